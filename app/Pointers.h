@@ -1,0 +1,23 @@
+#pragma once
+// Conversions between file offsets and the 0x08000000-based pointers that the
+// cartridge stores. All values are 32-bit signed, as the ROM's own fields are.
+#include "app/Error.h"
+
+#include <cstdint>
+
+namespace tolvane {
+
+inline constexpr int32_t kRomBase = 0x08000000;
+
+// 0 gives 0; otherwise p - 0x08000000. Pointers from 0x80000000 to 0x87FFFFFF
+// (as unsigned) leave the 32-bit signed range and fail with Errc::Overflow.
+Result<int32_t> PointerToOffset(int32_t p);
+
+// True for 0 and for 0x08000000..0x09FFFFFF, the pointers that may be followed.
+bool IsRomPointer(int32_t p);
+
+// The pointer to store for offset o: 0 for o <= 0 or o > 0x09FFFFFF; o itself
+// for 0x02000000..0x09FFFFFF (already a pointer); else o + 0x08000000.
+int32_t OffsetToPointer(int32_t o);
+
+} // namespace tolvane

@@ -1,0 +1,76 @@
+#pragma once
+// The game's one-byte character encoding: decoding tables (Western and
+// Japanese), the Western encoder, and the small text and number helpers the
+// codec shares with the rest of the program. Display text is UTF-16, one code
+// unit per character, as the game's glyphs all lie in the Basic Multilingual Plane.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// ---- character tables (built once, on first use, then only read)
+const std::array<std::u16string, 256>& WesternDecodeTable();
+const std::array<std::u16string, 256>& JapaneseDecodeTable();
+// The byte for one character; 0x00 (the game's space) for characters without one.
+uint8_t EncodeChar(char16_t c);
+
+// ---- decoding
+// Decodes a fixed-size name field up to its first 0xFF terminator (or its end),
+// with escapes "\hXX" for bytes without a glyph and the placeholders "[player]"...
+std::u16string DecodeText(std::span<const uint8_t> bytes, bool japanese);
+// The same, appended to `out` (for filling name lists without one allocation per name).
+void DecodeTextAppend(std::span<const uint8_t> bytes, bool japanese, std::u16string& out);
+
+// ---- encoding (Western only)
+// Writes the encoding of `text` into `field`, which the caller has zero-filled;
+// positions the encoder produces no byte for keep the caller's zero. Callers
+// append "\x" to get the 0xFF terminator. Never writes outside `field`: the walk
+// stops at the field's end. Returns the number of positions the whole text
+// needs, so a caller can tell that a text did not fit (result > field.size()).
+size_t EncodeText(std::u16string_view text, std::span<uint8_t> field);
+
+// ---- helpers
+// Upper-case hexadecimal, zero-padded to `width` digits; leading digits beyond
+// `width` are cut off (HexPad(0x1ABC, 3) == "ABC"); negative values are their
+// 32-bit two's complement.
+std::string HexPad(int32_t value, int32_t width);
+std::u16string HexPadU(int32_t value, int32_t width);
+// True for one to eight hexadecimal digits (either case), nothing else.
+bool IsHexNumber(std::u16string_view text);
+bool IsHexNumber(std::string_view text);
+bool IsHexPair(char16_t a, char16_t b);
+
+inline constexpr int32_t kCompareText = 1; // ReplaceText: compare without regard to case
+inline constexpr int32_t kCompareBinary = 0;
+// Replaces up to `count` non-overlapping occurrences of `find` in `text`,
+// searching from the 1-based character position `start`.
+void ReplaceText(std::u16string& text, std::u16string_view find, std::u16string_view replacement,
+                 int32_t start, int32_t count, int32_t compare);
+
+// A growable text buffer that grows by whole chunks of 8,192 characters, so
+// many short appends cause no reallocation per append.
+class cStringBuilder {
+public:
+    static constexpr int32_t kChunkBytes = 0x4000;
+    void Append(std::u16string_view sThis);
+    std::u16string ToString() const;
+    void TheString(std::u16string_view sThis);
+    int32_t UsedBytes() const { return m_used; }
+    int32_t CapacityBytes() const { return m_capacity; }
+
+private:
+    std::u16string m_buffer;
+    int32_t m_used = 0;
+    int32_t m_capacity = 0;
+};
+
+// ---- conversions at the program's edges (command line, files of names)
+std::string ToUtf8(std::u16string_view text);
+// Invalid UTF-8 sequences become U+FFFD.
+std::u16string FromUtf8(std::string_view text);
+
+} // namespace tolvane
