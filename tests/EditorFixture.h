@@ -1,0 +1,44 @@
+#pragma once
+// A sample ROM held in memory with a trainer editor attached to it.
+#include "app/LoadedRom.h"
+#include "samples/SampleRom.h"
+#include "trainer/TrainerEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tolvane::testing {
+
+struct EditorFixture {
+    samples::SampleLayout Layout;
+    std::shared_ptr<MemoryRomFile> File;
+    TrainerEditor Editor;
+    bool FailOpenForWriting = false;
+
+    explicit EditorFixture(const char* code = "BPRE") {
+        samples::SampleOptions options;
+        options.Code = code;
+        auto bytes = samples::BuildSampleRom(options, &Layout);
+        File = std::make_shared<MemoryRomFile>(std::move(*bytes));
+        auto opened = LoadRom(*File);
+        EXPECT_TRUE(opened.ok());
+        Editor.Attach(std::move(*opened), [this](OpenMode mode) -> Result<std::shared_ptr<RomFile>> {
+            if (mode == OpenMode::ReadWrite && FailOpenForWriting)
+                return MakeError(Errc::OpenFailed, "Cannot open sample.gba: Permission denied.");
+            return std::shared_ptr<RomFile>(File);
+        });
+    }
+    const std::vector<uint8_t>& Bytes() const { return File->Bytes(); }
+    int32_t RecordOffset(int index) const { return Layout.TrainerOffset + index * Editor.Rom().TrainerSize(); }
+};
+
+// The offsets at which two images differ.
+inline std::vector<size_t> ChangedOffsets(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (i >= a.size() || i >= b.size() || a[i] != b[i]) changed.push_back(i);
+    return changed;
+}
+
+} // namespace tolvane::testing

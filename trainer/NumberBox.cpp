@@ -1,0 +1,84 @@
+#include "trainer/NumberBox.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+std::optional<int64_t> ParseDecimal(std::u16string_view text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    if (i == text.size()) return std::nullopt;
+    int64_t value = 0;
+    bool lastWasDigit = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            value = value * 10 + (c - u'0');
+            if (value > (int64_t{1} << 40)) return std::nullopt;
+            lastWasDigit = true;
+        } else if (c == u',' && lastWasDigit && i + 1 < text.size()) {
+            lastWasDigit = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!lastWasDigit) return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<int64_t> ParseHex(std::u16string_view text) {
+    if (text.empty() || text.size() > 8) return std::nullopt;
+    int64_t value = 0;
+    for (char16_t c : text) {
+        int d;
+        if (c >= u'0' && c <= u'9') d = c - u'0';
+        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+        else return std::nullopt;
+        value = value * 16 + d;
+    }
+    return value;
+}
+
+std::u16string DecimalText(int64_t value) {
+    const std::string s = std::to_string(value);
+    return std::u16string(s.begin(), s.end());
+}
+
+void NumberBox::SetMin(int32_t min) {
+    m_min = std::clamp(min, -kUpDownLimit, kUpDownLimit);
+}
+
+void NumberBox::SetMax(int32_t max) {
+    m_max = std::clamp(max, -kUpDownLimit, kUpDownLimit);
+}
+
+const std::u16string& NumberBox::SetText(std::u16string_view text) {
+    if (text.empty()) {
+        m_text.clear();
+        return m_text;
+    }
+    const auto n = ParseDecimal(text);
+    if (n && InRange(*n)) {
+        m_value = static_cast<int32_t>(*n);
+        m_text = text;
+    } else {
+        m_text = DecimalText(m_value);
+    }
+    return m_text;
+}
+
+void NumberBox::SetValue(int32_t value) {
+    m_value = m_min > m_max ? m_min : std::clamp(value, m_min, m_max);
+    m_text = DecimalText(m_value);
+}
+
+std::optional<int32_t> NumberBox::Number() const {
+    if (m_text.empty()) return std::nullopt;
+    const auto n = ParseDecimal(m_text);
+    if (!n) return std::nullopt;
+    return static_cast<int32_t>(*n);
+}
+
+} // namespace tolvane

@@ -1,0 +1,59 @@
+#pragma once
+// The value model of a number box with a spin control: a range kept within
+// 16 bits, every text change validated, the last valid number put back when a
+// text does not read as a number in range, and an empty box allowed to stay
+// empty. The window's spin control and the editor's rules share it, so both
+// agree on what a box holds.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+inline constexpr int32_t kUpDownLimit = 32767;
+
+// Reads a whole text as a decimal number (optional sign, digits, thousands
+// separators between digit groups); nothing for anything else.
+std::optional<int64_t> ParseDecimal(std::u16string_view text);
+// Reads one to eight hexadecimal digits; nothing for anything else.
+std::optional<int64_t> ParseHex(std::u16string_view text);
+// Decimal text without separators.
+std::u16string DecimalText(int64_t value);
+
+class NumberBox {
+public:
+    NumberBox() = default;
+    NumberBox(int32_t min, int32_t max) { SetRange(min, max); }
+
+    // Limits to -32767..32767 as the spin control does.
+    void SetMin(int32_t min);
+    void SetMax(int32_t max);
+    void SetRange(int32_t min, int32_t max) {
+        SetMin(min);
+        SetMax(max);
+    }
+    int32_t Min() const { return m_min; }
+    int32_t Max() const { return m_max; }
+
+    // A change of the box's text. Returns the text the box then holds: the
+    // text itself when it is empty or a number in range, else the last valid number.
+    const std::u16string& SetText(std::u16string_view text);
+    // Sets the number as the spin arrows do (limited to the range).
+    void SetValue(int32_t value);
+    void Clear() { m_text.clear(); }
+
+    const std::u16string& Text() const { return m_text; }
+    bool Empty() const { return m_text.empty(); }
+    // The number the box shows; nothing while it is empty.
+    std::optional<int32_t> Number() const;
+    // The last valid number (also while the box is empty).
+    int32_t Value() const { return m_value; }
+    bool InRange(int64_t n) const { return n >= m_min && n <= m_max; }
+
+private:
+    int32_t m_min = 0, m_max = 0, m_value = 0;
+    std::u16string m_text;
+};
+
+} // namespace tolvane

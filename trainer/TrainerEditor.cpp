@@ -1,0 +1,531 @@
+#include "trainer/TrainerEditor.h"
+
+#include "app/Pointers.h"
+#include "text/Text.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+// The entry a party layout uses, as its 16-bit words.
+struct EntryWords {
+    int16_t* AiValue = nullptr;
+    int16_t* Level = nullptr;
+    int16_t* Species = nullptr;
+    int16_t* HeldItem = nullptr;   // types 2 and 3
+    int16_t* Attacks = nullptr;    // four words, types 1 and 3
+};
+
+EntryWords WordsOf(PartySlot& slot, int type) {
+    switch (type) {
+    case 0: return {&slot.Plain.AiValue, &slot.Plain.Level, &slot.Plain.Species, nullptr, nullptr};
+    case 2: return {&slot.Plain.AiValue, &slot.Plain.Level, &slot.Plain.Species, &slot.Plain.Fourth, nullptr};
+    case 1:
+        return {&slot.Attack.AiValue, &slot.Attack.Level, &slot.Attack.Species, nullptr,
+                slot.Attack.Attacks.data()};
+    case 3:
+        return {&slot.Full.AiValue, &slot.Full.Level, &slot.Full.Species, &slot.Full.HeldItem,
+                slot.Full.Attacks.data()};
+    default: return {};
+    }
+}
+
+int ListIndexOf(int16_t word, size_t listSize) {
+    return word >= 0 && static_cast<size_t>(word) < listSize ? word : kNoSelection;
+}
+
+std::u16string UpperHex(int32_t value) {
+    const std::string s = HexPad(value, 8);
+    const auto first = s.find_first_not_of('0');
+    const std::string trimmed = first == std::string::npos ? "0" : s.substr(first);
+    return std::u16string(trimmed.begin(), trimmed.end());
+}
+
+// Converts one slot from the stored layout `a` to the chosen layout `b`.
+void ConvertSlot(PartySlot& slot, int a, int b) {
+    auto copyFirstThree = [](auto& to, const auto& from) {
+        to.AiValue = from.AiValue, to.Level = from.Level, to.Species = from.Species;
+    };
+    switch (a * 4 + b) {
+    case 0 * 4 + 1: case 2 * 4 + 1: // plain -> attacks
+        slot.Attack = {};
+        copyFirstThree(slot.Attack, slot.Plain);
+        break;
+    case 0 * 4 + 3: // plain without item -> full
+        slot.Full = {};
+        copyFirstThree(slot.Full, slot.Plain);
+        break;
+    case 2 * 4 + 3: // plain with item -> full keeps the item
+        slot.Full = {};
+        copyFirstThree(slot.Full, slot.Plain);
+        slot.Full.HeldItem = slot.Plain.Fourth;
+        break;
+    case 1 * 4 + 0: case 1 * 4 + 2: // attacks -> plain
+        slot.Plain = {};
+        copyFirstThree(slot.Plain, slot.Attack);
+        break;
+    case 1 * 4 + 3: // attacks -> full keeps the attacks
+        slot.Full = {};
+        copyFirstThree(slot.Full, slot.Attack);
+        slot.Full.Attacks = slot.Attack.Attacks;
+        break;
+    case 3 * 4 + 0: // full -> plain without item
+        slot.Plain = {};
+        copyFirstThree(slot.Plain, slot.Full);
+        break;
+    case 3 * 4 + 1: // full -> attacks keeps the attacks
+        slot.Attack = {};
+        copyFirstThree(slot.Attack, slot.Full);
+        slot.Attack.Attacks = slot.Full.Attacks;
+        break;
+    case 3 * 4 + 2: // full -> plain with item keeps the item
+        slot.Plain = {};
+        copyFirstThree(slot.Plain, slot.Full);
+        slot.Plain.Fourth = slot.Full.HeldItem;
+        break;
+    default: // same layout, or 0 <-> 2 which share the plain entry
+        break;
+    }
+}
+
+} // namespace
+
+RomOpener DiskOpener(const std::string& path) {
+    return [path](OpenMode mode) -> Result<std::shared_ptr<RomFile>> {
+        auto file = DiskRomFile::Open(path, mode);
+        if (!file) return file.error();
+        return std::shared_ptr<RomFile>(std::move(*file));
+    };
+}
+
+TrainerEditor::TrainerEditor() = default;
+
+void TrainerEditor::Attach(OpenedRom opened, RomOpener opener) {
+    m_opened = std::move(opened);
+    m_opener = std::move(opener);
+    m_hasRom = true;
+    CurrentTrainerIndex = -1;
+    CurrentTrainer = TrainerRecord(m_opened.Rom.IsJapanese());
+    StoredPartyType = 0;
+    StoredPartyCount = 0;
+    // The count box and the slot scroll bar keep their state across ROMs; the
+    // sprite box's range follows the ROM.
+    m_view.Sprite.SetMax(m_opened.Rom.Profile.MaxSprite);
+    m_view.AlertVisible = false;
+}
+
+void TrainerEditor::ClearPicture() {
+    m_picture.Clear();
+    ++m_pictureSerial;
+}
+
+void TrainerEditor::DrawSprite(int32_t number) {
+    if (!m_hasRom || !m_opener) return;
+    auto file = m_opener(OpenMode::Read);
+    if (!file) return;
+    if (DrawTrainerSprite(**file, m_opened.Rom.SpriteTableOffset, m_opened.Rom.Profile.MaxSprite, number,
+                          m_picture) != SpriteDrawResult::KeptFormer)
+        ++m_pictureSerial;
+}
+
+void TrainerEditor::SetSelectionIfListed(int& selection, int index, size_t listSize) {
+    if (index >= 0 && static_cast<size_t>(index) < listSize) selection = index;
+    else selection = kNoSelection;
+}
+
+// ---- loading
+
+void TrainerEditor::LoadTrainer(int32_t index) {
+    if (!m_hasRom) return;
+    const LoadedRom& rom = m_opened.Rom;
+    const bool jp = rom.IsJapanese();
+    CurrentTrainerIndex = index;
+    IsLoading = true;
+    m_view.AlertVisible = false;
+
+    std::shared_ptr<RomFile> file;
+    if (auto opened = m_opener ? m_opener(OpenMode::Read) : Result<std::shared_ptr<RomFile>>(Error{}); opened)
+        file = *opened;
+
+    m_view.Id = HexPadU(index, 3);
+    if (file) (void)ReadTrainer(*file, rom.TrainerOffset, index, CurrentTrainer);
+
+    SelectClass(CurrentTrainer.TrainerClass());
+    m_view.Female = (CurrentTrainer.MusicAndGender() & 0x80) != 0;
+    m_view.Music.SetText(DecimalText(CurrentTrainer.MusicAndGender() & 0x7F));
+    m_view.Sprite.SetText(DecimalText(CurrentTrainer.Sprite()));
+    m_view.TrainerName = DecodeText(CurrentTrainer.Name(), jp);
+
+    const int32_t count = CurrentTrainer.PartyCount();
+    if (count >= 2) {
+        m_view.DualEnabled = true;
+        m_view.DualChecked = CurrentTrainer.DualBattle() != 0;
+    } else {
+        m_view.DualEnabled = false;
+        m_view.DualChecked = false;
+    }
+    m_view.Slot = 0;
+    if (count < 1) {
+        m_view.SelectedPoke = DecimalText(count);
+        m_view.Amount.SetMin(0);
+        m_view.SlotEnabled = false;
+    } else {
+        m_view.Amount.SetMin(1);
+        m_view.SlotMax = std::min(count - 1, kMaxPartySlots - 1);
+        m_view.SlotEnabled = true;
+    }
+    m_view.Amount.SetText(DecimalText(count));
+
+    for (int i = 0; i < 4; ++i)
+        SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], CurrentTrainer.Item(i),
+                             m_opened.Lists.Items.size());
+    m_view.Unknown = DecimalText(static_cast<int32_t>(CurrentTrainer.Unknown()));
+    // A type the list cannot show leaves the list on its former choice.
+    if (IsKnownPartyType(CurrentTrainer.PartyType())) m_view.AttackType = CurrentTrainer.PartyType();
+
+    const int32_t pointer = CurrentTrainer.PartyPointer();
+    if (IsRomPointer(pointer)) {
+        const int32_t offset = *PointerToOffset(pointer); // ROM pointers always convert
+        m_view.PokemonOffset = UpperHex(offset);
+        if (file) (void)ReadParty(*file, offset, CurrentTrainer.PartyType(), count, CurrentParty);
+    } else {
+        m_view.PokemonOffset = u"0";
+    }
+    StoredPartyType = CurrentTrainer.PartyType();
+    StoredPartyCount = count;
+    file.reset();
+
+    m_view.MoneyRate.SetText(DecimalText(FindMoneyRate(EffectiveClass())));
+    UpdatePrizeMoney();
+    IsLoading = false;
+    ShowPartySlot();
+    DrawSprite(m_view.Sprite.Value());
+}
+
+int TrainerEditor::EffectiveClass() const {
+    return m_view.ClassIndex >= 0 ? m_view.ClassIndex : CurrentTrainer.TrainerClass();
+}
+
+void TrainerEditor::ApplyShowSlotValues(int s, int t) {
+    PartySlot& slot = CurrentParty[static_cast<size_t>(s)];
+    const EntryWords w = WordsOf(slot, t);
+    if (!w.Level) return;
+    const RomLists& lists = m_opened.Lists;
+    m_view.Level.SetText(DecimalText(*w.Level));
+    m_view.Species = ListIndexOf(*w.Species, lists.Species.size());
+    m_view.AiValue.SetText(DecimalText(*w.AiValue));
+    m_view.HeldItem = w.HeldItem ? ListIndexOf(*w.HeldItem, lists.Items.size()) : kNoSelection;
+    for (size_t i = 0; i < 4; ++i)
+        m_view.Attacks[i] = w.Attacks ? ListIndexOf(w.Attacks[i], lists.Moves.size()) : kNoSelection;
+}
+
+void TrainerEditor::ShowPartySlot() {
+    if (IsLoading || !m_hasRom) return;
+    const int s = std::clamp(m_view.Slot, 0, kMaxPartySlots - 1);
+    const int t = m_view.AttackType;
+    if (StoredPartyCount > 0) {
+        m_view.SelectedPoke = DecimalText(s + 1);
+        m_view.AttackFrameEnabled = (t & 1) != 0;
+        m_view.HeldItemEnabled = t >= 2;
+        m_view.AttacksEnabled = (t & 1) != 0;
+        // The boxes show the slot's own values; values a box cannot hold
+        // (a level above 100, a species without a name) stay in the party as
+        // they are until the user changes them.
+        ApplyShowSlotValues(s, t);
+    } else {
+        m_view.AttackFrameEnabled = false;
+        m_view.Level.SetText(u"0");
+        m_view.Species = 0;
+        m_view.AiValue.SetText(u"0");
+        m_view.HeldItem = kNoSelection;
+        m_view.HeldItemEnabled = false;
+        m_view.Attacks.fill(kNoSelection);
+        m_view.AttacksEnabled = false;
+        const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(s)], CurrentTrainer.PartyType());
+        if (w.Level) *w.Level = 0, *w.Species = 0, *w.AiValue = 0;
+    }
+    UpdatePrizeMoney();
+}
+
+uint8_t TrainerEditor::FindMoneyRate(int classIndex) const {
+    const auto& table = m_opened.Rom.MoneyTable;
+    if (table.empty()) return 0;
+    // The game takes the first entry that names the class; classes that no
+    // entry names use the last entry.
+    for (const auto& e : table)
+        if (e.Class == classIndex) return e.Rate;
+    return table.back().Rate;
+}
+
+void TrainerEditor::UpdatePrizeMoney() {
+    // What the game pays: 4 x rate x the level of the party's last member,
+    // twice that in a double battle.
+    int64_t level = 0;
+    const int32_t count = CurrentTrainer.PartyCount();
+    if (count >= 1) {
+        const int last = std::min(count, kMaxPartySlots) - 1;
+        const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(last)], CurrentTrainer.PartyType());
+        if (w.Level) level = *w.Level;
+    }
+    const int64_t rate = m_view.MoneyRate.Number().value_or(0);
+    const int64_t prize = 4 * rate * level * (m_view.DualChecked ? 2 : 1);
+    m_view.PrizeMoney = DecimalText(prize);
+}
+
+// ---- rules of the trainer controls
+
+bool TrainerEditor::SetTrainerName(std::u16string_view text) {
+    m_view.TrainerName = text;
+    if (text.empty() || IsLoading || !m_hasRom || m_opened.Rom.IsJapanese()) return true;
+    std::array<uint8_t, 12> field{};
+    std::u16string terminated(text);
+    terminated += u"\\x";
+    // A text that needs more bytes than the field has would lose its
+    // terminator; the name keeps its former bytes instead.
+    if (EncodeText(terminated, field) > field.size()) return false;
+    std::copy(field.begin(), field.end(), CurrentTrainer.Name().begin());
+    return true;
+}
+
+void TrainerEditor::SelectClass(int index) {
+    if (!m_hasRom) return;
+    SetSelectionIfListed(m_view.ClassIndex, index, m_opened.Lists.Classes.size());
+    m_view.ClassText = m_view.ClassIndex >= 0
+                           ? std::u16string(m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)])
+                           : std::u16string();
+    m_view.MoneyRate.SetText(DecimalText(FindMoneyRate(EffectiveClass())));
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::SetClassText(std::u16string_view text) { m_view.ClassText = text; }
+void TrainerEditor::SetMusic(std::u16string_view text) { m_view.Music.SetText(text); }
+void TrainerEditor::SetFemale(bool female) { m_view.Female = female; }
+
+void TrainerEditor::SetSprite(std::u16string_view text) {
+    m_view.Sprite.SetText(text);
+    const auto n = m_view.Sprite.Number();
+    if (!n) return;
+    DrawSprite(*n);
+    if (!IsLoading) CurrentTrainer.SetSprite(static_cast<uint8_t>(*n));
+}
+
+void TrainerEditor::SelectItem(int i, int index) {
+    if (i < 0 || i > 3) return;
+    SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], index, m_opened.Lists.Items.size());
+    if (!IsLoading && m_view.Items[static_cast<size_t>(i)] >= 0)
+        CurrentTrainer.SetItem(i, static_cast<uint16_t>(m_view.Items[static_cast<size_t>(i)]));
+}
+
+void TrainerEditor::ClickDual(bool checked) {
+    m_view.DualChecked = checked;
+    if (!IsLoading) CurrentTrainer.SetDualBattle(checked ? 1u : 0u);
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::SetUnknown(std::u16string_view text) {
+    m_view.Unknown = text;
+    if (IsLoading) return;
+    // Only a whole number that a 32-bit field can hold reaches the record.
+    const auto n = ParseDecimal(text);
+    if (n && *n >= INT32_MIN && *n <= UINT32_MAX) CurrentTrainer.SetUnknown(static_cast<uint32_t>(*n));
+}
+
+void TrainerEditor::SetMoneyRate(std::u16string_view text) {
+    m_view.MoneyRate.SetText(text);
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::SetPokemonOffset(std::u16string_view text) {
+    m_view.PokemonOffset = text;
+    if (IsLoading) return;
+    if (const auto offset = ParseHex(text); offset && *offset <= INT32_MAX)
+        CurrentTrainer.SetPartyPointer(OffsetToPointer(static_cast<int32_t>(*offset)));
+}
+
+void TrainerEditor::SetAmount(std::u16string_view text) {
+    m_view.Amount.SetText(text);
+    const auto n = m_view.Amount.Number();
+    if (IsLoading || !n) return;
+    if (CurrentTrainer.PartyPointer() != 0) m_view.SlotEnabled = true;
+    if (*n > 0) {
+        m_view.SlotMax = std::min(*n - 1, kMaxPartySlots - 1);
+        if (m_view.Slot > m_view.SlotMax) MoveSlot(m_view.SlotMax);
+    }
+    if (*n <= 1) {
+        ClickDual(false);
+        m_view.DualEnabled = false;
+    } else {
+        m_view.DualEnabled = true;
+    }
+    UpdateRepointAlert();
+    CurrentTrainer.SetPartyCount(*n);
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::SelectAttackType(int type) {
+    if (!IsKnownPartyType(type)) return;
+    m_view.AttackType = type;
+    if (!IsLoading) {
+        UpdateRepointAlert();
+        const int a = StoredPartyType;
+        if (IsKnownPartyType(a))
+            for (auto& slot : CurrentParty) ConvertSlot(slot, a, type);
+        CurrentTrainer.SetPartyType(static_cast<uint8_t>(type));
+    }
+    if (!m_opened.Lists.Trainers.empty()) ShowPartySlot();
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::MoveSlot(int slot) {
+    m_view.Slot = std::clamp(slot, 0, std::max(0, std::min(m_view.SlotMax, kMaxPartySlots - 1)));
+    ShowPartySlot();
+}
+
+// ---- rules of the party slot controls
+
+void TrainerEditor::SetLevel(std::u16string_view text) {
+    m_view.Level.SetText(text);
+    const auto n = m_view.Level.Number();
+    if (!n) return;
+    if (!IsLoading) {
+        const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+        if (w.Level) *w.Level = static_cast<int16_t>(*n);
+    }
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::SetAiValue(std::u16string_view text) {
+    m_view.AiValue.SetText(text);
+    const auto n = m_view.AiValue.Number();
+    if (!n || IsLoading) return;
+    const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (w.AiValue) *w.AiValue = static_cast<int16_t>(*n);
+}
+
+void TrainerEditor::SelectSpecies(int index) {
+    SetSelectionIfListed(m_view.Species, index, m_opened.Lists.Species.size());
+    if (IsLoading || m_view.Species < 0) return;
+    const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (w.Species) *w.Species = static_cast<int16_t>(m_view.Species);
+}
+
+void TrainerEditor::SelectHeldItem(int index) {
+    SetSelectionIfListed(m_view.HeldItem, index, m_opened.Lists.Items.size());
+    if (IsLoading || m_view.HeldItem < 0) return;
+    const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (w.HeldItem) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
+}
+
+void TrainerEditor::SelectAttack(int i, int index) {
+    if (i < 0 || i > 3) return;
+    int& selection = m_view.Attacks[static_cast<size_t>(i)];
+    SetSelectionIfListed(selection, index, m_opened.Lists.Moves.size());
+    if (IsLoading || selection < 0) return;
+    const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (w.Attacks) w.Attacks[i] = static_cast<int16_t>(selection);
+}
+
+void TrainerEditor::UpdateRepointAlert() {
+    const bool entryGrows = (StoredPartyType & 1) == 0 && (m_view.AttackType & 1) != 0;
+    const bool countGrows = m_view.Amount.Number().value_or(0) > StoredPartyCount;
+    m_view.AlertVisible = entryGrows || countGrows;
+}
+
+int32_t TrainerEditor::PokemonOldSpace() const {
+    return StoredPartyCount * ((StoredPartyType & 1) ? 16 : 8);
+}
+
+int32_t TrainerEditor::PokemonNewSpace() const {
+    return AmountNumber() * ((m_view.AttackType & 1) ? 16 : 8);
+}
+
+// ---- saving
+
+Result<SavePlan> TrainerEditor::PlanSave() const {
+    if (!m_hasRom) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
+    if (m_view.AlertVisible) return MakeError(Errc::InvalidArgument, kRepointPendingMessage);
+    const LoadedRom& rom = m_opened.Rom;
+    const bool jp = rom.IsJapanese();
+    SavePlan plan;
+
+    // The class's money rate: the first entry that names the class is the
+    // one the game reads, the last entry serves classes none names.
+    plan.MoneyTable = rom.MoneyTable;
+    const int classIndex = EffectiveClass();
+    if (!plan.MoneyTable.empty()) {
+        auto entry = std::find_if(plan.MoneyTable.begin(), plan.MoneyTable.end(),
+                                  [&](const MoneyEntry& e) { return e.Class == classIndex; });
+        if (entry == plan.MoneyTable.end()) entry = plan.MoneyTable.end() - 1;
+        // An empty box saves the last number it held.
+        entry->Rate = static_cast<uint8_t>(m_view.MoneyRate.Number().value_or(m_view.MoneyRate.Value()));
+        plan.Writes.push_back({rom.MoneyTableOffset, EncodeMoneyTable(plan.MoneyTable)});
+    }
+
+    // The lists' selections, committed once more. A list without a selection
+    // (its stored index has no name) leaves the stored value alone.
+    plan.Record = CurrentTrainer;
+    plan.PartyAfter = CurrentParty;
+    for (int i = 0; i < 4; ++i)
+        if (m_view.Items[static_cast<size_t>(i)] >= 0)
+            plan.Record.SetItem(i, static_cast<uint16_t>(m_view.Items[static_cast<size_t>(i)]));
+    const int type = plan.Record.PartyType();
+    const EntryWords w = WordsOf(plan.PartyAfter[static_cast<size_t>(std::clamp(m_view.Slot, 0, 5))], type);
+    if (w.Species && m_view.Species >= 0) *w.Species = static_cast<int16_t>(m_view.Species);
+    if (w.HeldItem && m_view.HeldItem >= 0) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
+    if (w.Attacks)
+        for (size_t i = 0; i < 4; ++i)
+            if (m_view.Attacks[i] >= 0) w.Attacks[i] = static_cast<int16_t>(m_view.Attacks[i]);
+
+    if (m_view.ClassIndex >= 0) plan.Record.SetTrainerClass(static_cast<uint8_t>(m_view.ClassIndex));
+    const int32_t music = m_view.Music.Number().value_or(m_view.Music.Value());
+    plan.Record.SetMusicAndGender(static_cast<uint8_t>((music & 0x7F) + (m_view.Female ? 128 : 0)));
+    plan.Writes.push_back({int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
+                           std::vector<uint8_t>(plan.Record.Bytes().begin(), plan.Record.Bytes().end())});
+
+    const int32_t pointer = plan.Record.PartyPointer();
+    if (IsRomPointer(pointer) && pointer != 0) {
+        auto bytes = EncodeParty(type, plan.Record.PartyCount(), plan.PartyAfter);
+        if (!bytes.empty()) plan.Writes.push_back({*PointerToOffset(pointer), std::move(bytes)});
+    }
+
+    if (!jp && !m_view.ClassText.empty() && m_view.ClassIndex >= 0 &&
+        m_view.ClassText != m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)]) {
+        std::vector<uint8_t> field(kClassNameSize, 0);
+        std::u16string terminated = m_view.ClassText + u"\\x";
+        if (EncodeText(terminated, field) > field.size())
+            return MakeError(Errc::InvalidArgument, "The class name is too long for its 13 bytes.");
+        plan.Writes.push_back({int64_t{rom.ClassNamesOffset} + int64_t{m_view.ClassIndex} * kClassNameSize,
+                               std::move(field)});
+        plan.RenamesClass = true;
+    }
+    return plan;
+}
+
+Status TrainerEditor::Save() {
+    auto plan = PlanSave();
+    if (!plan) return plan.error();
+    auto file = m_opener ? m_opener(OpenMode::ReadWrite)
+                         : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    if (!file) return file.error();
+    for (const auto& write : plan->Writes)
+        if (auto s = (*file)->Write(write.Offset, write.Bytes); !s) return s;
+    file->reset();
+
+    LoadedRom& rom = m_opened.Rom;
+    rom.MoneyTable = plan->MoneyTable;
+    CurrentTrainer = plan->Record;
+    CurrentParty = plan->PartyAfter;
+    if (!rom.IsJapanese()) {
+        m_opened.Lists.Trainers.Set(static_cast<size_t>(CurrentTrainerIndex), m_view.TrainerName);
+        if (plan->RenamesClass) m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
+    }
+    // The bookkeeping only grows: the party's room in the ROM stays what it was.
+    if ((StoredPartyType & 1) == 0 && (m_view.AttackType & 1) != 0)
+        StoredPartyType = static_cast<uint8_t>(m_view.AttackType);
+    if (const auto n = m_view.Amount.Number(); n && *n > StoredPartyCount) StoredPartyCount = *n;
+    return {};
+}
+
+} // namespace tolvane

@@ -1,0 +1,162 @@
+#pragma once
+// The trainer editor on plain values: what each control of the two editor
+// panels holds, the rules that carry an edit into the trainer being edited,
+// the derived values (money rate, prize money, repoint alert), the change of
+// party layout, loading a trainer and saving it. The desktop window binds its
+// widgets to this class and the command-line tool drives the same calls, so
+// both write the very same bytes.
+#include "app/LoadedRom.h"
+#include "sprite/Sprite.h"
+#include "trainer/NumberBox.h"
+#include "trainer/Records.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tolvane {
+
+inline constexpr char kRepointPendingMessage[] = "Cannot save yet. A repoint operation is pending.";
+inline constexpr int kNoSelection = -1;
+
+// Opens the loaded ROM for one operation; the handle is let go at its end.
+using RomOpener = std::function<Result<std::shared_ptr<RomFile>>(OpenMode)>;
+RomOpener DiskOpener(const std::string& path);
+
+// What the editor's controls show.
+struct EditorView {
+    // "Trainer Data"
+    std::u16string Id;          // txtID
+    std::u16string TrainerName; // txtTrainerName
+    bool Female = false;        // optSex(1); optSex(0) otherwise
+    int ClassIndex = kNoSelection; // cboTrainerClass
+    std::u16string ClassText;   // txtClass
+    NumberBox Music{0, 127};    // txtMusic
+    NumberBox Sprite{0, 255};   // txtSprite
+    std::array<int, 4> Items{kNoSelection, kNoSelection, kNoSelection, kNoSelection}; // cboItem
+    NumberBox MoneyRate{1, 255}; // txtMoneyRate
+    std::u16string Unknown;     // txtUnknown
+    std::u16string PrizeMoney;  // txtPrizeMoney
+    bool DualEnabled = false, DualChecked = false; // chkDual
+    // "Pokémon Data"
+    NumberBox Amount{1, 6};     // txtAmount
+    int AttackType = 0;         // cboAttackType
+    std::u16string PokemonOffset; // txtPokemonOffset
+    std::u16string SelectedPoke;  // txtSelectedPoke
+    int Slot = 0, SlotMax = 0;  // vsbPoke value and maximum (minimum 0)
+    bool SlotEnabled = false;
+    NumberBox Level{0, 100};    // txtLevel
+    NumberBox AiValue{0, 255};  // txtAIValue
+    int Species = kNoSelection; // cboSpecies
+    int HeldItem = kNoSelection; // cboHeldItem
+    std::array<int, 4> Attacks{kNoSelection, kNoSelection, kNoSelection, kNoSelection}; // cboAttack
+    bool AttackFrameEnabled = false; // fraAttack
+    bool HeldItemEnabled = false;    // lblHeldItem and cboHeldItem
+    bool AttacksEnabled = false;     // the four cboAttack
+    bool AlertVisible = false;       // picAlert "Repoint needed"
+};
+
+// What a save writes, computed in full before the first byte changes.
+struct SavePlan {
+    struct Write {
+        int64_t Offset;
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<Write> Writes;
+    TrainerRecord Record;
+    Party PartyAfter{};
+    std::vector<MoneyEntry> MoneyTable;
+    bool RenamesClass = false;
+};
+
+class TrainerEditor {
+public:
+    TrainerEditor();
+
+    // Takes over a freshly opened ROM; the editor starts with no trainer selected.
+    void Attach(OpenedRom opened, RomOpener opener);
+    bool HasRom() const { return m_hasRom; }
+    LoadedRom& Rom() { return m_opened.Rom; }
+    const LoadedRom& Rom() const { return m_opened.Rom; }
+    RomLists& Lists() { return m_opened.Lists; }
+    const RomLists& Lists() const { return m_opened.Lists; }
+    const EditorView& View() const { return m_view; }
+    const RomOpener& Opener() const { return m_opener; }
+
+    // The selected trainer as edited.
+    int32_t CurrentTrainerIndex = -1;
+    TrainerRecord CurrentTrainer;
+    Party CurrentParty{};
+    uint8_t StoredPartyType = 0;
+    int32_t StoredPartyCount = 0;
+    bool IsLoading = false;
+
+    // The sprite box's picture; PictureSerial changes whenever it is redrawn.
+    const SpriteImage& Picture() const { return m_picture; }
+    uint64_t PictureSerial() const { return m_pictureSerial; }
+    void ClearPicture();
+
+    // ---- selecting a trainer
+    void LoadTrainer(int32_t index);
+    void ShowPartySlot();
+    uint8_t FindMoneyRate(int classIndex) const;
+    void UpdatePrizeMoney();
+
+    // ---- the rules of the controls (each is one control's change)
+    // Returns false when the text does not fit the name field (the name is then kept).
+    bool SetTrainerName(std::u16string_view text);
+    void SelectClass(int index);
+    void SetClassText(std::u16string_view text);
+    void SetMusic(std::u16string_view text);
+    void SetFemale(bool female);
+    void SetSprite(std::u16string_view text);
+    void SelectItem(int i, int index);
+    void ClickDual(bool checked);
+    void SetUnknown(std::u16string_view text);
+    void SetMoneyRate(std::u16string_view text);
+    void SetPokemonOffset(std::u16string_view text);
+    void SetAmount(std::u16string_view text);
+    void SelectAttackType(int type); // ConvertParty
+    void MoveSlot(int slot);
+    void SetLevel(std::u16string_view text);
+    void SetAiValue(std::u16string_view text);
+    void SelectSpecies(int index);
+    void SelectHeldItem(int index);
+    void SelectAttack(int i, int index);
+
+    void UpdateRepointAlert();
+    // Bytes the stored party occupies, and bytes the edited party needs.
+    int32_t PokemonOldSpace() const;
+    int32_t PokemonNewSpace() const;
+    // The number the count box holds for the dialogs (0 while it is empty).
+    int32_t AmountNumber() const { return m_view.Amount.Number().value_or(0); }
+    // Hides the alert once the party has been moved.
+    void HideRepointAlert() { m_view.AlertVisible = false; }
+
+    // ---- saving
+    // The bytes a save would write; refused while the alert is shown.
+    Result<SavePlan> PlanSave() const;
+    // Writes the plan into the ROM and updates the lists and the party
+    // bookkeeping. When the file cannot be opened for writing nothing is
+    // written and the editor's state stays as it was.
+    Status Save();
+
+    // The list index an entry of the class list stands for ("no selection"
+    // keeps the record's own class).
+    int EffectiveClass() const;
+
+
+private:
+    void SetSelectionIfListed(int& selection, int index, size_t listSize);
+    void DrawSprite(int32_t number);
+    void ApplyShowSlotValues(int slot, int type);
+    bool m_hasRom = false;
+    OpenedRom m_opened;
+    RomOpener m_opener;
+    EditorView m_view;
+    SpriteImage m_picture;
+    uint64_t m_pictureSerial = 0;
+};
+
+} // namespace tolvane
