@@ -1,0 +1,119 @@
+#include "text/Text.h"
+
+namespace tolvane {
+namespace {
+
+template <class Str> Str HexPadAs(int32_t value, int32_t width) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    // Negative values show as their 32-bit two's complement.
+    uint32_t v = static_cast<uint32_t>(value);
+    typename Str::value_type digits[8];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<typename Str::value_type>(kHex[v & 0xF]);
+        v >>= 4;
+    } while (v != 0);
+    // Up to seven zeros in front, then the last `width` characters: a value with
+    // more digits than `width` loses its leading ones.
+    Str padded(7, '0');
+    while (count > 0)
+        padded.push_back(digits[--count]);
+    if (width <= 0) return Str();
+    if (static_cast<size_t>(width) >= padded.size()) return padded;
+    return padded.substr(padded.size() - static_cast<size_t>(width));
+}
+
+template <class Ch> bool IsHexDigit(Ch c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A number the editor accepts as a 32-bit hexadecimal value: digits only, and
+// at most eight of them after any leading zeros.
+template <class Ch> bool IsHexNumberOf(std::basic_string_view<Ch> text) {
+    if (text.empty()) return false;
+    size_t significant = 0;
+    for (Ch c : text) {
+        if (!IsHexDigit(c)) return false;
+        if (significant > 0 || c != '0') ++significant;
+    }
+    return significant <= 8;
+}
+
+// Lower case that keeps every character in its place (one unit in, one unit
+// out), for the Latin scripts the game's glyphs come from; other characters
+// compare as they are.
+char16_t LowerChar(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
+    if (c < 0xC0) return c;
+    if (c <= 0xDE) return c == 0xD7 ? c : static_cast<char16_t>(c + 0x20); // À-Þ except ×
+    if (c < 0x100) return c;
+    // Latin Extended-A: pairs of upper and lower case, even-odd or odd-even.
+    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return static_cast<char16_t>(c | 1);
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) != 0 ? static_cast<char16_t>(c + 1) : c;
+    if (c == 0x178) return 0xFF; // Ÿ
+    return c;
+}
+
+size_t FindFrom(std::u16string_view text, std::u16string_view find, size_t from, bool ignoreCase) {
+    if (!ignoreCase) return text.find(find, from);
+    if (find.size() > text.size()) return std::u16string_view::npos;
+    const size_t last = text.size() - find.size();
+    for (size_t k = from; k <= last; ++k) {
+        size_t m = 0;
+        while (m < find.size() && LowerChar(text[k + m]) == LowerChar(find[m]))
+            ++m;
+        if (m == find.size()) return k;
+    }
+    return std::u16string_view::npos;
+}
+
+} // namespace
+
+std::string HexPad(int32_t value, int32_t width) {
+    return HexPadAs<std::string>(value, width);
+}
+
+std::u16string HexPadU(int32_t value, int32_t width) {
+    return HexPadAs<std::u16string>(value, width);
+}
+
+bool IsHexNumber(std::u16string_view text) {
+    return IsHexNumberOf(text);
+}
+bool IsHexNumber(std::string_view text) {
+    return IsHexNumberOf(text);
+}
+bool IsHexPair(char16_t a, char16_t b) {
+    return IsHexDigit(a) && IsHexDigit(b);
+}
+
+void ReplaceText(std::u16string& text, std::u16string_view find, std::u16string_view replacement,
+                 int32_t start, int32_t count, int32_t compare) {
+    if (find.empty() || count <= 0) return;
+    const int64_t from = start <= 1 ? 0 : int64_t{start} - 1;
+    if (from > static_cast<int64_t>(text.size())) return;
+    const bool ignoreCase = compare == kCompareText;
+    size_t at = FindFrom(text, find, static_cast<size_t>(from), ignoreCase);
+    if (at == std::u16string::npos) return;
+
+    // One left-to-right pass: text before start and between occurrences is
+    // copied as it is, and the search resumes behind each replaced occurrence,
+    // so occurrences never overlap and inserted text is never searched.
+    std::u16string result;
+    result.reserve(text.size() + (replacement.size() > find.size() ? replacement.size() : 0));
+    size_t copied = 0;
+    int32_t made = 0;
+    while (at != std::u16string::npos) {
+        result.append(text, copied, at - copied);
+        result.append(replacement);
+        copied = at + find.size();
+        if (++made >= count) break;
+        at = FindFrom(text, find, copied, ignoreCase);
+    }
+    result.append(text, copied);
+    text = std::move(result);
+}
+
+} // namespace tolvane
