@@ -83,16 +83,23 @@ Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists) {
     buffer.resize(static_cast<size_t>(tableCount) * static_cast<size_t>(size));
     if (auto s = file.Read(*trainers, buffer); !s) return s;
     lists.Trainers.Reserve(static_cast<size_t>(tableCount) + 16, 10);
-    for (int32_t i = 0; i < tableCount; ++i)
-        lists.Trainers.AddDecoded(NameField(std::span(buffer).subspan(static_cast<size_t>(i) * size), jp), jp);
+    const size_t pointerAt = jp ? 28 : 36;
+    // A table shrunk below the game's own count ends at its end record: the
+    // records after it are no trainers any more, and editing them would write
+    // into space the table gave up.
+    int32_t listed = 0;
+    for (; listed < tableCount; ++listed) {
+        const auto record = std::span<const uint8_t>(buffer).subspan(static_cast<size_t>(listed) * size);
+        if (listed > 0 && GetU32(record.data() + pointerAt) == kEndMarker) break;
+        lists.Trainers.AddDecoded(NameField(record, jp), jp);
+    }
 
     // The scan reads record after record; it reads them in blocks only to save
     // system calls, and stops exactly where a record-by-record reading would.
-    int32_t maxTrainer = p.MaxTrainer;
+    int32_t maxTrainer = listed - 1;
     int64_t next = int64_t{*trainers} + int64_t{tableCount} * size;
-    const size_t pointerAt = jp ? 28 : 36;
     constexpr int32_t kBlockRecords = 64;
-    bool scanning = maxTrainer < kMaxTrainerLimit;
+    bool scanning = listed == tableCount && maxTrainer < kMaxTrainerLimit;
     while (scanning) {
         buffer.resize(static_cast<size_t>(kBlockRecords) * static_cast<size_t>(size));
         size_t got = 0;

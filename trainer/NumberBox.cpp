@@ -46,6 +46,17 @@ std::u16string DecimalText(int64_t value) {
     return std::u16string(s.begin(), s.end());
 }
 
+std::u16string HexText(int64_t value) {
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    auto v = static_cast<uint64_t>(value);
+    std::u16string text;
+    do {
+        text.insert(text.begin(), kDigits[v & 15]);
+        v >>= 4;
+    } while (v != 0);
+    return text;
+}
+
 void NumberBox::SetMin(int32_t min) {
     m_min = std::clamp(min, -kUpDownLimit, kUpDownLimit);
 }

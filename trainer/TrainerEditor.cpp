@@ -36,13 +36,6 @@ int ListIndexOf(int16_t word, size_t listSize) {
     return word >= 0 && static_cast<size_t>(word) < listSize ? word : kNoSelection;
 }
 
-std::u16string UpperHex(int32_t value) {
-    const std::string s = HexPad(value, 8);
-    const auto first = s.find_first_not_of('0');
-    const std::string trimmed = first == std::string::npos ? "0" : s.substr(first);
-    return std::u16string(trimmed.begin(), trimmed.end());
-}
-
 // Converts one slot from the stored layout `a` to the chosen layout `b`.
 void ConvertSlot(PartySlot& slot, int a, int b) {
     auto copyFirstThree = [](auto& to, const auto& from) {
@@ -188,7 +181,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     const int32_t pointer = CurrentTrainer.PartyPointer();
     if (IsRomPointer(pointer)) {
         const int32_t offset = *PointerToOffset(pointer); // ROM pointers always convert
-        m_view.PokemonOffset = UpperHex(offset);
+        m_view.PokemonOffset = HexText(offset);
         if (file) (void)ReadParty(*file, offset, CurrentTrainer.PartyType(), count, CurrentParty);
     } else {
         m_view.PokemonOffset = u"0";
@@ -378,6 +371,12 @@ void TrainerEditor::SelectAttackType(int type) {
     UpdatePrizeMoney();
 }
 
+void TrainerEditor::ImportPartyType(int type) {
+    if (IsKnownPartyType(type)) m_view.AttackType = type;
+    UpdateRepointAlert();
+    ShowPartySlot();
+}
+
 void TrainerEditor::MoveSlot(int slot) {
     m_view.Slot = std::clamp(slot, 0, std::max(0, std::min(m_view.SlotMax, kMaxPartySlots - 1)));
     ShowPartySlot();
@@ -439,6 +438,27 @@ int32_t TrainerEditor::PokemonOldSpace() const {
 
 int32_t TrainerEditor::PokemonNewSpace() const {
     return AmountNumber() * ((m_view.AttackType & 1) ? 16 : 8);
+}
+
+// ---- after the trainer table moved or changed size
+
+Status TrainerEditor::SetMaxTrainer(int32_t maxTrainer) {
+    if (maxTrainer < INT16_MIN || maxTrainer > INT16_MAX)
+        return MakeError(Errc::Overflow, "Overflow: " + std::to_string(maxTrainer) + " is not a 16-bit number.");
+    m_opened.Rom.Profile.MaxTrainer = static_cast<int16_t>(maxTrainer);
+    return {};
+}
+
+Status TrainerEditor::ReloadTrainers() {
+    if (!m_hasRom || !m_opener) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
+    auto file = m_opener(OpenMode::Read);
+    if (!file) return file.error();
+    NameList trainers;
+    if (auto s = ReloadTrainerList(**file, m_opened.Rom, trainers); !s) return s;
+    file->reset();
+    m_opened.Lists.Trainers = std::move(trainers);
+    if (!m_opened.Lists.Trainers.empty()) LoadTrainer(0);
+    return {};
 }
 
 // ---- saving
@@ -517,8 +537,11 @@ Status TrainerEditor::Save() {
     rom.MoneyTable = plan->MoneyTable;
     CurrentTrainer = plan->Record;
     CurrentParty = plan->PartyAfter;
-    if (!rom.IsJapanese()) {
+    if (!rom.IsJapanese() && CurrentTrainerIndex >= 0 &&
+        static_cast<size_t>(CurrentTrainerIndex) < m_opened.Lists.Trainers.size()) {
         m_opened.Lists.Trainers.Set(static_cast<size_t>(CurrentTrainerIndex), m_view.TrainerName);
+    }
+    if (!rom.IsJapanese()) {
         if (plan->RenamesClass) m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
     }
     // The bookkeeping only grows: the party's room in the ROM stays what it was.

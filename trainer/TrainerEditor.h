@@ -118,6 +118,9 @@ public:
     void SetPokemonOffset(std::u16string_view text);
     void SetAmount(std::u16string_view text);
     void SelectAttackType(int type); // ConvertParty
+    // An imported party type: the members are already in its layout, so
+    // nothing is converted; the alert and the shown slot follow.
+    void ImportPartyType(int type);
     void MoveSlot(int slot);
     void SetLevel(std::u16string_view text);
     void SetAiValue(std::u16string_view text);
@@ -133,6 +136,12 @@ public:
     int32_t AmountNumber() const { return m_view.Amount.Number().value_or(0); }
     // Hides the alert once the party has been moved.
     void HideRepointAlert() { m_view.AlertVisible = false; }
+
+    // ---- after the trainer table moved or changed size
+    // Stores a new last trainer index; outside the 16-bit range it fails with Errc::Overflow.
+    Status SetMaxTrainer(int32_t maxTrainer);
+    // Re-reads the trainer list (no scan past the table) and selects trainer 000.
+    Status ReloadTrainers();
 
     // ---- saving
     // The bytes a save would write; refused while the alert is shown.

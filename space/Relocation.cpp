@@ -1,0 +1,213 @@
+#include "space/Relocation.h"
+
+#include "app/Pointers.h"
+#include "space/FreeSpace.h"
+#include "text/Text.h"
+#include "trainer/NumberBox.h"
+#include "trainer/Records.h"
+#include "trainer/TrainerEditor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace tolvane {
+
+namespace {
+
+constexpr int32_t kPointerSearchEnd = 0x200000; // the game's code and data pointers live in the first 2 MiB
+
+std::vector<uint8_t> EndMarkerRecord(int32_t size) {
+    std::vector<uint8_t> record(static_cast<size_t>(size), 0);
+    PutU32(record.data() + size - 4, kEndMarker);
+    return record;
+}
+
+bool IsHexAligned(std::u16string_view text, int64_t& value) {
+    if (text.size() < 6 || !IsHexNumber(text)) return false;
+    const auto v = ParseHex(text);
+    if (!v || *v % 4 != 0) return false;
+    value = *v;
+    return true;
+}
+
+} // namespace
+
+std::optional<char16_t> FilterHexKey(char16_t key) {
+    if (key == 8 || key == 3 || key == 22 || key == 24) return key;
+    if ((key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'F')) return key;
+    if (key >= u'a' && key <= u'f') return static_cast<char16_t>(key - u'a' + u'A');
+    return std::nullopt;
+}
+
+std::optional<int32_t> SuggestFreeSpace(RomFile& file, int32_t start, int32_t needed, int32_t chunk) {
+    for (uint8_t fill : {uint8_t{0xFF}, uint8_t{0x00}}) {
+        const int32_t found = FindFreeSpace(file, start, needed, fill, chunk);
+        if (found > 0) return AlignOffset(found + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> SuggestFreeSpace(const std::string& path, int32_t start, int32_t needed,
+                                        int32_t chunk) {
+    auto file = DiskRomFile::Open(path, OpenMode::Read);
+    if (!file) return std::nullopt;
+    return SuggestFreeSpace(**file, start, needed, chunk);
+}
+
+// ---- party repoint
+
+bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view oldOffset) {
+    int64_t value = 0;
+    if (!IsHexAligned(newOffset, value)) return false;
+    const auto old = ParseHex(oldOffset);
+    return !(old && *old == value);
+}
+
+Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
+                    std::u16string_view newOffsetText, uint8_t fill) {
+    if (!RepointOffsetAcceptable(newOffsetText, oldOffsetText))
+        return MakeError(Errc::InvalidArgument, "The new offset must be six or seven hexadecimal digits, a "
+                                                "multiple of 4 other than the old offset.");
+    const auto oldOffset = ParseHex(oldOffsetText);
+    if (!oldOffset) return MakeError(Errc::InvalidArgument, "The old offset is not a hexadecimal number.");
+
+    // Open for writing before anything changes, so a read-only or vanished
+    // file leaves both the ROM and the editor as they were.
+    auto file = editor.Opener() ? editor.Opener()(OpenMode::ReadWrite)
+                                : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    if (!file) return file.error();
+
+    // The save must go through once the party has moved; check that first.
+    const TrainerRecord recordBefore = editor.CurrentTrainer;
+    const std::u16string offsetBefore = editor.View().PokemonOffset;
+    const bool alertBefore = editor.View().AlertVisible;
+    editor.SetPokemonOffset(newOffsetText);
+    editor.HideRepointAlert();
+    if (auto plan = editor.PlanSave(); !plan) {
+        editor.SetPokemonOffset(offsetBefore);
+        editor.CurrentTrainer = recordBefore;
+        if (alertBefore) editor.UpdateRepointAlert();
+        return plan.error();
+    }
+
+    const int32_t oldSpace = editor.PokemonOldSpace();
+    if (oldSpace > 0) {
+        const std::vector<uint8_t> filler(static_cast<size_t>(oldSpace), fill);
+        if (auto s = (*file)->Write(*oldOffset, filler); !s) return s;
+    }
+    file->reset();
+    return editor.Save();
+}
+
+// ---- trainer table resize
+
+std::u16string NormalizeAmountText(std::u16string_view text) {
+    if (text.empty() || !IsHexNumber(text)) return std::u16string(text);
+    const auto v = ParseHex(text);
+    if (!v || *v <= 0) return u"1";
+    std::u16string upper(text);
+    for (auto& c : upper)
+        if (c >= u'a' && c <= u'f') c = static_cast<char16_t>(c - u'a' + u'A');
+    return upper;
+}
+
+ResizeDialogState AmountDialogState(std::u16string_view newAmount, std::u16string_view oldAmount,
+                                    std::u16string_view newOffset, std::u16string_view oldOffset,
+                                    int32_t trainerSize) {
+    ResizeDialogState state;
+    int64_t offset = 0;
+    if (!IsHexAligned(newOffset, offset)) return state;
+    if (newAmount.empty() || !IsHexNumber(newAmount)) return state;
+    const auto amount = ParseHex(newAmount);
+    const auto old = ParseHex(oldAmount);
+    if (!amount) return state;
+    if (old && *amount == *old && newOffset == oldOffset) return state;
+    state.OkEnabled = true;
+    state.NeededBytes = static_cast<int32_t>((*amount + 1) * trainerSize);
+    return state;
+}
+
+Status ResizeTrainerTable(RomFile& file, const ResizeRequest& r) {
+    const int32_t size = r.TrainerSize;
+    if (size != kTrainerSize && size != kTrainerSizeJapanese)
+        return MakeError(Errc::InvalidArgument, "A trainer record is 40 or 32 bytes.");
+    if (r.NewAmount < 1 || r.NewAmount > 0xFFF || r.OldAmount < 1 || r.OldAmount > 0x1000)
+        return MakeError(Errc::InvalidArgument, "A trainer table holds 1 to 0xFFF records.");
+    if (r.OldOffset < 0 || r.NewOffset < 0 || r.TrainerPointer < 0)
+        return MakeError(Errc::InvalidArgument, "Offsets cannot be negative.");
+
+    const int64_t oldSpace = int64_t{r.OldAmount} * size;
+    const int64_t copyLength = r.NewAmount < r.OldAmount ? int64_t{r.NewAmount} * size : oldSpace;
+
+    std::vector<uint8_t> table(static_cast<size_t>(copyLength));
+    if (auto s = file.Read(r.OldOffset, table); !s) return s;
+
+    int32_t newPointer = 0;
+    uint8_t oldPointerBytes[4] = {};
+    if (r.Move) {
+        PutU32(oldPointerBytes, static_cast<uint32_t>(OffsetToPointer(r.OldOffset)));
+        newPointer = OffsetToPointer(r.NewOffset);
+        const std::vector<uint8_t> filler(static_cast<size_t>(oldSpace), r.Fill);
+        if (auto s = file.Write(r.OldOffset, filler); !s) return s;
+    }
+
+    // An end record after the old table is cleared, so the list stops only
+    // where the table now ends.
+    const int64_t after = r.OldOffset + (r.Move ? oldSpace : copyLength);
+    auto marker = file.Read32(after + size - 4);
+    if (!marker) return marker.error();
+    const bool hadEndRecord = *marker == kEndMarker;
+    if (hadEndRecord)
+        if (auto s = file.Write32(after + size - 4, 0); !s) return s;
+
+    if (auto s = file.Write(r.NewOffset, table); !s) return s;
+    int64_t end = r.NewOffset + copyLength;
+    if (r.NewAmount > r.OldAmount) {
+        const std::vector<uint8_t> blank(static_cast<size_t>(r.NewAmount - r.OldAmount) * size, 0);
+        if (auto s = file.Write(end, blank); !s) return s;
+        end += static_cast<int64_t>(blank.size());
+    }
+    if (r.NewAmount != r.OldAmount || hadEndRecord)
+        if (auto s = file.Write(end, EndMarkerRecord(size)); !s) return s;
+
+    if (newPointer != 0) {
+        // Every copy of the old pointer in the first 2 MiB points at the table.
+        // The table pointer itself is always redirected, even where it lies
+        // past that range.
+        if (r.TrainerPointer >= kPointerSearchEnd) return file.Write32(r.TrainerPointer, static_cast<uint32_t>(newPointer));
+        std::vector<uint8_t> area(static_cast<size_t>(kPointerSearchEnd - r.TrainerPointer));
+        size_t got = 0;
+        if (auto s = file.Read(r.TrainerPointer, area, &got); !s) return s;
+        uint8_t newBytes[4];
+        PutU32(newBytes, static_cast<uint32_t>(newPointer));
+        const uint32_t oldPointer = GetU32(oldPointerBytes);
+        if (oldPointer == 0) return file.Write32(r.TrainerPointer, static_cast<uint32_t>(newPointer));
+        std::vector<size_t> hits;
+        for (size_t i = 0; i + 4 <= got;) {
+            const void* p = std::memchr(area.data() + i, oldPointerBytes[0], got - 3 - i);
+            if (!p) break;
+            i = static_cast<size_t>(static_cast<const uint8_t*>(p) - area.data());
+            if (std::memcmp(area.data() + i, oldPointerBytes, 4) == 0) hits.push_back(i);
+            ++i;
+        }
+        for (size_t hit : hits)
+            if (auto s = file.Write(int64_t{r.TrainerPointer} + static_cast<int64_t>(hit), newBytes); !s) return s;
+    }
+    return {};
+}
+
+Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
+    auto file = editor.Opener() ? editor.Opener()(OpenMode::ReadWrite)
+                                : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    if (!file) return file.error();
+    if (auto s = ResizeTrainerTable(**file, request); !s) return s;
+    file->reset();
+    if (auto s = editor.SetMaxTrainer(request.NewAmount - 1); !s) return s;
+    return editor.ReloadTrainers();
+}
+
+int32_t TrainerFlagRoom(bool emerald) { return emerald ? 864 : 768; }
+
+} // namespace tolvane

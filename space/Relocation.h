@@ -1,0 +1,82 @@
+#pragma once
+// Moving data inside the ROM: a party that outgrew its bytes, and the whole
+// trainer table (grown, shrunk or moved, ended by an end-marker record, its
+// pointer redirected). Also the small rules the two relocation dialogs share.
+#include "app/Error.h"
+#include "app/RomFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+class TrainerEditor;
+
+// ---- shared by both dialogs
+inline constexpr int32_t kPartyScanNeeded = 0x200;
+inline constexpr int32_t kPartyScanChunk = 0x10000;
+inline constexpr int32_t kTableScanNeeded = 163880; // (0xFFF + 1) * 40 bytes and more
+inline constexpr int32_t kTableScanChunk = 0x50000;
+
+// The key filter of the hexadecimal boxes: the character to insert, or nothing
+// to drop the key. Backspace and Ctrl+C/V/X pass; a-f become upper case.
+std::optional<char16_t> FilterHexKey(char16_t key);
+
+// The suggestion of a free-space scan from `start` (0xFF first, then 0x00):
+// the aligned offset after the hit, or nothing ("N/A").
+std::optional<int32_t> SuggestFreeSpace(const std::string& path, int32_t start, int32_t needed,
+                                        int32_t chunk);
+std::optional<int32_t> SuggestFreeSpace(RomFile& file, int32_t start, int32_t needed, int32_t chunk);
+
+// ---- party repoint
+// OK is enabled for six or more hexadecimal digits giving a multiple of 4
+// that differs from the old offset.
+bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view oldOffset);
+
+// Fills the party's old bytes, points the trainer at `newOffsetText` and saves
+// it. The ROM is opened for writing and checked before the first byte changes;
+// on any failure before the fill nothing is written and the editor is unchanged.
+Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
+                    std::u16string_view newOffsetText, uint8_t fill);
+
+// ---- trainer table resize
+struct ResizeRequest {
+    int32_t OldAmount = 0;   // records now (MaxTrainer + 1)
+    int32_t NewAmount = 0;   // records wanted, 1..0xFFF
+    int32_t OldOffset = 0;   // the table's offset
+    int32_t NewOffset = 0;   // where it goes (the same offset when not moving)
+    bool Move = false;       // the offset text changed
+    int32_t TrainerSize = 40;
+    int32_t TrainerPointer = 0; // where the table's pointer is stored
+    uint8_t Fill = 0x00;
+};
+
+struct ResizeDialogState {
+    bool OkEnabled = false;
+    std::optional<int32_t> NeededBytes; // shown when OK is enabled
+};
+// The rule that enables OK in "Edit Trainer Amount".
+ResizeDialogState AmountDialogState(std::u16string_view newAmount, std::u16string_view oldAmount,
+                                    std::u16string_view newOffset, std::u16string_view oldOffset,
+                                    int32_t trainerSize);
+// What the new-amount box shows after its change rule ("0" and the like become "1").
+std::u16string NormalizeAmountText(std::u16string_view text);
+
+// Rewrites the table: copy, fill of the old place when moving, the old end
+// record cleared, blank records and the end record, and every copy of the old
+// table pointer in [TrainerPointer, 0x200000) redirected. `file` must be open
+// for writing.
+Status ResizeTrainerTable(RomFile& file, const ResizeRequest& request);
+
+// The whole operation on the editor's ROM: opens the file for writing first,
+// resizes, stores the new MaxTrainer and re-reads the trainer list.
+Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request);
+
+// ---- the game's "defeated" flags
+// How many trainers the game's flag range has room for; past it the extra
+// trainers' flags overlap other game flags.
+int32_t TrainerFlagRoom(bool emerald);
+
+} // namespace tolvane

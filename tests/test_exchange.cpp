@@ -1,0 +1,228 @@
+// Trainer data files, randomize and erase: whole-trainer actions that change
+// only the trainer being edited.
+#include "EditorFixture.h"
+
+#include "exchange/Randomize.h"
+#include "exchange/TrainerData.h"
+#include "text/Text.h"
+
+#include <filesystem>
+
+using namespace tolvane;
+using tolvane::testing::EditorFixture;
+namespace st = tolvane::samples::trainers;
+
+namespace {
+
+TEST(TrainerData, ExportSizesAndFields) {
+    struct Case {
+        int Trainer;
+        size_t Size;
+    };
+    // 54 bytes, then the members of the shown type.
+    for (const auto& c : {Case{st::kLongName, 102}, Case{st::kFullParty, 150}, Case{st::kSharedA, 78},
+                          Case{st::kEmpty, 54}, Case{st::kTypeAbove3, 54 + 2 * 8}}) {
+        EditorFixture f;
+        f.Editor.LoadTrainer(c.Trainer);
+        EXPECT_EQ(ExportTrainerData(f.Editor).size(), c.Size) << c.Trainer;
+    }
+    EditorFixture f;
+    f.Editor.LoadTrainer(st::kSharedA);
+    f.Editor.SetAmount(u"6");
+    EXPECT_EQ(ExportTrainerData(f.Editor).size(), 102u); // six members of 8 bytes
+
+    f.Editor.LoadTrainer(st::kJoe);
+    const auto bytes = ExportTrainerData(f.Editor);
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(bytes[1], 3);
+    EXPECT_EQ(bytes[2], 5);
+    EXPECT_EQ(DecodeText(std::span(bytes).subspan(4, 12), false), u"Joe");
+    EXPECT_EQ(bytes[40], 10);
+    EXPECT_EQ(GetU32(&bytes[36]), static_cast<uint32_t>(0x08000000 + f.Layout.PartyOffsets[st::kJoe]));
+    // No party: pointer 0.
+    f.Editor.LoadTrainer(st::kEmpty);
+    EXPECT_EQ(GetU32(&ExportTrainerData(f.Editor)[36]), 0u);
+}
+
+TEST(TrainerData, ImportIntoAnotherTrainerAndSave) {
+    EditorFixture f;
+    TrainerEditor& e = f.Editor;
+    e.LoadTrainer(st::kJoe);
+    const auto file = ExportTrainerData(e);
+    const auto before = f.Bytes();
+    e.LoadTrainer(st::kFullParty); // six members of type 3: room enough
+    ImportTrainerData(e, file);
+    EXPECT_EQ(f.Bytes(), before); // import never writes to the ROM
+    EXPECT_EQ(e.View().Amount.Text(), u"2");
+    EXPECT_FALSE(e.View().AlertVisible);
+    EXPECT_EQ(ExportTrainerData(e), file);
+    ASSERT_TRUE(e.Save());
+    e.LoadTrainer(st::kFullParty);
+    EXPECT_EQ(ExportTrainerData(e), file); // it now uses Joe's party offset, as the file says
+
+    // Into a trainer with a smaller party: the alert asks for a repoint first.
+    e.LoadTrainer(st::kEmpty);
+    ImportTrainerData(e, file);
+    EXPECT_TRUE(e.View().AlertVisible);
+    EXPECT_EQ(ExportTrainerData(e), file);
+}
+
+TEST(TrainerData, EveryPartyTypeRoundTrips) {
+    for (int type = 0; type < 4; ++type) {
+        SCOPED_TRACE(type);
+        EditorFixture f;
+        TrainerEditor& e = f.Editor;
+        e.LoadTrainer(st::kFullParty);
+        e.SelectAttackType(type);
+        const auto file = ExportTrainerData(e);
+        e.LoadTrainer(st::kEmpty);
+        ImportTrainerData(e, file);
+        EXPECT_EQ(e.View().AttackType, type);
+        EXPECT_EQ(ExportTrainerData(e), file);
+    }
+}
+
+TEST(TrainerData, ImportIntoAJapaneseRom) {
+    EditorFixture western;
+    western.Editor.LoadTrainer(st::kJoe);
+    const auto file = ExportTrainerData(western.Editor);
+    EditorFixture f("BPRJ");
+    f.Editor.LoadTrainer(st::kLongName);
+    const std::u16string name = f.Editor.View().TrainerName;
+    const std::u16string className = f.Editor.View().ClassText;
+    ImportTrainerData(f.Editor, file);
+    EXPECT_EQ(f.Editor.View().TrainerName, name);
+    EXPECT_EQ(f.Editor.View().ClassIndex, 3);
+    EXPECT_EQ(f.Editor.View().Amount.Text(), u"2");
+    EXPECT_EQ(f.Editor.CurrentTrainer.PartyType(), 3);
+    EXPECT_EQ(f.Editor.CurrentParty[1].Full, western.Editor.CurrentParty[1].Full);
+    // The class box shows the class's own name, not the file's.
+    EXPECT_EQ(f.Editor.View().ClassText, f.Editor.Lists().Classes[3]);
+    EXPECT_NE(f.Editor.View().ClassText, className);
+}
+
+TEST(TrainerData, MalformedFilesAreReadSafely) {
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<uint8_t> wild(54, 0);
+    wild[0] = 3, wild[1] = 250;            // a class beyond the list
+    PutU16(&wild[16], 9999);               // an item beyond the list
+    PutU32(&wild[24], 5);                  // a double-battle value other than 0 or 1
+    PutU32(&wild[32], 99);                 // more members than a party holds
+    std::vector<uint8_t> typeAbove3(60, 0x22);
+    typeAbove3[0] = 9;
+    const Case cases[] = {
+        {"empty", {}},
+        {"ten bytes", std::vector<uint8_t>(10, 0x41)},
+        {"members missing", wild},
+        {"type above 3", typeAbove3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditorFixture f;
+        TrainerEditor& e = f.Editor;
+        e.LoadTrainer(st::kJoe);
+        const auto before = f.Bytes();
+        ImportTrainerData(e, c.Bytes);
+        EXPECT_EQ(f.Bytes(), before);
+        EXPECT_LE(e.AmountNumber(), 6);
+        EXPECT_GE(e.View().AttackType, 0);
+        EXPECT_LE(e.View().AttackType, 3);
+    }
+    EditorFixture f;
+    f.Editor.LoadTrainer(st::kJoe);
+    ImportTrainerData(f.Editor, wild);
+    EXPECT_TRUE(f.Editor.View().DualChecked);
+    EXPECT_EQ(f.Editor.CurrentTrainer.DualBattle(), 1u);
+    EXPECT_EQ(f.Editor.View().ClassIndex, kNoSelection);
+}
+
+TEST(TrainerData, DefaultNamesAndFiles) {
+    EXPECT_EQ(DefaultExportName(u"JOE", 0x1A), "JOE_01A.tvd");
+    EXPECT_EQ(DefaultExportName(u"../a/b\\c:d", 5), ".._a_b_c_d_005.tvd");
+    EXPECT_EQ(DefaultExportName(u"", 0), "_000.tvd");
+    const auto dir = std::filesystem::temp_directory_path() / "tolvane_tvd_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "t.tvd").string();
+    ASSERT_TRUE(WriteTrainerDataFile(path, {1, 2, 3}));
+    EXPECT_EQ(*ReadTrainerDataFile(path), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(ReadTrainerDataFile((dir / "missing.tvd").string()).ok());
+    EXPECT_FALSE(WriteTrainerDataFile((dir / "no" / "such" / "dir.tvd").string(), {1}).ok());
+    std::filesystem::remove_all(dir);
+}
+
+// A source that replays fixed numbers, so the draws can be checked.
+RandomSource Fixed(std::vector<float> values) {
+    auto data = std::make_shared<std::vector<float>>(std::move(values));
+    auto next = std::make_shared<size_t>(0);
+    return [data, next]() { return (*data)[(*next)++ % data->size()]; };
+}
+
+TEST(Randomize, PickRandomRangeEnds) {
+    const std::tuple<int, int, float, int> cases[] = {
+        {0, 4, 0.0f, 0}, {0, 4, 0.99999994f, 4}, {0, 411, 0.99999994f, 411}, {5, 5, 0.5f, 5}, {0, 1, 0.5f, 1}};
+    for (auto [min, max, r, expected] : cases) EXPECT_EQ(PickRandom(min, max, Fixed({r})), expected);
+}
+
+TEST(Randomize, FillsAllSlotsWithSharedLevelAndAi) {
+    for (int trainer : {st::kSharedA, st::kFullParty, st::kBadPartyPointer}) {
+        SCOPED_TRACE(trainer);
+        EditorFixture f;
+        TrainerEditor& e = f.Editor;
+        e.LoadTrainer(trainer);
+        const Party before = e.CurrentParty;
+        const bool dualBefore = e.View().DualChecked;
+        RandomizeTrainer(e, ClockSeededRandom());
+        const int type = e.View().AttackType;
+        const PartySlot& first = e.CurrentParty[0];
+        for (size_t s = 0; s < 6; ++s) {
+            const PartySlot& slot = e.CurrentParty[s];
+            if (type == 0) {
+                EXPECT_EQ(slot.Plain.Level, first.Plain.Level);
+                EXPECT_EQ(slot.Plain.AiValue % 10, 0);
+                EXPECT_EQ(slot.Plain.Fourth, before[s].Plain.Fourth); // type 0 keeps the rest
+                EXPECT_EQ(slot.Attack, before[s].Attack);
+            } else {
+                EXPECT_EQ(slot.Full.Level, first.Full.Level);
+                EXPECT_LE(slot.Full.Level, 100);
+                EXPECT_LE(slot.Full.HeldItem, e.Rom().Profile.MaxItem);
+            }
+        }
+        if (e.AmountNumber() <= 1) {
+            EXPECT_EQ(e.View().DualChecked, dualBefore);
+        }
+    }
+    // Fixed draws: two items, the item 3, music, sprite, class, gender, level, AI...
+    EditorFixture f;
+    f.Editor.LoadTrainer(st::kSharedA);
+    RandomizeTrainer(f.Editor, Fixed({0.5f, 0.01f, 0.1f, 0.0f, 0.03f, 0.0f, 0.5f, 0.4f, 0.2f}));
+    EXPECT_EQ(f.Editor.View().Items[0], 3);
+    EXPECT_EQ(f.Editor.View().Items[1], 3);
+    EXPECT_EQ(f.Editor.View().Items[2], 0);
+    EXPECT_EQ(f.Editor.View().Music.Text(), u"12");
+    EXPECT_EQ(f.Editor.View().Sprite.Text(), u"0");
+    EXPECT_EQ(f.Editor.View().ClassIndex, 3);
+    EXPECT_TRUE(f.Editor.View().Female); // g = 0
+    EXPECT_EQ(f.Editor.CurrentParty[0].Plain.Level, 50);
+    EXPECT_EQ(f.Editor.CurrentParty[0].Plain.AiValue, 100);
+}
+
+TEST(Erase, ClearsAllSlotsAndTheFields) {
+    EditorFixture f;
+    TrainerEditor& e = f.Editor;
+    e.LoadTrainer(st::kFullParty);
+    const auto name = std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end());
+    EraseTrainer(e);
+    for (const PartySlot& slot : e.CurrentParty) EXPECT_EQ(slot, PartySlot{});
+    EXPECT_EQ(e.View().TrainerName, u"");
+    EXPECT_EQ(e.View().ClassIndex, 0);
+    EXPECT_EQ(e.CurrentTrainer.Item(0), 0);
+    EXPECT_EQ(e.CurrentTrainer.Sprite(), 0);
+    EXPECT_EQ(e.CurrentTrainer.Unknown(), 0u);
+    EXPECT_EQ(e.View().Amount.Text(), u"6"); // size, type and offset stay
+    EXPECT_EQ(std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end()), name);
+}
+
+} // namespace
