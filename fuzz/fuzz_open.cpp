@@ -1,0 +1,78 @@
+// The open pass and the trainer editor on arbitrary ROM bytes: identify,
+// follow pointers anywhere, list names and trainers, load and save trainers.
+// Nothing may crash, hang, or touch memory outside its buffers.
+#include "app/LoadedRom.h"
+#include "app/Pointers.h"
+#include "trainer/TrainerEditor.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace tolvane;
+
+const char* const kCodes[] = {"BPRE", "BPGE", "BPRJ", "BPEE", "BPEJ", "AXVE", "AXPJ", "AXVD", "BPRS", "BPED"};
+constexpr size_t kDataStart = 0x100000;
+
+void Exercise(std::vector<uint8_t> bytes) {
+    auto file = std::make_shared<MemoryRomFile>(std::move(bytes));
+    auto opened = LoadRom(*file);
+    if (!opened) {
+        (void)LoadFailureMessage(opened.error());
+        return;
+    }
+    const int32_t trainers = opened->Rom.Profile.MaxTrainer + 1;
+    if (trainers <= 0 || static_cast<size_t>(trainers) != opened->Lists.Trainers.size()) std::abort();
+    TrainerEditor editor;
+    editor.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+        return std::shared_ptr<RomFile>(file);
+    });
+    for (int32_t i = 0; i < std::min(trainers, 3); ++i) {
+        editor.LoadTrainer(i);
+        for (int s = 0; s < 6; ++s) editor.MoveSlot(s);
+        editor.SelectAttackType((i + 1) % 4);
+        editor.SetAmount(u"1");
+        editor.SetLevel(u"50");
+        (void)editor.Save();
+    }
+    (void)editor.ReloadTrainers();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    if (data[0] & 0x80) {
+        // The input is the whole file: short files, headers of every kind.
+        Exercise(std::vector<uint8_t>(data + 1, data + size));
+        return 0;
+    }
+    // A supported header, the seven table pointers from the input (any value
+    // at all), and the rest of the input as data from 1 MiB on.
+    const std::string_view code = kCodes[data[0] % (sizeof kCodes / sizeof kCodes[0])];
+    auto profile = SelectGameProfile(code.substr(0, 3), code[3], 0);
+    if (!profile) return 0;
+    size_t at = 1;
+    auto take32 = [&]() {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(at < size ? data[at++] : 0) << (8 * k);
+        return v;
+    };
+    std::vector<uint8_t> rom(kDataStart, 0);
+    std::memcpy(&rom[0xAC], code.data(), 4);
+    const int32_t locations[] = {profile->MoveNamesPointer, profile->SpeciesNamesPointer, profile->ItemsPointer,
+                                 profile->ClassNamesPointer, profile->TrainerPointer, profile->SpritePointer,
+                                 profile->MoneyPointer};
+    for (int32_t location : locations) {
+        uint32_t v = take32();
+        // Small values point into the data area, so the fuzzer reaches the tables' contents.
+        if (v < 0x10000) v = 0x08000000u + static_cast<uint32_t>(kDataStart) + v;
+        PutU32(&rom[static_cast<size_t>(location)], v);
+    }
+    if (at < size) rom.insert(rom.end(), data + at, data + size);
+    Exercise(std::move(rom));
+    return 0;
+}

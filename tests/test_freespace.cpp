@@ -1,0 +1,272 @@
+// Free-space search: window borders, the zeros past the end of the file, hits
+// that do not count, bad arguments; the suggestion's alignment and the digits
+// of the "New Offset" box.
+#include "space/FreeSpace.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int32_t Offset;
+    int32_t Length;
+    uint8_t Value;
+};
+
+struct Image {
+    int32_t Size;
+    std::vector<Run> Runs;
+    uint8_t Background = 0x11; // neither fill value
+};
+
+std::vector<uint8_t> Build(const Image& image) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(image.Size), image.Background);
+    for (const Run& r : image.Runs)
+        std::fill_n(bytes.begin() + r.Offset, r.Length, r.Value);
+    return bytes;
+}
+
+struct ScanCase {
+    const char* Name;
+    Image File;
+    int32_t Start;
+    int32_t Needed;
+    uint8_t Fill;
+    int32_t Chunk;
+    int32_t Expected;
+};
+
+const ScanCase kScanCases[] = {
+    // Runs and window borders.
+    {"768 bytes over a border: only the second window holds 512",
+     {0x30000, {{0x1FF00, 768, 0xFF}}},
+     0,
+     512,
+     0xFF,
+     0x10000,
+     0x20000},
+    {"511 bytes are too few", {0x30000, {{0x5000, 511, 0xFF}}}, 0, 512, 0xFF, 0x10000, 0},
+    {"600 bytes split 100/500 by a border",
+     {0x30000, {{0x10000 - 100, 600, 0xFF}}},
+     0,
+     512,
+     0xFF,
+     0x10000,
+     0},
+    {"first run of the window wins",
+     {0x30000, {{0x3000, 512, 0xFF}, {0x2000, 700, 0xFF}}},
+     0,
+     512,
+     0xFF,
+     0x10000,
+     0x2000},
+    {"first window wins",
+     {0x30000, {{0x25000, 512, 0xFF}, {0x12000, 600, 0xFF}}},
+     0,
+     512,
+     0xFF,
+     0x10000,
+     0x12000},
+    {"longer stretch reported at its start",
+     {0x30000, {{0x4321, 5000, 0x00}}},
+     0,
+     512,
+     0x00,
+     0x10000,
+     0x4321},
+    {"windows count from start, not from 0",
+     {0x8000, {{0x1000, 512, 0xFF}}},
+     0x100,
+     512,
+     0xFF,
+     0x1000,
+     0},
+    {"same run from start 0", {0x8000, {{0x1000, 512, 0xFF}}}, 0, 512, 0xFF, 0x1000, 0x1000},
+    {"stretch begun before start is reported at start",
+     {0x8000, {{0x0F00, 0x500, 0xFF}}},
+     0x1000,
+     512,
+     0xFF,
+     0x10000,
+     0x1000},
+    {"run right after a shorter stretch",
+     {0x8000, {{0x1100, 0x100, 0xFF}, {0x1201, 512, 0xFF}}},
+     0,
+     512,
+     0xFF,
+     0x10000,
+     0x1201},
+    {"other fill bytes do not count", {0x8000, {{0x1000, 0x1000, 0x00}}}, 0, 512, 0xFF, 0x10000, 0},
+    {"run as long as the window, aligned",
+     {0x2000, {{0x400, 0x200, 0xFF}}},
+     0,
+     0x200,
+     0xFF,
+     0x200,
+     0x400},
+    {"run as long as the window, one byte off",
+     {0x2000, {{0x401, 0x200, 0xFF}}},
+     0,
+     0x200,
+     0xFF,
+     0x200,
+     0},
+    {"needed 1", {0x100, {{0x80, 1, 0xFF}}}, 1, 1, 0xFF, 7, 0x80},
+    {"window of 2 GiB on a small file",
+     {0x3000, {{0x1000, 0x300, 0xFF}}},
+     0,
+     512,
+     0xFF,
+     INT32_MAX,
+     0x1000},
+    // The end of the file.
+    {"zeros at the end continue past it",
+     {0x10064, {{0x10000, 100, 0x00}}},
+     0,
+     512,
+     0x00,
+     0x10000,
+     0x10000},
+    {"0xFF at the end does not continue past it",
+     {0x10064, {{0x10000, 100, 0xFF}}},
+     0,
+     512,
+     0xFF,
+     0x10000,
+     0},
+    {"zeros only past the end do not count", {0x10064, {}}, 0, 512, 0x00, 0x10000, 0},
+    {"zeros past the end of a window-sized file", {0x20000, {}}, 0, 512, 0x00, 0x10000, 0},
+    {"hit at offset 0 counts as none", {0x20000, {}, 0xFF}, 0, 512, 0xFF, 0x10000, 0},
+    {"start at the end", {0x1000, {}, 0xFF}, 0x1000, 1, 0xFF, 0x10000, 0},
+    {"start beyond the end", {0x1000, {}, 0x00}, 0x2000, 512, 0x00, 0x10000, 0},
+    {"start at the 32-bit limit", {0x1000, {}, 0x00}, INT32_MAX, 1, 0x00, 1, 0},
+    {"empty file", {0, {}}, 0, 1, 0x00, 0x10000, 0},
+    // Arguments that can never match.
+    {"needed 0", {0x1000, {}, 0xFF}, 4, 0, 0xFF, 0x100, 0},
+    {"needed negative", {0x1000, {}, 0xFF}, 4, INT32_MIN, 0xFF, 0x100, 0},
+    {"chunk 0", {0x1000, {}, 0xFF}, 4, 1, 0xFF, 0, 0},
+    {"chunk negative", {0x1000, {}, 0xFF}, 4, 1, 0xFF, -0x10000, 0},
+    {"start negative", {0x1000, {}, 0xFF}, -4, 1, 0xFF, 0x100, 0},
+    {"needed larger than the window", {0x1000, {}, 0xFF}, 4, 0x101, 0xFF, 0x100, 0},
+    {"window of needed bytes", {0x1000, {}, 0xFF}, 4, 0x100, 0xFF, 0x100, 4},
+};
+
+class FindFreeSpaceTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(FindFreeSpaceTest, InMemory) {
+    const ScanCase& c = GetParam();
+    MemoryRomFile file(Build(c.File), false);
+    EXPECT_EQ(FindFreeSpace(file, c.Start, c.Needed, c.Fill, c.Chunk), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FindFreeSpaceTest, ::testing::ValuesIn(kScanCases),
+                         [](const auto& info) {
+                             std::string name = info.param.Name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+// A folder of its own for the files on disk, removed afterwards.
+class TempDir {
+  public:
+    TempDir()
+        : m_path(fs::temp_directory_path() / ("tolvane_freespace_" + std::to_string(::getpid()))) {
+        fs::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+  private:
+    fs::path m_path;
+};
+
+TEST(FindFreeSpaceOnDisk, MatchesTheMemoryScan) {
+    TempDir dir;
+    for (const ScanCase& c : kScanCases) {
+        SCOPED_TRACE(c.Name);
+        const auto bytes = Build(c.File);
+        const std::string path = dir.File("rom.gba");
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        EXPECT_EQ(GetFileLength(path), c.File.Size);
+        EXPECT_EQ(FindFreeSpace(path, c.Start, c.Needed, c.Fill, c.Chunk), c.Expected);
+    }
+}
+
+TEST(FindFreeSpaceOnDisk, MissingFile) {
+    TempDir dir;
+    const std::string path = dir.File("missing.gba");
+    EXPECT_EQ(GetFileLength(path), -1);
+    EXPECT_EQ(GetFileLength(dir.File("")), -1); // a folder is no file
+    EXPECT_EQ(FindFreeSpace(path, 0, 1, 0x00, 0x100), 0);
+    EXPECT_EQ(NewOffsetDigits(GetFileLength(path)), 6);
+}
+
+TEST(FindFreeSpaceOnDisk, DigitsFollowTheFileLength) {
+    TempDir dir;
+    const struct {
+        uintmax_t Size;
+        int32_t Digits;
+    } cases[] = {{0x1000000, 6}, {0x1000001, 7}, {0x2000000, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        const std::string path = dir.File("sized.gba");
+        { std::ofstream out(path, std::ios::binary | std::ios::trunc); }
+        fs::resize_file(path, c.Size);
+        EXPECT_EQ(GetFileLength(path), static_cast<int32_t>(c.Size));
+        EXPECT_EQ(NewOffsetDigits(GetFileLength(path)), c.Digits);
+    }
+}
+
+TEST(AlignOffset, SmallestMultipleOf4NotBelow) {
+    const struct {
+        int32_t Value;
+        int32_t Expected;
+    } cases[] = {
+        {0x123454 + 1, 0x123458},
+        {0x123457 + 1, 0x123458},
+        {0x20000 + 1, 0x20004},
+        {0, 0},
+        {1, 4},
+        {-1, 0},
+        {-5, -4},
+        {INT32_MIN, INT32_MIN},
+        {0x7FFFFFFC, 0x7FFFFFFC},
+        {0x7FFFFFFD, 0x7FFFFFFC},
+        {INT32_MAX, 0x7FFFFFFC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        EXPECT_EQ(AlignOffset(c.Value), c.Expected);
+    }
+}
+
+TEST(NewOffsetDigits, SixUpTo16MiB) {
+    const struct {
+        int32_t Length;
+        int32_t Digits;
+    } cases[] = {{-1, 6}, {0, 6}, {0x1000000, 6}, {0x1000001, 7}, {INT32_MAX, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Length);
+        EXPECT_EQ(NewOffsetDigits(c.Length), c.Digits);
+    }
+}
+
+} // namespace
+} // namespace tolvane
