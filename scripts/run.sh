@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Shows a ROM through tolvane-cli: the one given, or a freshly built sample FireRed ROM.
+# Starts the editor on the ROM given, or on a fresh copy of a sample FireRed
+# ROM written to build/default/sample-BPRE.gba.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/default
@@ -8,5 +9,8 @@ if [ -z "$rom" ]; then
   rom=$bin/sample-BPRE.gba
   "$bin/cli/tolvane-cli" sample-rom "$rom"
 fi
-"$bin/cli/tolvane-cli" info "$rom"
-"$bin/cli/tolvane-cli" list "$rom"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display to show the editor on: set DISPLAY, or run it under xvfb-run." >&2
+  exit 1
+fi
+exec "$bin/ui/tolvane" "$rom"

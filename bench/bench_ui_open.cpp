@@ -1,0 +1,45 @@
+// Opening a ROM in the main window: from a window already built (offscreen)
+// to trainer 001 shown, on a 16 MiB sample FireRed ROM. The window's own
+// construction is outside the measured loop.
+#include "samples/SampleRom.h"
+#include "ui/Pictures.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+void BM_OpenRomToTrainer001(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sample-BPRE.gba");
+    if (!dir.isValid() || !tolvane::samples::WriteSampleRom(path.toStdString(), {}).ok()) {
+        state.SkipWithError("cannot write the sample ROM");
+        return;
+    }
+    tolvane::frmMain window;
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.OpenCommandLineFile({path});
+        benchmark::DoNotOptimize(window.Editor().CurrentTrainerIndex);
+    }
+    if (window.Editor().CurrentTrainerIndex != 1) state.SkipWithError("trainer 001 is not shown");
+}
+BENCHMARK(BM_OpenRomToTrainer001)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    tolvane::InitPictures();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the editor, writes a sample FireRed ROM and renders the main window
+# with that ROM loaded, offscreen, into docs/screenshot.png.
+# BUILD_DIR picks another build folder (default: build/default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${BUILD_DIR:-build/default}
+cmake -S . -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$bin" --target tolvane tolvane-cli
+rom=$bin/screenshot-BPRE.gba
+"$bin/cli/tolvane-cli" sample-rom "$rom" >/dev/null
+mkdir -p docs
+QT_QPA_PLATFORM=offscreen "$bin/ui/tolvane" --screenshot docs/screenshot.png "$rom"
+echo "docs/screenshot.png"

@@ -1,0 +1,145 @@
+#pragma once
+// A shown main window on the offscreen platform, with its message boxes and
+// ROM dialog answered by the test, and sample ROMs written to a temporary folder.
+#include "app/LoadedRom.h"
+#include "samples/SampleRom.h"
+#include "ui/Pictures.h"
+#include "ui/Prompts.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvane::uitest {
+
+struct Warning {
+    QString Title, Text;
+};
+
+inline std::vector<uint8_t> ReadFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+inline bool WriteFileBytes(const QString& path, const std::vector<uint8_t>& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+// The first offsets at which two images differ, for failure messages.
+inline std::string Differences(const std::vector<uint8_t>& expected,
+                               const std::vector<uint8_t>& actual) {
+    if (expected.size() != actual.size())
+        return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(actual.size());
+    std::string text;
+    int shown = 0;
+    for (size_t i = 0; i < expected.size() && shown < 8; ++i)
+        if (expected[i] != actual[i]) {
+            text += " @" + std::to_string(i) + ": expected " + std::to_string(expected[i]) +
+                    " got " + std::to_string(actual[i]);
+            ++shown;
+        }
+    return text;
+}
+
+class MainWindowTest : public ::testing::Test {
+  public:
+    static void SetUpTestSuite() { InitPictures(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        m_oldWarning = SetWarningHook([this](QWidget*, const QString& title, const QString& text) {
+            Warnings.push_back({title, text});
+            if (OnWarning) OnWarning();
+        });
+        m_oldChooser = SetRomChooserHook([this](QWidget*) {
+            ++ChooserCalls;
+            return ChooserAnswer;
+        });
+        Window = std::make_unique<frmMain>();
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
+    void TearDown() override {
+        Window.reset();
+        SetWarningHook(m_oldWarning);
+        SetRomChooserHook(m_oldChooser);
+    }
+
+    // Writes a sample ROM (4 MiB, the smallest, unless the options say otherwise), after
+    // `patch` has changed its bytes; returns its path.
+    QString WriteRom(const QString& name, samples::SampleOptions options = {},
+                     const std::function<void(std::vector<uint8_t>&, const samples::SampleLayout&)>&
+                         patch = {}) {
+        if (options.RomSize == samples::SampleOptions{}.RomSize) options.RomSize = 4 * 1024 * 1024;
+        auto bytes = samples::BuildSampleRom(options, &Layout);
+        EXPECT_TRUE(bytes.ok());
+        if (!bytes.ok()) return {};
+        if (patch) patch(*bytes, Layout);
+        const QString path = Dir.filePath(name);
+        EXPECT_TRUE(WriteFileBytes(path, *bytes));
+        return path;
+    }
+
+    // Opens `path` as the command line would.
+    void Open(const QString& path) { Window->OpenCommandLineFile({path}); }
+
+    template <class T> T* Get(const char* name) const {
+        T* widget = Window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* Box(const char* name) const { return Get<QLineEdit>(name); }
+    QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
+
+    // Replaces a box's text by typing, as a user who selected it all would.
+    static void Type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    // Types into a name box's edit field and accepts with Enter.
+    static void Choose(QComboBox* box, const QString& text) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    int SelectedRow() const {
+        const QModelIndex current = Get<QListView>("lstTrainers")->currentIndex();
+        return current.isValid() ? current.row() : -1;
+    }
+    int RowCount() const { return Get<QListView>("lstTrainers")->model()->rowCount(); }
+
+    QTemporaryDir Dir;
+    samples::SampleLayout Layout;
+    std::unique_ptr<frmMain> Window;
+    std::vector<Warning> Warnings;
+    std::function<void()> OnWarning; // runs inside the message box, before it "closes"
+    QString ChooserAnswer;
+    int ChooserCalls = 0;
+
+  private:
+    WarningHook m_oldWarning;
+    RomChooser m_oldChooser;
+};
+
+} // namespace tolvane::uitest

@@ -1,0 +1,31 @@
+#pragma once
+// Every message box and ROM file choice of the main window goes through these
+// functions, so the widget tests can answer them without a modal loop.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tolvane {
+
+// A warning message box titled with the program's name.
+void ShowWarning(QWidget* owner, const QString& text);
+
+// The path the user chose in the ROM open dialog; empty when cancelled.
+using RomChooser = std::function<QString(QWidget* owner)>;
+
+// Test hooks: a non-empty function replaces the real dialog. Each returns the
+// previous hook so a test can put it back.
+using WarningHook = std::function<void(QWidget* owner, const QString& title, const QString& text)>;
+WarningHook SetWarningHook(WarningHook hook);
+RomChooser SetRomChooserHook(RomChooser hook);
+// The hook in force, or an empty function.
+const RomChooser& RomChooserHook();
+
+// Dispatches the events waiting for the program so the window repaints during
+// long work. User input is held back until the work is done: a click or a
+// shortcut that arrived meanwhile runs afterwards, never in the middle.
+void PumpMessages();
+
+} // namespace tolvane

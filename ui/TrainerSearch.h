@@ -1,0 +1,58 @@
+#pragma once
+// Finding a trainer without scrolling: the index box jumps to a trainer by its
+// hexadecimal number, the search box by the beginning of its name. Both show
+// a grey italic placeholder while they are empty and unfocused.
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+class QListView;
+
+namespace tolvane {
+
+// ---- placeholders
+// Shows `text` in grey italics and remembers it as the box's placeholder.
+void ShowPlaceholder(QLineEdit* box, const QString& text);
+// Whether the box shows its placeholder (its trimmed text equals it).
+bool IsShowingPlaceholder(QLineEdit* box);
+// Run on every change of the box's text.
+void UpdatePlaceholderFlag(QLineEdit* box);
+// On leaving the box: an empty or blank text gives way to the placeholder.
+void RestorePlaceholder(QLineEdit* box);
+// On entering the box: the placeholder leaves; typed text is selected whole.
+void ClearPlaceholder(QLineEdit* box);
+
+class TrainerSearch : public QObject {
+    Q_OBJECT
+  public:
+    inline static const QString kIndexPlaceholder = QStringLiteral("000");
+    inline static const QString kSearchPlaceholder = QStringLiteral("Start Search");
+    static constexpr int kSearchLimit = 11; // a trainer name has at most 11 characters
+
+    // Takes over the boxes' events; the list's lines are "index TAB name".
+    TrainerSearch(QLineEdit* txtIndex, QLineEdit* txtSearch, QListView* lstTrainers,
+                  QObject* parent);
+
+    // Selects the first trainer, from list position `start` on in the given
+    // direction, whose name begins with the search box's text (upper case on
+    // both sides). No match, or a start outside the list: nothing happens.
+    void SearchTrainers(int start, bool forward);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void IndexChanged();
+    void SearchChanged();
+    int SelectedIndex() const;
+    int Count() const;
+    void Select(int position);
+
+    QLineEdit* m_index;
+    QLineEdit* m_search;
+    QListView* m_list;
+    bool m_skipNextJump = false;   // set by Backspace or Delete in the index box
+    bool m_skipNextSearch = false; // set by Backspace or Delete in the search box
+};
+
+} // namespace tolvane

@@ -1,0 +1,140 @@
+#include "ui/frmAbout.h"
+
+#include "ui/Pictures.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace tolvane {
+
+namespace {
+
+constexpr int kWidth = 412;
+constexpr int kHeight = 145;
+constexpr int kBandHeight = 52;
+const QColor kLineColour(0xC0, 0xC0, 0xC0);
+
+QFont LabelFont(qreal points, bool bold) {
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint place) {
+    auto* label = new QLabel(text, parent);
+    label->move(place);
+    return label;
+}
+
+} // namespace
+
+QString ProductName() {
+    return QStringLiteral(TOLVANE_PRODUCT_NAME);
+}
+
+QString VersionText() {
+#if defined(TOLVANE_VERSION_MAJOR) && defined(TOLVANE_VERSION_MINOR) &&                            \
+    defined(TOLVANE_VERSION_PATCH)
+    return QStringLiteral("v%1.%2.%3")
+        .arg(TOLVANE_VERSION_MAJOR)
+        .arg(TOLVANE_VERSION_MINOR)
+        .arg(TOLVANE_VERSION_PATCH);
+#else
+    // major.minor.patch of the project version; missing parts count as 0.
+    QStringList parts = QStringLiteral(TOLVANE_VERSION_TEXT).split(QLatin1Char('.'));
+    while (parts.size() < 3)
+        parts << QStringLiteral("0");
+    return QLatin1Char('v') + parts.mid(0, 3).join(QLatin1Char('.'));
+#endif
+}
+
+QString LegalNotice() {
+    return QStringLiteral("Copyright \u00A9 2026 The Tolvane developers");
+}
+
+QString AppDescription() {
+    return frmAbout::tr("Edits trainers in a Pok\u00E9mon Advance ROM.");
+}
+
+frmAbout::frmAbout(QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    // Captions go through tr(), so a translation can replace them; Qt's fonts
+    // are Unicode, so no character set needs choosing for any language.
+    setWindowTitle(tr("About"));
+    setFixedSize(kWidth, kHeight);
+    setWindowIcon(AppIcon());
+
+    auto* imgIcon = new QLabel(this);
+    imgIcon->setGeometry(16, 8, 32, 32);
+    imgIcon->setPixmap(AppIcon().pixmap(32, 32));
+
+    QPalette grey = palette();
+    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+
+    lblAppName = MakeLabel(this, ProductName(), {64, 16});
+    lblAppName->setFont(LabelFont(11.25, true));
+    lblAppName->adjustSize();
+
+    lblVersion = MakeLabel(this, VersionText(), {376, 32});
+    lblVersion->setFont(LabelFont(6, true));
+    lblVersion->setPalette(grey);
+    lblVersion->adjustSize();
+    // A longer version number grows to the left rather than out of the box.
+    lblVersion->move(std::min(376, kWidth - 4 - lblVersion->width()), 32);
+
+    lblDescription = MakeLabel(this, AppDescription(), {16, 64});
+    lblDescription->adjustSize();
+
+    // Opaque, so the notice interrupts the line drawn behind it.
+    lblCopyright = MakeLabel(this, QStringLiteral("  %1  ").arg(LegalNotice()), {14, 99});
+    lblCopyright->setPalette(grey);
+    lblCopyright->setAutoFillBackground(true);
+    lblCopyright->adjustSize();
+
+    cmdWeb = new QPushButton(tr("Web"), this);
+    cmdWeb->setGeometry(248, 116, 76, 23);
+    cmdWeb->setAutoDefault(false);
+    connect(cmdWeb, &QPushButton::clicked, this, &frmAbout::cmdWeb_Click);
+
+    cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK->setGeometry(328, 116, 76, 23);
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    cmdOK->setFocus();
+}
+
+void frmAbout::cmdWeb_Click() {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebAddress)));
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+    // Esc is the "Web" button's key here; the box closes with OK or the
+    // window's close button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdWeb->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmAbout::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), kBandHeight), Qt::white);
+    painter.setPen(kLineColour);
+    painter.drawLine(0, 49, width(), 49);
+    painter.drawLine(6, 106, 406, 106);
+    QDialog::paintEvent(event);
+}
+
+} // namespace tolvane

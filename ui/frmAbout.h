@@ -1,0 +1,40 @@
+#pragma once
+// The About box: product name, version, description, legal notice, and a
+// "Web" button (also Esc) that opens the project's page in the browser.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace tolvane {
+
+// The project's web page, opened by "Web".
+inline constexpr const char* kWebAddress = "https://tolvane.invalid/";
+
+QString ProductName();    // "Tolvane"
+QString VersionText();    // "v0.9.0": major.minor.patch of the project version
+QString LegalNotice();    // "Copyright © 2026 The Tolvane developers"
+QString AppDescription(); // the one-line description
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+  public:
+    // Owned by `owner` and centred on it.
+    explicit frmAbout(QWidget* owner = nullptr);
+
+    QLabel* lblAppName = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* lblDescription = nullptr;
+    QLabel* lblCopyright = nullptr;
+    QPushButton* cmdWeb = nullptr;
+    QPushButton* cmdOK = nullptr;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void cmdWeb_Click();
+};
+
+} // namespace tolvane

@@ -1,0 +1,422 @@
+// The main window's start-up, the ROM open flow and the window states.
+#include "ui/frmMain.h"
+
+#include "app/LoadedRom.h"
+#include "app/RomFile.h"
+#include "text/Text.h"
+#include "ui/Pictures.h"
+#include "ui/Prompts.h"
+#include "ui/SpriteBox.h"
+#include "ui/TextBoxes.h"
+#include "ui/TrainerSearch.h"
+#include "ui/controls/CUpDown.h"
+#include "ui/controls/clsCombomatic.h"
+#include "ui/frmAbout.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStringListModel>
+
+namespace tolvane {
+
+namespace {
+
+// The hourglass for the length of an open; put back on every way out.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { Restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void Restore() {
+        if (m_shown) QApplication::restoreOverrideCursor();
+        m_shown = false;
+    }
+
+  private:
+    bool m_shown = true;
+};
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList ToStringList(const NameList& names, const QString& first = QString()) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(names.size()) + (first.isNull() ? 0 : 1));
+    if (!first.isNull()) list.append(first);
+    for (size_t i = 0; i < names.size(); ++i)
+        list.append(ToQString(names[i]));
+    return list;
+}
+
+QStringList TrainerLines(const NameList& names) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        lines.append(ToQString(TrainerListLine(static_cast<int32_t>(i), names[i])));
+    return lines;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    BuildWindow();
+    lblCopyright->setText(LegalNotice());
+    ShowPlaceholder(txtSearch, TrainerSearch::kSearchPlaceholder);
+    ShowPlaceholder(txtIndex, TrainerSearch::kIndexPlaceholder);
+    imgFlag->setPixmap(FlagPicture(0));
+    cboAction->setCurrentIndex(0);
+    ++m_refreshing;
+    SetupUpDowns();
+    SetupCompleters();
+    --m_refreshing;
+    ConnectEditor();
+}
+
+frmMain::~frmMain() {
+    // Widgets send events while they are taken down; the objects that watch
+    // them let go first, so none of them sees a half-destroyed box.
+    delete m_search;
+    for (CUpDown* upDown : {udMusic, udSprite, udMoneyRate, udLevel, udAIValue, udAmount})
+        upDown->SetBuddy(nullptr);
+    qDeleteAll(findChildren<clsCombomatic*>());
+}
+
+// ---- start-up and the open flow
+
+void frmMain::OpenCommandLineFile(const QStringList& arguments) {
+    if (m_opening) return;
+    QString path = arguments.join(u' ');
+    path.remove(u'"');
+    const std::string local = LocalPath(path);
+    if (!FileExists(local)) return;
+    const std::string extension = GetExtension(local);
+    if (extension != "gba" && extension != "agb" && extension != "bin") return;
+    m_loadedFile = path;
+    m_openedFromCommandLine = true;
+    OpenRom();
+}
+
+QString frmMain::ChooseRom() {
+    if (const RomChooser& hook = RomChooserHook()) return hook(this);
+    return m_romDialog.ShowOpen(this, QString(), QString(), kRomFilter, clsCommonDialog::OpenFlags);
+}
+
+void frmMain::OpenRom() {
+    // The open flow lets the window repaint halfway; a second open started
+    // from there would pull the lists out from under the first.
+    if (m_opening) return;
+    m_opening = true;
+    struct Done {
+        bool& Flag;
+        ~Done() { Flag = false; }
+    } done{m_opening};
+
+    ResetMainWindow();
+    if (m_openedFromCommandLine)
+        m_openedFromCommandLine = false;
+    else
+        m_loadedFile = ChooseRom();
+    if (m_loadedFile.isEmpty()) return; // cancelled: the window stays empty
+
+    SetListsUpdatesEnabled(false);
+    SetMenusForRom(true);
+    WaitCursor cursor;
+    const std::string path = LocalPath(m_loadedFile);
+    auto file = DiskRomFile::Open(path, OpenMode::Read);
+    if (!file) {
+        cursor.Restore();
+        FailOpen(QString::fromStdString(LoadFailureMessage(file.error())));
+        return;
+    }
+    OpenedRom opened;
+    opened.Rom.LoadedFile = path;
+    opened.Rom.Header = ReadRomHeader(**file);
+    ShowHeader(opened.Rom.Header);
+    PumpMessages();
+
+    const auto profile = SelectGameProfile(opened.Rom.Header);
+    if (!profile) {
+        cursor.Restore();
+        file->reset();
+        FailOpen(QString::fromLatin1(kNotSupportedMessage));
+        return;
+    }
+    opened.Rom.Profile = *profile;
+    if (Status read = ReadRomTables(**file, opened.Rom, opened.Lists); !read) {
+        cursor.Restore();
+        file->reset();
+        FailOpen(QString::fromStdString(LoadFailureMessage(read.error())));
+        return;
+    }
+    cursor.Restore();
+    PumpMessages();
+    file->reset();
+
+    const bool japanese = opened.Rom.IsJapanese();
+    m_editor.Attach(std::move(opened), DiskOpener(path));
+    FillLists();
+    SetEditorEnabled(true);
+    SetListsUpdatesEnabled(true);
+    ApplyTypingLimits(japanese);
+    if (japanese) {
+        txtTrainerName->setEnabled(false);
+        txtClass->setEnabled(false);
+    }
+    udSprite->SetMax(m_editor.Rom().Profile.MaxSprite);
+    SelectTrainer(1);
+    lstTrainers->setFocus();
+}
+
+void frmMain::FailOpen(const QString& message) {
+    ShowWarning(this, message);
+    ResetMainWindow();
+    SetListsUpdatesEnabled(true);
+}
+
+void frmMain::ShowHeader(const RomHeader& header) {
+    // Header texts are padded with zero bytes.
+    auto text = [](const std::string& bytes) {
+        QString shown = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (const qsizetype nul = shown.indexOf(QChar(0)); nul >= 0) shown.truncate(nul);
+        return shown;
+    };
+    lblName->setText(text(header.GameTitle));
+    lblCode->setText(text(header.Code()));
+    lblVersion->setText(text(header.VersionText()));
+    if (const auto language = LanguageOfRegion(header.RegionLetter)) {
+        lblLanguage->setText(QString::fromLatin1(language->Language));
+        imgFlag->setPixmap(FlagPicture(language->Flag));
+    }
+    for (QLabel* label : {lblName, lblCode, lblLanguage, lblVersion})
+        label->adjustSize();
+}
+
+void frmMain::FillLists() {
+    const RomLists& lists = m_editor.Lists();
+    ++m_refreshing;
+    m_moveModel->setStringList(
+        ToStringList(lists.Moves, MoveListOffset() ? QStringLiteral("-") : QString()));
+    m_speciesModel->setStringList(ToStringList(lists.Species));
+    m_itemModel->setStringList(ToStringList(lists.Items));
+    m_classModel->setStringList(ToStringList(lists.Classes));
+    m_trainerModel->setStringList(TrainerLines(lists.Trainers));
+    // A new list leaves each box without a selection and without text.
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (box != cboAttackType && box != cboAction) box->setCurrentIndex(-1);
+    --m_refreshing;
+}
+
+void frmMain::EmptyLists() {
+    ++m_refreshing;
+    for (QStringListModel* model :
+         {m_trainerModel, m_classModel, m_speciesModel, m_itemModel, m_moveModel})
+        model->setStringList({});
+    --m_refreshing;
+}
+
+void frmMain::SetListsUpdatesEnabled(bool enabled) {
+    lstTrainers->setUpdatesEnabled(enabled);
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (box != cboAttackType && box != cboAction) box->setUpdatesEnabled(enabled);
+}
+
+void frmMain::ApplyTypingLimits(bool japanese) {
+    // The most characters a user can type: the record sizes less the terminator.
+    BoxRules::Of(txtTrainerName)->SetLimit(japanese ? 0 : 11);
+    BoxRules::Of(txtClass)->SetLimit(japanese ? 0 : 12);
+    BoxRules::Of(cboTrainerClass)->SetLimit(japanese ? 25 : 12);
+    BoxRules::Of(cboSpecies)->SetLimit(japanese ? 13 : 10);
+    BoxRules::Of(cboHeldItem)->SetLimit(japanese ? 20 : 12);
+    for (QComboBox* box : cboItem)
+        BoxRules::Of(box)->SetLimit(japanese ? 20 : 12);
+    for (QComboBox* box : cboAttack)
+        BoxRules::Of(box)->SetLimit(japanese ? 18 : 12);
+}
+
+void frmMain::SetMenusForRom(bool loaded) {
+    if (loaded) {
+        // Every item, hidden ones included (they stay hidden).
+        for (QAction* action : menuBar()->findChildren<QAction*>())
+            action->setEnabled(true);
+        return;
+    }
+    // "Advanced" keeps its state: only its item is switched off.
+    for (QAction* action : {mnuSave, mnuImport, mnuExport, mnuRandomize, mnuErase, mnuEditAmount})
+        action->setEnabled(false);
+}
+
+void frmMain::SelectTrainer(int position) {
+    const int count = m_trainerModel->rowCount();
+    if (count == 0) return;
+    lstTrainers->setCurrentIndex(m_trainerModel->index(std::min(position, count - 1), 0));
+}
+
+// ---- window states
+
+void frmMain::ResetMainWindow() {
+    ++m_refreshing;
+    for (QLabel* label : {lblName, lblCode, lblLanguage, lblVersion}) {
+        label->setText(QStringLiteral("???"));
+        label->adjustSize();
+    }
+    imgFlag->setPixmap(FlagPicture(0));
+    picAlert->hide();
+    m_editor.ClearPicture();
+    picTrainer->Show(m_editor.Picture(), m_editor.PictureSerial());
+    SetEditorEnabled(false);
+    chkDual->setChecked(false);
+    cboAttackType->setCurrentIndex(0);
+    SetMenusForRom(false);
+    for (QLineEdit* box : m_client->findChildren<QLineEdit*>())
+        if (box != txtIndex && box != txtSearch && !qobject_cast<QComboBox*>(box->parentWidget()))
+            box->clear();
+    for (CUpDown* upDown : {udMusic, udSprite, udMoneyRate, udLevel, udAIValue, udAmount})
+        upDown->SetEnabled(false);
+    EmptyLists();
+    --m_refreshing;
+}
+
+void frmMain::SetEditorEnabled(bool enabled) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{lstTrainers, cmdSwitch, cmdReload, cmdSave, fraTrainerSel,
+                                         fraTrainer, fraPokemon, fraItems, fraAttack})
+        widget->setEnabled(enabled);
+    PropagateEnabled();
+}
+
+void frmMain::PropagateEnabled() {
+    auto isFrame = [this](const QWidget* w) {
+        return qobject_cast<const QGroupBox*>(w) || w == fraCopyright;
+    };
+    auto isContainer = [&](const QWidget* w) {
+        return isFrame(w) || w == picTrainer || w == picAlert || w == picSearch;
+    };
+    // A container's own state, whatever the state of the frame around it.
+    auto ownState = [](const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); };
+    for (QWidget* container : m_controls) {
+        if (!isContainer(container)) continue;
+        const bool state = ownState(container);
+        for (QWidget* child : m_controls)
+            if (child->parentWidget() == container && !isFrame(child)) child->setEnabled(state);
+    }
+}
+
+// ---- the members the relocation dialogs use
+
+QString frmMain::PokemonOffset() const {
+    return txtPokemonOffset->text();
+}
+
+void frmMain::SetPokemonOffset(const QString& sOffset) {
+    m_editor.SetPokemonOffset(sOffset.toStdU16String());
+    RefreshEditor();
+}
+
+Status frmMain::SetMaxTrainer(int32_t lNewAmount) {
+    if (lNewAmount < INT16_MIN || lNewAmount > INT16_MAX)
+        return MakeError(Errc::Overflow, "The trainer count " + std::to_string(lNewAmount) +
+                                             " does not fit in 16 bits.");
+    m_editor.Rom().Profile.MaxTrainer = static_cast<int16_t>(lNewAmount);
+    return {};
+}
+
+void frmMain::cmdSave_Click() {
+    if (!m_editor.HasRom()) return;
+    if (m_editor.View().AlertVisible) {
+        ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
+        return;
+    }
+    if (Status saved = m_editor.Save(); !saved) {
+        // Nothing was written; the edits stay in the editor for another try.
+        ShowWarning(this, QStringLiteral("Error %1 while saving the ROM.\r\n%2")
+                              .arg(static_cast<int>(saved.error().Code))
+                              .arg(QString::fromStdString(saved.error().Description)));
+        return;
+    }
+    if (!m_editor.Rom().IsJapanese()) {
+        const int32_t index = m_editor.CurrentTrainerIndex;
+        const RomLists& lists = m_editor.Lists();
+        ++m_refreshing;
+        if (index >= 0 && index < m_trainerModel->rowCount())
+            m_trainerModel->setData(
+                m_trainerModel->index(index, 0),
+                ToQString(TrainerListLine(index, lists.Trainers[static_cast<size_t>(index)])));
+        const int classIndex = m_editor.View().ClassIndex;
+        if (classIndex >= 0 && classIndex < m_classModel->rowCount()) {
+            const QSignalBlocker blocker(cboTrainerClass);
+            m_classModel->setData(m_classModel->index(classIndex, 0),
+                                  ToQString(lists.Classes[static_cast<size_t>(classIndex)]));
+        }
+        --m_refreshing;
+    }
+    RefreshEditor();
+}
+
+void frmMain::ReloadTrainers() {
+    ++m_refreshing;
+    m_trainerModel->setStringList({});
+    --m_refreshing;
+    PumpMessages();
+    lstTrainers->setUpdatesEnabled(false);
+    Status read;
+    if (auto file = DiskRomFile::Open(LocalPath(m_loadedFile), OpenMode::Read); file)
+        read = ReloadTrainerList(**file, m_editor.Rom(), m_editor.Lists().Trainers);
+    else
+        read = file.error();
+    lstTrainers->setUpdatesEnabled(true);
+    if (!read) {
+        // The table can no longer be read: the window lets go of the ROM.
+        ShowWarning(this, QString::fromStdString(LoadFailureMessage(read.error())));
+        ResetMainWindow();
+        return;
+    }
+    ++m_refreshing;
+    m_trainerModel->setStringList(TrainerLines(m_editor.Lists().Trainers));
+    --m_refreshing;
+    SelectTrainer(0);
+    lstTrainers->setFocus();
+}
+
+// ---- menu and button handlers
+
+void frmMain::cmdSwitch_Click() {
+    const bool trainerShown = fraTrainer->isVisibleTo(m_client);
+    cmdSwitch->setText(trainerShown ? QStringLiteral("<- ") + fraTrainer->title()
+                                    : QStringLiteral("-> ") + fraPokemon->title());
+    fraTrainer->setVisible(!trainerShown);
+    fraPokemon->setVisible(trainerShown);
+}
+
+void frmMain::cmdReload_Click() {
+    LoadSelectedTrainer();
+}
+
+void frmMain::mnuAbout_Click() {
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmMain::mnuImport_Click() {}     // trainer data files come with their own feature
+void frmMain::mnuExport_Click() {}     // trainer data files come with their own feature
+void frmMain::mnuRandomize_Click() {}  // randomize comes with its own feature
+void frmMain::mnuErase_Click() {}      // erase comes with its own feature
+void frmMain::mnuEditAmount_Click() {} // the table resize dialog comes with its own feature
+void frmMain::cmdOK_Click() {}         // runs the chosen action once the actions exist
+void frmMain::cmdRepoint_Click() {}    // the repoint dialog comes with its own feature
+
+} // namespace tolvane

@@ -1,0 +1,249 @@
+#pragma once
+// The program's main window: the trainer list and the ROM's facts on the left,
+// the trainer editor on the right as two panels that take turns ("Trainer
+// Data" and "Pokémon Data"), three buttons below and the menus. It owns the
+// loaded ROM through the core's TrainerEditor and binds every editing widget
+// to it: a widget event calls the matching editor operation, then the window
+// shows the editor's state again.
+#include "app/Error.h"
+#include "app/GameProfile.h"
+#include "trainer/TrainerEditor.h"
+#include "ui/controls/clsCommonDialog.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QStringListModel;
+
+namespace tolvane {
+
+class CUpDown;
+class SpriteBox;
+class TrainerSearch;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    static constexpr int kClientWidth = 617;
+    static constexpr int kClientHeight = 473;
+    inline static const QString kRomFilter =
+        QStringLiteral("GameBoy Advance ROMs (*.gba, *.agb, *.bin)|*.gba;*.agb;*.bin|");
+
+    // Builds the window in its start state: no ROM, editor disabled.
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // ---- start-up and opening a ROM
+    // The program's arguments (without its own path) taken as one text with
+    // the double quotes removed: an existing file ending in .gba, .agb or
+    // .bin (any case) is opened, anything else is ignored without a word.
+    void OpenCommandLineFile(const QStringList& arguments);
+    // Resets the window, asks for a file (unless the command line gave one),
+    // identifies the ROM, fills the lists and selects trainer 001.
+    void OpenRom();
+
+    // ---- what the relocation dialogs read and change
+    QString LoadedFile() const { return m_loadedFile; }
+    // The party's file offset in hexadecimal, as the offset box shows it;
+    // setting it points the trainer's party there.
+    QString PokemonOffset() const;
+    void SetPokemonOffset(const QString& sOffset);
+    int32_t PokemonOldSpace() const { return m_editor.PokemonOldSpace(); }
+    int32_t PokemonNewSpace() const { return m_editor.PokemonNewSpace(); }
+    int32_t TrainerPointer() const { return m_editor.Rom().Profile.TrainerPointer; }
+    int32_t TrainerOffset() const { return m_editor.Rom().TrainerOffset; }
+    int32_t TrainerSize() const { return m_editor.Rom().TrainerSize(); }
+    int32_t TrainerOldSpace() const { return m_editor.Rom().TrainerOldSpace(); }
+    int32_t MaxTrainer() const { return m_editor.Rom().MaxTrainer(); }
+    // Stored as a 16-bit number: values outside -32768..32767 fail with Overflow.
+    Status SetMaxTrainer(int32_t lNewAmount);
+    // Saves the selected trainer (the "Save" button and "Save ROM", Ctrl+S).
+    void cmdSave_Click();
+    // Re-reads the trainer list after the table moved or changed size and selects trainer 000.
+    void ReloadTrainers();
+
+    // ---- window states
+    void ResetMainWindow();
+    void SetEditorEnabled(bool enabled);
+    // Gives the controls directly inside each frame and picture box the
+    // container's own enabled state; nested frames keep theirs.
+    void PropagateEnabled();
+
+    const TrainerEditor& Editor() const { return m_editor; }
+
+  private:
+    // ---- building (frmMainLayout.cpp)
+    void BuildWindow();
+    void BuildLeftColumn();
+    void BuildTrainerPanel();
+    void BuildPokemonPanel();
+    void BuildBottomRow();
+    void BuildMenus();
+    void SetupUpDowns();
+    void SetupCompleters();
+    // Registers a control made by the window, in creation order.
+    template <class W>
+    W* Add(W* widget, QWidget* parent, const char* name, int x, int y, int w, int h);
+    QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+    QGroupBox* AddFrame(QWidget* parent, const char* name, const QString& title, int x, int y,
+                        int w, int h);
+    QComboBox* AddNameBox(QWidget* parent, const char* name, int x, int y);
+    QLineEdit* AddBox(QWidget* parent, const char* name, int x, int y, int w, int h);
+
+    // ---- the open flow and the window states (frmMain.cpp)
+    void ShowHeader(const RomHeader& header);
+    void FailOpen(const QString& message);
+    void FillLists();
+    void EmptyLists();
+    void SetListsUpdatesEnabled(bool enabled);
+    void ApplyTypingLimits(bool japanese);
+    void SetMenusForRom(bool loaded);
+    QString ChooseRom();
+    void SelectTrainer(int position);
+
+    // ---- binding (frmMainTrainer.cpp)
+    void ConnectEditor();
+    // Runs one editor operation for a widget event, then shows the result.
+    void Edit(const std::function<void(TrainerEditor&)>& operation);
+    // Shows the editor's state in every widget; the widgets' own events do
+    // not run the rules meanwhile.
+    void RefreshEditor();
+    void LoadSelectedTrainer();
+    int MoveListOffset() const; // the attack boxes' "-" entry in Japanese ROMs
+
+    // ---- menu and button handlers
+    void cmdSwitch_Click();
+    void cmdReload_Click();
+    void mnuAbout_Click();
+    // Import, export, randomize, erase and the relocation dialogs arrive with
+    // their own features; until then the commands exist and do nothing.
+    void mnuImport_Click();
+    void mnuExport_Click();
+    void mnuRandomize_Click();
+    void mnuErase_Click();
+    void mnuEditAmount_Click();
+    void cmdOK_Click();
+    void cmdRepoint_Click();
+
+    // ---- state
+    TrainerEditor m_editor;
+    QString m_loadedFile;
+    bool m_openedFromCommandLine = false;
+    bool m_opening = false; // an open is running (its event pumping must not start another)
+    int m_refreshing = 0;   // the window itself is setting widgets
+    clsCommonDialog m_romDialog;
+
+    // ---- widgets (object names are the control names)
+    QWidget* m_client = nullptr;
+    std::vector<QWidget*> m_controls; // creation order: containers before what they contain
+    QLabel* imgBanner = nullptr;
+
+    QGroupBox* fraTrainerSel = nullptr;
+    QListView* lstTrainers = nullptr;
+    QLineEdit* txtIndex = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QLabel* picSearch = nullptr;
+    QGroupBox* fraRomInfo = nullptr;
+    QLabel* lblName = nullptr;
+    QLabel* lblCode = nullptr;
+    QLabel* lblLanguage = nullptr;
+    QLabel* lblVersion = nullptr;
+    QFrame* shpFlag = nullptr;
+    QLabel* imgFlag = nullptr;
+
+    QGroupBox* fraTrainer = nullptr;
+    QLineEdit* txtID = nullptr;
+    QLineEdit* txtTrainerName = nullptr;
+    std::array<QRadioButton*, 2> optSex{};
+    QComboBox* cboAction = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QGroupBox* fraSprite = nullptr;
+    SpriteBox* picTrainer = nullptr;
+    QLineEdit* txtSprite = nullptr;
+    QLineEdit* txtMusic = nullptr;
+    QLineEdit* txtUnknown = nullptr;
+    QLineEdit* txtPrizeMoney = nullptr;
+    QGroupBox* fraTrainerClass = nullptr;
+    QComboBox* cboTrainerClass = nullptr;
+    QLineEdit* txtClass = nullptr;
+    QLineEdit* txtMoneyRate = nullptr;
+    QGroupBox* fraItems = nullptr;
+    std::array<QComboBox*, 4> cboItem{};
+
+    QGroupBox* fraPokemon = nullptr;
+    QComboBox* cboSpecies = nullptr;
+    QLineEdit* txtLevel = nullptr;
+    QLabel* lblHeldItem = nullptr;
+    QComboBox* cboHeldItem = nullptr;
+    QLineEdit* txtAIValue = nullptr;
+    QComboBox* cboAttackType = nullptr;
+    QWidget* picAlert = nullptr;
+    QGroupBox* fraAttack = nullptr;
+    std::array<QComboBox*, 4> cboAttack{};
+    QGroupBox* fraAmount = nullptr;
+    QLineEdit* txtSelectedPoke = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QScrollBar* vsbPoke = nullptr;
+    QCheckBox* chkDual = nullptr;
+    QGroupBox* fraOffset = nullptr;
+    QLineEdit* txtPokemonOffset = nullptr;
+    QPushButton* cmdRepoint = nullptr;
+
+    QPushButton* cmdSwitch = nullptr;
+    QPushButton* cmdReload = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QFrame* fraCopyright = nullptr;
+    QLabel* lblCopyright = nullptr;
+
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuImport = nullptr;
+    QAction* mnuExport = nullptr;
+    QAction* mnuRandomize = nullptr;
+    QAction* mnuErase = nullptr;
+    QMenu* mnuAdvanced = nullptr;
+    QAction* mnuEditAmount = nullptr;
+    QAction* mnuTrainersEye = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuHelpSeparator = nullptr;
+    QMenu* mnuLiveUpdate = nullptr;
+    QAction* mnuCheckNow = nullptr;
+    QAction* mnuAutoCheck = nullptr;
+
+    CUpDown* udMusic = nullptr;
+    CUpDown* udSprite = nullptr;
+    CUpDown* udMoneyRate = nullptr;
+    CUpDown* udLevel = nullptr;
+    CUpDown* udAIValue = nullptr;
+    CUpDown* udAmount = nullptr;
+
+    // One model per kind of name: the four attack boxes share one, the five
+    // item boxes another, each box keeping its own selection.
+    QStringListModel* m_trainerModel = nullptr;
+    QStringListModel* m_classModel = nullptr;
+    QStringListModel* m_speciesModel = nullptr;
+    QStringListModel* m_itemModel = nullptr;
+    QStringListModel* m_moveModel = nullptr;
+    TrainerSearch* m_search = nullptr;
+};
+
+} // namespace tolvane

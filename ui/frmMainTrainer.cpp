@@ -1,0 +1,171 @@
+// The binding of the editing widgets to the trainer editor: each widget event
+// runs the matching editor rule, then every widget shows the editor's state.
+#include "ui/frmMain.h"
+
+#include "ui/SpriteBox.h"
+#include "ui/controls/CUpDown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace tolvane {
+
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void SetText(QLineEdit* box, std::u16string_view text) {
+    const QString shown = ToQString(text);
+    if (box->text() != shown) box->setText(shown);
+}
+
+// Selects an entry as the program does: the box's own events (its
+// auto-completion and the rule behind it) do not see it.
+void SetIndex(QComboBox* box, int index) {
+    if (index >= box->count()) index = -1;
+    if (box->currentIndex() == index) return;
+    const QSignalBlocker blockBox(box);
+    const QSignalBlocker blockEdit(box->lineEdit());
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+int frmMain::MoveListOffset() const {
+    return m_editor.HasRom() && m_editor.Rom().IsJapanese() ? 1 : 0;
+}
+
+void frmMain::Edit(const std::function<void(TrainerEditor&)>& operation) {
+    if (m_refreshing || !m_editor.HasRom()) return;
+    operation(m_editor);
+    RefreshEditor();
+}
+
+void frmMain::LoadSelectedTrainer() {
+    if (m_refreshing || !m_editor.HasRom()) return;
+    const QModelIndex current = lstTrainers->currentIndex();
+    if (!current.isValid()) return;
+    m_editor.LoadTrainer(current.row());
+    RefreshEditor();
+}
+
+void frmMain::ConnectEditor() {
+    using Rule = void (*)(TrainerEditor&, std::u16string_view);
+    auto onText = [this](QLineEdit* box, Rule rule) {
+        // The box's text is read when the event arrives: a spin control may
+        // have put the last valid number back in the meantime.
+        connect(box, &QLineEdit::textChanged, this, [this, box, rule] {
+            const std::u16string text = box->text().toStdU16String();
+            Edit([&](TrainerEditor& e) { rule(e, text); });
+        });
+    };
+    onText(txtTrainerName,
+           [](TrainerEditor& e, std::u16string_view t) { (void)e.SetTrainerName(t); });
+    onText(txtClass, [](TrainerEditor& e, std::u16string_view t) { e.SetClassText(t); });
+    onText(txtMusic, [](TrainerEditor& e, std::u16string_view t) { e.SetMusic(t); });
+    onText(txtSprite, [](TrainerEditor& e, std::u16string_view t) { e.SetSprite(t); });
+    onText(txtUnknown, [](TrainerEditor& e, std::u16string_view t) { e.SetUnknown(t); });
+    onText(txtMoneyRate, [](TrainerEditor& e, std::u16string_view t) { e.SetMoneyRate(t); });
+    onText(txtAmount, [](TrainerEditor& e, std::u16string_view t) { e.SetAmount(t); });
+    onText(txtLevel, [](TrainerEditor& e, std::u16string_view t) { e.SetLevel(t); });
+    onText(txtAIValue, [](TrainerEditor& e, std::u16string_view t) { e.SetAiValue(t); });
+
+    // A list rule runs whenever the user's typing or choice selects an entry.
+    auto onSelect = [this](QComboBox* box, std::function<void(TrainerEditor&, int)> rule) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box, rule] {
+            const int index = box->currentIndex();
+            Edit([&](TrainerEditor& e) { rule(e, index); });
+        });
+    };
+    onSelect(cboTrainerClass, [](TrainerEditor& e, int i) { e.SelectClass(i); });
+    onSelect(cboSpecies, [](TrainerEditor& e, int i) { e.SelectSpecies(i); });
+    onSelect(cboHeldItem, [](TrainerEditor& e, int i) { e.SelectHeldItem(i); });
+    onSelect(cboAttackType, [](TrainerEditor& e, int i) { e.SelectAttackType(i); });
+    for (int slot = 0; slot < 4; ++slot) {
+        onSelect(cboItem[static_cast<size_t>(slot)],
+                 [slot](TrainerEditor& e, int i) { e.SelectItem(slot, i); });
+        // In Japanese ROMs the attack lists start with an extra "-" standing
+        // for move 0, so list position and move number differ by one there.
+        onSelect(cboAttack[static_cast<size_t>(slot)], [this, slot](TrainerEditor& e, int i) {
+            e.SelectAttack(slot, i < 0 ? i : std::max(i - MoveListOffset(), 0));
+        });
+    }
+
+    connect(optSex[1], &QRadioButton::toggled, this,
+            [this] { Edit([this](TrainerEditor& e) { e.SetFemale(optSex[1]->isChecked()); }); });
+    connect(chkDual, &QCheckBox::toggled, this,
+            [this](bool checked) { Edit([checked](TrainerEditor& e) { e.ClickDual(checked); }); });
+    connect(vsbPoke, &QScrollBar::valueChanged, this,
+            [this](int value) { Edit([value](TrainerEditor& e) { e.MoveSlot(value); }); });
+    connect(lstTrainers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &frmMain::LoadSelectedTrainer);
+
+    connect(cmdSwitch, &QPushButton::clicked, this, &frmMain::cmdSwitch_Click);
+    connect(cmdReload, &QPushButton::clicked, this, &frmMain::cmdReload_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmMain::cmdSave_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
+    connect(cmdRepoint, &QPushButton::clicked, this, &frmMain::cmdRepoint_Click);
+}
+
+void frmMain::RefreshEditor() {
+    const EditorView& v = m_editor.View();
+    ++m_refreshing;
+    SetText(txtID, v.Id);
+    SetText(txtTrainerName, v.TrainerName);
+    {
+        const QSignalBlocker blockM(optSex[0]), blockF(optSex[1]);
+        optSex[v.Female ? 1 : 0]->setChecked(true);
+    }
+    SetIndex(cboTrainerClass, v.ClassIndex);
+    SetText(txtClass, v.ClassText);
+    SetText(txtMusic, v.Music.Text());
+    SetText(txtSprite, v.Sprite.Text());
+    for (size_t i = 0; i < 4; ++i)
+        SetIndex(cboItem[i], v.Items[i]);
+    SetText(txtMoneyRate, v.MoneyRate.Text());
+    SetText(txtUnknown, v.Unknown);
+    SetText(txtPrizeMoney, v.PrizeMoney);
+    chkDual->setEnabled(v.DualEnabled);
+    {
+        const QSignalBlocker block(chkDual);
+        chkDual->setChecked(v.DualChecked);
+    }
+
+    // The range first: a count of 0 is only valid once the minimum is 0.
+    udAmount->SetMin(v.Amount.Min());
+    SetText(txtAmount, v.Amount.Text());
+    SetIndex(cboAttackType, v.AttackType);
+    SetText(txtPokemonOffset, v.PokemonOffset);
+    SetText(txtSelectedPoke, v.SelectedPoke);
+    {
+        const QSignalBlocker block(vsbPoke);
+        vsbPoke->setRange(0, v.SlotMax);
+        vsbPoke->setValue(v.Slot);
+    }
+    vsbPoke->setEnabled(v.SlotEnabled);
+    SetText(txtLevel, v.Level.Text());
+    SetIndex(cboSpecies, v.Species);
+    SetText(txtAIValue, v.AiValue.Text());
+    SetIndex(cboHeldItem, v.HeldItem);
+    for (size_t i = 0; i < 4; ++i)
+        SetIndex(cboAttack[i], v.Attacks[i] < 0 ? -1 : v.Attacks[i] + MoveListOffset());
+    fraAttack->setEnabled(v.AttackFrameEnabled);
+    lblHeldItem->setEnabled(v.HeldItemEnabled);
+    cboHeldItem->setEnabled(v.HeldItemEnabled);
+    for (QComboBox* box : cboAttack)
+        box->setEnabled(v.AttacksEnabled);
+    picAlert->setVisible(v.AlertVisible);
+    picTrainer->Show(m_editor.Picture(), m_editor.PictureSerial());
+    --m_refreshing;
+}
+
+} // namespace tolvane
