@@ -1,0 +1,588 @@
+#include "cli/Apply.h"
+
+#include "app/Pointers.h"
+#include "space/Relocation.h"
+#include "text/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace tolvane::cli {
+
+namespace {
+
+constexpr std::string_view kTrainerKeys[] = {
+    "index",      "id",        "name",       "class",        "className", "gender",
+    "music",      "sprite",    "items",      "doubleBattle", "unknown",   "moneyRate",
+    "prizeMoney", "partyType", "partyCount", "partyOffset",  "party"};
+constexpr std::string_view kMemberKeys[] = {"species",  "speciesName",  "level",   "ai",
+                                            "heldItem", "heldItemName", "attacks", "attackNames"};
+
+bool IsKey(std::span<const std::string_view> keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::string Text(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Equality where a missing value (discarded) equals nothing, not even another
+// missing value: the library's operators answer false both ways for those.
+bool Same(const Json& a, const Json& b) {
+    return !a.is_discarded() && !b.is_discarded() && a == b;
+}
+
+std::optional<int64_t> WholeNumber(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (value.is_number_integer()) return value.get<int64_t>();
+    return std::nullopt;
+}
+
+bool FitsField(std::u16string_view text, size_t size) {
+    std::vector<uint8_t> field(size, 0);
+    std::u16string terminated(text);
+    terminated += u"\\x";
+    return EncodeText(terminated, field) <= size;
+}
+
+struct MemberEdit {
+    std::optional<int> Species, Level, Ai, HeldItem;
+    std::array<std::optional<int>, 4> Attacks;
+    bool Any() const {
+        return Species || Level || Ai || HeldItem ||
+               std::any_of(Attacks.begin(), Attacks.end(),
+                           [](const auto& a) { return a.has_value(); });
+    }
+};
+
+struct Expectation {
+    std::string Label; // "party[1].level"
+    Json::json_pointer Pointer;
+    Json Value;
+};
+
+// What one entry changes, relative to the trainer as the ROM held it.
+struct TrainerEdit {
+    int32_t Index = 0;
+    std::string Id, Where;
+    std::optional<std::u16string> Name, ClassName;
+    std::optional<int> Class, Music, Sprite, MoneyRate, PartyType, PartyCount;
+    std::optional<bool> Female;
+    std::array<std::optional<int>, 4> Items;
+    std::optional<int32_t> Unknown;
+    // The double-battle value to hold once the party has two or more members.
+    std::optional<int> DoubleBattle;
+    std::vector<MemberEdit> Members;
+    std::vector<Expectation> Expected;
+    std::vector<std::string> Changes;
+    bool Any() const { return !Expected.empty(); }
+};
+
+// Checks one entry against the trainer the editor has just loaded.
+class EntryCheck {
+  public:
+    EntryCheck(const TrainerEditor& editor, const Json& entry, const Json& stored,
+               TrainerEdit& edit, std::vector<std::string>& problems)
+        : m_editor(editor), m_entry(entry), m_stored(stored), m_edit(edit), m_problems(problems) {}
+
+    void Run();
+
+  private:
+    void Problem(const std::string& text) { m_problems.push_back(m_edit.Where + ": " + text); }
+    void Change(const std::string& label, const std::string& pointer, const Json& before,
+                const Json& after) {
+        m_edit.Changes.push_back(m_edit.Id + " " + label + ": " +
+                                 (before.is_discarded() ? "-" : Text(before)) + " -> " +
+                                 Text(after));
+        m_edit.Expected.push_back({label, Json::json_pointer(pointer), after});
+    }
+    // A whole number in [min, max]; returns it when it differs from `before`.
+    std::optional<int64_t> Number(const Json& value, const Json& before, const std::string& label,
+                                  int64_t min, int64_t max);
+    std::optional<int64_t> Field(const char* key, int64_t min, int64_t max) {
+        if (!m_entry.contains(key)) return std::nullopt;
+        auto changed = Number(m_entry[key], m_stored[key], key, min, max);
+        if (changed) Change(key, std::string("/") + key, m_stored[key], m_entry[key]);
+        return changed;
+    }
+    std::optional<std::u16string> NameField(const char* key, size_t size);
+    void CheckParty(int type, int32_t count, bool countChanged);
+    void CheckMember(size_t m, const Json& member, const Json& stored, int type);
+
+    const TrainerEditor& m_editor;
+    const Json& m_entry;
+    const Json& m_stored;
+    TrainerEdit& m_edit;
+    std::vector<std::string>& m_problems;
+};
+
+std::optional<int64_t> EntryCheck::Number(const Json& value, const Json& before,
+                                          const std::string& label, int64_t min, int64_t max) {
+    const auto n = WholeNumber(value);
+    if (!n) {
+        Problem(label + " must be a whole number, not " + Text(value));
+        return std::nullopt;
+    }
+    if (Same(value, before)) return std::nullopt;
+    if (*n < min || *n > max) {
+        Problem(label + " must be " + std::to_string(min) + " to " + std::to_string(max) +
+                ", not " + Text(value));
+        return std::nullopt;
+    }
+    return n;
+}
+
+std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size) {
+    if (!m_entry.contains(key)) return std::nullopt;
+    const Json& value = m_entry[key];
+    if (value == m_stored[key]) return std::nullopt;
+    if (!value.is_string()) {
+        Problem(std::string(key) + " must be a text, not " + Text(value));
+        return std::nullopt;
+    }
+    if (m_editor.Rom().IsJapanese()) {
+        Problem(std::string(key) + " cannot be changed in a Japanese ROM");
+        return std::nullopt;
+    }
+    const std::u16string text = FromUtf8(value.get<std::string>());
+    if (text.empty()) {
+        Problem(std::string(key) + " cannot be empty");
+        return std::nullopt;
+    }
+    if (!FitsField(text, size)) {
+        Problem(std::string(key) + " " + Text(value) + " does not fit its " + std::to_string(size) +
+                " bytes");
+        return std::nullopt;
+    }
+    Change(key, std::string("/") + key, m_stored[key], value);
+    return text;
+}
+
+void EntryCheck::Run() {
+    const TrainerEditor& e = m_editor;
+    const EditorView& v = e.View();
+    const RomLists& lists = e.Lists();
+    auto listMax = [](const NameList& list) { return static_cast<int64_t>(list.size()) - 1; };
+
+    m_edit.Name = NameField("name", 12);
+    if (auto n = Field("class", 0, listMax(lists.Classes))) m_edit.Class = static_cast<int>(*n);
+    if (auto n = Field("moneyRate", v.MoneyRate.Min(), v.MoneyRate.Max()))
+        m_edit.MoneyRate = static_cast<int>(*n);
+    if (auto n = Field("music", v.Music.Min(), v.Music.Max())) m_edit.Music = static_cast<int>(*n);
+    if (auto n = Field("sprite", v.Sprite.Min(), v.Sprite.Max()))
+        m_edit.Sprite = static_cast<int>(*n);
+    if (auto n = Field("unknown", INT32_MIN, INT32_MAX)) m_edit.Unknown = static_cast<int32_t>(*n);
+    if (auto n = Field("partyType", 0, 3)) m_edit.PartyType = static_cast<int>(*n);
+    if (auto n = Field("partyCount", v.Amount.Min(), v.Amount.Max()))
+        m_edit.PartyCount = static_cast<int>(*n);
+
+    if (m_entry.contains("gender")) {
+        const Json& g = m_entry["gender"];
+        if (g != "M" && g != "F")
+            Problem("gender must be \"M\" or \"F\", not " + Text(g));
+        else if (g != m_stored["gender"]) {
+            m_edit.Female = g == "F";
+            Change("gender", "/gender", m_stored["gender"], g);
+        }
+    }
+
+    if (m_entry.contains("items")) {
+        const Json& items = m_entry["items"];
+        if (!items.is_array() || items.size() != 4) {
+            Problem("items must be a list of four item numbers, not " + Text(items));
+        } else {
+            for (size_t i = 0; i < 4; ++i) {
+                const std::string label = "items[" + std::to_string(i) + "]";
+                if (auto n =
+                        Number(items[i], m_stored["items"][i], label, 0, listMax(lists.Items))) {
+                    m_edit.Items[i] = static_cast<int>(*n);
+                    Change(label, "/items/" + std::to_string(i), m_stored["items"][i], items[i]);
+                }
+            }
+        }
+    }
+
+    const int resultClass = m_edit.Class.value_or(m_stored["class"].get<int>());
+    if (m_entry.contains("className") && m_entry["className"] != m_stored["className"] &&
+        static_cast<size_t>(resultClass) >= lists.Classes.size())
+        Problem("class " + std::to_string(resultClass) +
+                " has no entry in the class list, so its name cannot be set");
+    else
+        m_edit.ClassName = NameField("className", kClassNameSize);
+
+    if (m_entry.contains("partyOffset") && m_entry["partyOffset"] != m_stored["partyOffset"])
+        Problem("partyOffset " + Text(m_entry["partyOffset"]) + " is not the ROM's " +
+                Text(m_stored["partyOffset"]) +
+                ": it cannot be set (--repoint moves a party that outgrows its bytes; after a "
+                "move, dump the ROM again)");
+
+    const int type = m_edit.PartyType.value_or(m_stored["partyType"].get<int>());
+    const int32_t count = m_edit.PartyCount.value_or(m_stored["partyCount"].get<int32_t>());
+
+    if (m_entry.contains("doubleBattle")) {
+        const Json& value = m_entry["doubleBattle"];
+        const auto changed = Number(value, m_stored["doubleBattle"], "doubleBattle", 0, 1);
+        if (changed) Change("doubleBattle", "/doubleBattle", m_stored["doubleBattle"], value);
+        const auto wanted = WholeNumber(value);
+        if (wanted && (*wanted == 0 || *wanted == 1) && (changed || m_edit.PartyCount)) {
+            if (count >= 2) {
+                m_edit.DoubleBattle = static_cast<int>(*wanted);
+                if (!changed)
+                    m_edit.Expected.push_back(
+                        {"doubleBattle", Json::json_pointer("/doubleBattle"), value});
+            } else if (*wanted == 1) {
+                Problem("doubleBattle 1 needs two or more party members");
+            }
+        }
+    }
+
+    CheckParty(type, count, m_edit.PartyCount.has_value());
+}
+
+void EntryCheck::CheckParty(int type, int32_t count, bool countChanged) {
+    const TrainerEditor& e = m_editor;
+    const int32_t pointer = e.CurrentTrainer.PartyPointer();
+    const int viewType = m_edit.PartyType.value_or(e.View().AttackType);
+    // The editor's repoint alert: the party then needs more room than it has.
+    const bool grows =
+        ((e.StoredPartyType & 1) == 0 && (viewType & 1) != 0) || count > e.StoredPartyCount;
+    const bool savable =
+        IsKnownPartyType(type) && ((pointer != 0 && IsRomPointer(pointer)) || grows);
+    // A party that grows gets a ROM pointer of its own when it is moved.
+    const bool readable = IsKnownPartyType(type) && (grows || IsRomPointer(pointer));
+    const int32_t shown = readable ? PartyMembersToTransfer(count) : 0;
+    const Json& stored = m_stored["party"];
+
+    if (!m_entry.contains("party")) {
+        if (shown > static_cast<int32_t>(stored.size()))
+            Problem("party must list all " + std::to_string(shown) +
+                    " members: the new ones have no values yet");
+        return;
+    }
+    const Json& party = m_entry["party"];
+    if (!party.is_array()) {
+        Problem("party must be a list of members, not " + Text(party));
+        return;
+    }
+    if (static_cast<int64_t>(party.size()) != shown) {
+        Problem("party lists " + std::to_string(party.size()) + " members, but the trainer has " +
+                std::to_string(shown) + (countChanged ? " with the new partyCount" : "") +
+                " (partyCount " + std::to_string(count) + ")");
+        return;
+    }
+    m_edit.Members.resize(party.size());
+    for (size_t m = 0; m < party.size(); ++m)
+        CheckMember(m, party[m], m < stored.size() ? stored[m] : Json(Json::value_t::discarded),
+                    type);
+
+    const bool memberChanged = std::any_of(m_edit.Members.begin(), m_edit.Members.end(),
+                                           [](const MemberEdit& me) { return me.Any(); });
+    if (memberChanged && !savable) {
+        std::string why;
+        if (!IsKnownPartyType(type))
+            why = "party type " + std::to_string(type) + " has no members the editor reads";
+        else if (pointer == 0)
+            why = "the trainer has no party bytes (party offset 0)";
+        else
+            why = "the party pointer is not a ROM pointer";
+        Problem("party members cannot be changed: " + why);
+    }
+}
+
+void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, int type) {
+    const RomLists& lists = m_editor.Lists();
+    const EditorView& v = m_editor.View();
+    const std::string at = "party[" + std::to_string(m) + "]";
+    const std::string pointer = "/party/" + std::to_string(m);
+    if (!member.is_object()) {
+        Problem(at + " must be an object, not " + Text(member));
+        return;
+    }
+    std::string unknown;
+    for (const auto& [key, value] : member.items())
+        if (!IsKey(kMemberKeys, key)) unknown += (unknown.empty() ? "\"" : ", \"") + key + "\"";
+    if (!unknown.empty()) Problem(at + " has unknown keys: " + unknown);
+
+    const bool isNew = stored.is_discarded();
+    auto storedValue = [&](const char* key) {
+        return !isNew && stored.contains(key) ? stored[key] : Json(Json::value_t::discarded);
+    };
+    MemberEdit& edit = m_edit.Members[m];
+    auto number = [&](const char* key, int64_t min, int64_t max) -> std::optional<int> {
+        if (!member.contains(key)) return std::nullopt;
+        const Json before = storedValue(key);
+        const auto n = Number(member[key], before, at + "." + key, min, max);
+        if (!n) return std::nullopt;
+        Change(at + "." + key, pointer + "/" + key, before, member[key]);
+        return static_cast<int>(*n);
+    };
+    const int64_t maxItem = static_cast<int64_t>(lists.Items.size()) - 1;
+    const int64_t maxMove = static_cast<int64_t>(lists.Moves.size()) - 1;
+    edit.Species = number("species", 0, static_cast<int64_t>(lists.Species.size()) - 1);
+    edit.Level = number("level", v.Level.Min(), v.Level.Max());
+    edit.Ai = number("ai", v.AiValue.Min(), v.AiValue.Max());
+
+    const bool hasItem = type == 2 || type == 3;
+    const bool hasAttacks = type == 1 || type == 3;
+    if (member.contains("heldItem")) {
+        if (hasItem)
+            edit.HeldItem = number("heldItem", 0, maxItem);
+        else if (!Same(member["heldItem"], storedValue("heldItem")))
+            Problem(at + ".heldItem needs party type 2 or 3 (the type is " + std::to_string(type) +
+                    ")");
+    }
+    if (member.contains("attacks")) {
+        const Json& attacks = member["attacks"];
+        const Json before = storedValue("attacks");
+        if (!attacks.is_array() || attacks.size() != 4) {
+            Problem(at + ".attacks must be a list of four move numbers, not " + Text(attacks));
+        } else if (!hasAttacks) {
+            if (!Same(attacks, before))
+                Problem(at + ".attacks need party type 1 or 3 (the type is " +
+                        std::to_string(type) + ")");
+        } else {
+            for (size_t a = 0; a < 4; ++a) {
+                const std::string label = at + ".attacks[" + std::to_string(a) + "]";
+                const Json old = before.is_array() ? before[a] : Json(Json::value_t::discarded);
+                if (auto n = Number(attacks[a], old, label, 0, maxMove)) {
+                    edit.Attacks[a] = static_cast<int>(*n);
+                    Change(label, pointer + "/attacks/" + std::to_string(a), old, attacks[a]);
+                }
+            }
+        }
+    }
+}
+
+// The first suggestion of the free-space scan that no party moved earlier in
+// this run occupies. (A moved party made only of fill bytes would look free.)
+std::optional<int32_t> FindPartySpace(RomFile& file, int32_t start, int32_t needed,
+                                      const std::vector<ByteRange>& taken) {
+    int64_t from = start;
+    while (from <= INT32_MAX) {
+        const auto found =
+            SuggestFreeSpace(file, static_cast<int32_t>(from), kPartyScanNeeded, kPartyScanChunk);
+        if (!found) return std::nullopt;
+        const auto overlap = std::find_if(taken.begin(), taken.end(), [&](const ByteRange& r) {
+            return *found < r.Offset + r.Length && int64_t{*found} + needed > r.Offset;
+        });
+        if (overlap == taken.end()) return found;
+        from = overlap->Offset + overlap->Length;
+    }
+    return std::nullopt;
+}
+
+// Carries one entry's changes into the editor, control by control, in the
+// order a user would make them: the class before its name and money rate, the
+// party type before the count, the count before the double-battle box and the
+// members.
+void EditTrainer(TrainerEditor& e, const TrainerEdit& edit) {
+    if (edit.Name) e.SetTrainerName(*edit.Name);
+    if (edit.Class) e.SelectClass(*edit.Class);
+    if (edit.ClassName) e.SetClassText(*edit.ClassName);
+    if (edit.MoneyRate) e.SetMoneyRate(DecimalText(*edit.MoneyRate));
+    if (edit.Music) e.SetMusic(DecimalText(*edit.Music));
+    if (edit.Female) e.SetFemale(*edit.Female);
+    if (edit.Sprite) e.SetSprite(DecimalText(*edit.Sprite));
+    for (int i = 0; i < 4; ++i)
+        if (edit.Items[static_cast<size_t>(i)])
+            e.SelectItem(i, *edit.Items[static_cast<size_t>(i)]);
+    if (edit.Unknown) e.SetUnknown(DecimalText(*edit.Unknown));
+    if (edit.PartyType) e.SelectAttackType(*edit.PartyType);
+    if (edit.PartyCount) e.SetAmount(DecimalText(*edit.PartyCount));
+    if (edit.DoubleBattle && (e.CurrentTrainer.DualBattle() != 0) != (*edit.DoubleBattle != 0))
+        e.ClickDual(*edit.DoubleBattle != 0);
+    for (size_t m = 0; m < edit.Members.size(); ++m) {
+        const MemberEdit& member = edit.Members[m];
+        if (!member.Any()) continue;
+        e.MoveSlot(static_cast<int>(m));
+        if (member.Level) e.SetLevel(DecimalText(*member.Level));
+        if (member.Ai) e.SetAiValue(DecimalText(*member.Ai));
+        if (member.Species) e.SelectSpecies(*member.Species);
+        if (member.HeldItem) e.SelectHeldItem(*member.HeldItem);
+        for (int a = 0; a < 4; ++a)
+            if (member.Attacks[static_cast<size_t>(a)])
+                e.SelectAttack(a, *member.Attacks[static_cast<size_t>(a)]);
+    }
+}
+
+// Loads a trainer as ShowTrainer does (the party slots beyond the trainer's
+// own members hold nothing from other trainers), without making its object.
+void LoadFresh(TrainerEditor& e, int32_t index) {
+    e.CurrentParty = Party{};
+    e.LoadTrainer(index);
+}
+
+} // namespace
+
+bool ParseTrainerFile(const std::string& text, Json& out, std::string& error) {
+    std::vector<std::set<std::string>> keys;
+    std::set<std::string> twice;
+    const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start)
+            keys.emplace_back();
+        else if (event == Json::parse_event_t::object_end && !keys.empty())
+            keys.pop_back();
+        else if (event == Json::parse_event_t::key && !keys.empty() &&
+                 !keys.back().insert(parsed.get<std::string>()).second)
+            twice.insert(parsed.get<std::string>());
+        return true;
+    };
+    try {
+        out = Json::parse(text, watch);
+    } catch (const Json::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (!twice.empty()) {
+        error = "a key is given twice in one object:";
+        for (const auto& key : twice)
+            error += " \"" + key + "\"";
+        return false;
+    }
+    return true;
+}
+
+ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyOptions& options) {
+    ApplyResult result;
+    TrainerEditor& e = session.Editor();
+    auto refuse = [&](ApplyResult::Outcome outcome) {
+        result.Result = outcome;
+        result.Changes.clear();
+        result.TrainersSaved = 0;
+        return result;
+    };
+    if (!file.is_array()) {
+        result.Problems.push_back(
+            "the file must hold a list of trainer objects (as `dump` writes)");
+        return refuse(ApplyResult::Outcome::Invalid);
+    }
+
+    // ---- check every entry against the ROM as it is
+    const auto trainers = static_cast<int64_t>(e.Lists().Trainers.size());
+    const std::string lastId = HexPad(static_cast<int32_t>(trainers - 1), 3);
+    std::vector<TrainerEdit> edits;
+    std::map<int32_t, size_t> entryOfTrainer;
+    for (size_t n = 0; n < file.size(); ++n) {
+        const Json& entry = file[n];
+        std::string where = "entry " + std::to_string(n + 1);
+        if (!entry.is_object()) {
+            result.Problems.push_back(where + ": must be a trainer object, not " + Text(entry));
+            continue;
+        }
+        std::string unknown;
+        for (const auto& [key, value] : entry.items())
+            if (!IsKey(kTrainerKeys, key))
+                unknown += (unknown.empty() ? "\"" : ", \"") + key + "\"";
+        const auto index = entry.contains("index") ? WholeNumber(entry["index"]) : std::nullopt;
+        const bool listed = index && *index >= 0 && *index < trainers;
+        if (!unknown.empty())
+            result.Problems.push_back(
+                where +
+                (listed ? " (trainer " + HexPad(static_cast<int32_t>(*index), 3) + ")" : "") +
+                ": unknown keys: " + unknown);
+        if (!entry.contains("index")) {
+            result.Problems.push_back(where + ": index is required");
+            continue;
+        }
+        if (!listed) {
+            result.Problems.push_back(where + ": index " + Text(entry["index"]) +
+                                      " is not a trainer of this ROM (0 to " +
+                                      std::to_string(trainers - 1) + ", 000 to " + lastId + ")");
+            continue;
+        }
+        TrainerEdit edit;
+        edit.Index = static_cast<int32_t>(*index);
+        edit.Id = HexPad(edit.Index, 3);
+        edit.Where = where + " (trainer " + edit.Id + ")";
+        if (const auto [it, fresh] = entryOfTrainer.emplace(edit.Index, n + 1); !fresh) {
+            result.Problems.push_back(edit.Where + ": the trainer is also given by entry " +
+                                      std::to_string(it->second));
+            continue;
+        }
+        const Json stored = ShowTrainer(e, edit.Index);
+        EntryCheck(e, entry, stored, edit, result.Problems).Run();
+        if (edit.Any()) edits.push_back(std::move(edit));
+    }
+    if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
+
+    // ---- edit and save each changed trainer in the working copy
+    std::vector<ByteRange> moved;
+    std::vector<std::string> refusals;
+    for (const TrainerEdit& edit : edits) {
+        LoadFresh(e, edit.Index);
+        EditTrainer(e, edit);
+        result.Changes.insert(result.Changes.end(), edit.Changes.begin(), edit.Changes.end());
+        auto saved = e.Save();
+        if (!saved && saved.error().Description == kRepointPendingMessage) {
+            const int32_t oldSpace = e.PokemonOldSpace(), newSpace = e.PokemonNewSpace();
+            if (!options.Repoint) {
+                refusals.push_back(edit.Id + ": " + kRepointPendingMessage + " (the party needs " +
+                                   std::to_string(newSpace) + " bytes and has " +
+                                   std::to_string(oldSpace) + "; --repoint moves it)");
+                continue;
+            }
+            const std::u16string oldOffset = e.View().PokemonOffset;
+            const int64_t start = std::min<int64_t>(ParseHex(oldOffset).value_or(0), INT32_MAX);
+            const auto target =
+                FindPartySpace(session.Copy(), static_cast<int32_t>(start), newSpace, moved);
+            if (!target) {
+                refusals.push_back(edit.Id + ": " + kRepointPendingMessage +
+                                   " (no free space for its " + std::to_string(newSpace) +
+                                   " bytes was found)");
+                continue;
+            }
+            e.SetPokemonOffset(HexText(*target));
+            e.HideRepointAlert();
+            saved = e.Save();
+            if (saved) {
+                moved.push_back({*target, newSpace});
+                result.Changes.push_back(edit.Id + " party moved from " + ToUtf8(oldOffset) +
+                                         " to " + ToUtf8(HexText(*target)) + " (" +
+                                         std::to_string(newSpace) + " bytes; the old " +
+                                         std::to_string(oldSpace) + " bytes are left as they are)");
+            }
+        }
+        if (!saved) {
+            result.Problems.push_back(edit.Where + ": " + saved.error().Description);
+            continue;
+        }
+        ++result.TrainersSaved;
+    }
+    if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
+    if (!refusals.empty()) {
+        result.Problems = std::move(refusals);
+        return refuse(ApplyResult::Outcome::Refused);
+    }
+
+    // ---- read every changed field back: what the file asks for must be what the ROM now holds
+    for (const TrainerEdit& edit : edits) {
+        const Json now = ShowTrainer(e, edit.Index);
+        for (const Expectation& x : edit.Expected) {
+            Json actual = now.contains(x.Pointer) ? now[x.Pointer] : Json(Json::value_t::discarded);
+            if (x.Label == "className") {
+                // The class list shows the typed text; the ROM's bytes tell what was stored.
+                std::array<uint8_t, kClassNameSize> field{};
+                const int64_t at = int64_t{e.Rom().ClassNamesOffset} +
+                                   int64_t{now["class"].get<int>()} * kClassNameSize;
+                if (session.Copy().Read(at, field)) actual = ToUtf8(DecodeText(field, false));
+            }
+            if (!Same(actual, x.Value))
+                result.Problems.push_back(edit.Where + ": " + x.Label + " would read " +
+                                          (actual.is_discarded() ? "nothing" : Text(actual)) +
+                                          " after saving, not " + Text(x.Value) +
+                                          " (another entry changes the same bytes, or the value "
+                                          "cannot be stored as given)");
+        }
+    }
+    if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
+    return result;
+}
+
+} // namespace tolvane::cli

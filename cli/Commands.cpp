@@ -1,0 +1,442 @@
+#include "cli/Commands.h"
+
+#include "app/LoadedRom.h"
+#include "cli/Apply.h"
+#include "cli/RomSession.h"
+#include "cli/SpritePng.h"
+#include "cli/TrainerJson.h"
+#include "exchange/TrainerData.h"
+#include "samples/SampleRom.h"
+#include "text/Text.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace tolvane::cli {
+
+namespace {
+
+// A trainer file is far smaller: a dump of 4096 trainers is a few MiB.
+constexpr int64_t kMaxTrainerFile = 64 * 1024 * 1024;
+
+void Out(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+void Fail(const std::string& text) {
+    std::cerr << text << '\n';
+}
+
+std::string Dump(const Json& value) {
+    return FormatJson(value) + '\n';
+}
+
+std::string Hex(int64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The title's 12 bytes with anything unprintable shown as a space.
+std::string PrintableTitle(const std::string& title) {
+    std::string out;
+    for (char c : title)
+        out += (c >= 0x20 && c < 0x7F) ? c : ' ';
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+Status WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        return MakeError(Errc::OpenFailed,
+                         "Cannot write " + path + ": " + std::strerror(err) + ".");
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = errno;
+            ::close(fd);
+            return MakeError(Errc::WriteFailed,
+                             "Cannot write " + path + ": " + std::strerror(err) + ".");
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        return MakeError(Errc::WriteFailed,
+                         "Cannot write " + path + ": " + std::strerror(err) + ".");
+    }
+    return {};
+}
+
+Result<std::string> ReadTextFile(const std::string& path) {
+    auto file = DiskRomFile::Open(path, OpenMode::Read);
+    if (!file) return file.error();
+    if ((*file)->Length() > kMaxTrainerFile)
+        return MakeError(Errc::TooLarge, path + " is too large to be a trainer file.");
+    std::vector<uint8_t> bytes(static_cast<size_t>((*file)->Length()));
+    if (auto s = (*file)->Read(0, bytes); !s) return s.error();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mode) {
+    RomError error;
+    auto session = RomSession::Open(path, mode, error);
+    if (!session) Fail(error.Message);
+    return session;
+}
+
+// The trainer a command names, or nothing (with the reason printed).
+std::optional<int32_t> TrainerArgument(const std::string& text, const TrainerEditor& editor) {
+    const auto index = ParseTrainerIndex(text);
+    if (!index) {
+        Fail("\"" + text +
+             "\" is not a trainer index (hexadecimal, as the list shows it: 01A, 1a or 0x1A).");
+        return std::nullopt;
+    }
+    const auto count = static_cast<int64_t>(editor.Lists().Trainers.size());
+    if (*index >= count) {
+        Fail("Trainer " + HexPad(*index, 3) + " does not exist: the list holds 000 to " +
+             HexPad(static_cast<int32_t>(count - 1), 3) + ".");
+        return std::nullopt;
+    }
+    return index;
+}
+
+// ---- commands
+
+int Info(const std::string& path, bool json) {
+    auto opened = LoadRom(path);
+    if (!opened) {
+        Fail(LoadErrorText(opened.error()));
+        return kExitUnusable;
+    }
+    const LoadedRom& rom = opened->Rom;
+    const GameProfile& p = rom.Profile;
+    const auto language = LanguageOfRegion(rom.Header.RegionLetter);
+    struct Field {
+        const char* Key;
+        Json Value;
+        bool IsOffset = false;
+    };
+    const Field fields[] = {
+        {"title", PrintableTitle(rom.Header.GameTitle)},
+        {"code", rom.Header.Code()},
+        {"language", language ? language->Language : "???"},
+        {"version", rom.Header.VersionText()},
+        {"family", FamilyName(p.Family)},
+        {"japanese", p.IsJapanese},
+        {"trainerOffset", rom.TrainerOffset, true},
+        {"trainers", p.MaxTrainer + 1},
+        {"trainerSize", rom.TrainerSize()},
+        {"classNamesOffset", rom.ClassNamesOffset, true},
+        {"classes", p.MaxClass + 1},
+        {"spriteTableOffset", rom.SpriteTableOffset, true},
+        {"sprites", p.MaxSprite + 1},
+        {"moneyTableOffset", rom.MoneyTableOffset, true},
+        {"moneyEntries", p.MaxMoney + 1},
+        {"itemsOffset", rom.ItemsOffset, true},
+        {"items", p.MaxItem + 1},
+        {"speciesOffset", rom.SpeciesOffset, true},
+        {"species", p.MaxSpecies + 1},
+        {"movesOffset", rom.MovesOffset, true},
+        {"moves", p.MaxMove + 1},
+    };
+    if (json) {
+        Json object = Json::object();
+        for (const Field& f : fields)
+            object[f.Key] = f.Value;
+        Out(Dump(object));
+        return kExitOk;
+    }
+    std::string out;
+    for (const Field& f : fields) {
+        out += f.Key;
+        out += ": ";
+        if (f.IsOffset)
+            out += Hex(f.Value.get<int64_t>());
+        else if (f.Value.is_boolean())
+            out += f.Value.get<bool>() ? "yes" : "no";
+        else if (f.Value.is_string())
+            out += f.Value.get<std::string>();
+        else
+            out += f.Value.dump();
+        out += '\n';
+    }
+    Out(out);
+    return kExitOk;
+}
+
+int List(const std::string& path) {
+    auto opened = LoadRom(path);
+    if (!opened) {
+        Fail(LoadErrorText(opened.error()));
+        return kExitUnusable;
+    }
+    std::string out;
+    const NameList& names = opened->Lists.Trainers;
+    out.reserve(names.size() * 20);
+    for (size_t i = 0; i < names.size(); ++i) {
+        out += ToUtf8(TrainerListLine(static_cast<int32_t>(i), names[i]));
+        out += '\n';
+    }
+    Out(out);
+    return kExitOk;
+}
+
+int Show(const std::string& path, const std::string& indexText, bool json) {
+    auto session = OpenRom(path, RomSession::Mode::Read);
+    if (!session) return kExitUnusable;
+    const auto index = TrainerArgument(indexText, session->Editor());
+    if (!index) return kExitUsage;
+    const Json trainer = ShowTrainer(session->Editor(), *index);
+    Out(json ? Dump(trainer) : TrainerText(session->Editor(), trainer));
+    return kExitOk;
+}
+
+int DumpAll(const std::string& path) {
+    auto session = OpenRom(path, RomSession::Mode::Read);
+    if (!session) return kExitUnusable;
+    TrainerEditor& editor = session->Editor();
+    // Written trainer by trainer: the same text as one array formatted whole.
+    std::string out = "[";
+    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
+    for (int32_t i = 0; i < count; ++i) {
+        out += i ? ",\n  " : "\n  ";
+        out += FormatJson(ShowTrainer(editor, i), 2);
+    }
+    out += count ? "\n]\n" : "]\n";
+    Out(out);
+    return kExitOk;
+}
+
+int Apply(const std::string& path, const std::string& filePath, bool dryRun, bool repoint) {
+    auto text = ReadTextFile(filePath);
+    if (!text) {
+        Fail(text.error().Description);
+        return kExitUnusable;
+    }
+    Json file;
+    std::string parseError;
+    if (!ParseTrainerFile(*text, file, parseError)) {
+        Fail(filePath + " is not a trainer file; nothing was written:");
+        Fail("  " + parseError);
+        return kExitUnusable;
+    }
+    auto session = OpenRom(path, RomSession::Mode::Edit);
+    if (!session) return kExitUnusable;
+
+    const ApplyResult result = ApplyTrainerFile(*session, file, ApplyOptions{repoint});
+    if (result.Result != ApplyResult::Outcome::Applied) {
+        Fail(filePath + " was not applied; nothing was written:");
+        for (const auto& problem : result.Problems)
+            Fail("  " + problem);
+        return result.Result == ApplyResult::Outcome::Refused ? kExitRefused : kExitUnusable;
+    }
+    std::string out;
+    for (const auto& change : result.Changes)
+        out += change + '\n';
+    const std::string trainers = std::to_string(result.TrainersSaved) +
+                                 (result.TrainersSaved == 1 ? " trainer" : " trainers");
+    if (dryRun) {
+        out += "Dry run: " + trainers + " would be saved; nothing was written.\n";
+        Out(out);
+        return kExitOk;
+    }
+    if (auto s = session->Commit(); !s) {
+        Out(out);
+        Fail(s.error().Description);
+        Fail("Nothing was written.");
+        return kExitUnusable;
+    }
+    out += result.TrainersSaved == 0 ? std::string("No changes; nothing was written.\n")
+                                     : trainers + " saved.\n";
+    Out(out);
+    return kExitOk;
+}
+
+int Export(const std::string& path, const std::string& indexText, const std::string& out) {
+    auto session = OpenRom(path, RomSession::Mode::Read);
+    if (!session) return kExitUnusable;
+    const auto index = TrainerArgument(indexText, session->Editor());
+    if (!index) return kExitUsage;
+    session->Editor().LoadTrainer(*index);
+    if (auto s = WriteTrainerDataFile(out, ExportTrainerData(session->Editor())); !s) {
+        Fail(s.error().Description);
+        return kExitUnusable;
+    }
+    return kExitOk;
+}
+
+int Import(const std::string& path, const std::string& indexText, const std::string& in) {
+    auto session = OpenRom(path, RomSession::Mode::Edit);
+    if (!session) return kExitUnusable;
+    const auto index = TrainerArgument(indexText, session->Editor());
+    if (!index) return kExitUsage;
+    auto bytes = ReadTrainerDataFile(in);
+    if (!bytes) {
+        Fail(bytes.error().Description);
+        return kExitUnusable;
+    }
+    TrainerEditor& editor = session->Editor();
+    editor.LoadTrainer(*index);
+    ImportTrainerData(editor, *bytes);
+    if (auto s = editor.Save(); !s) {
+        Fail(s.error().Description);
+        const bool pending = s.error().Description == kRepointPendingMessage;
+        return pending ? kExitRefused : kExitUnusable;
+    }
+    if (auto s = session->Commit(); !s) {
+        Fail(s.error().Description);
+        Fail("Nothing was written.");
+        return kExitUnusable;
+    }
+    return kExitOk;
+}
+
+int Sprite(const std::string& path, int sprite, const std::string& out) {
+    auto session = OpenRom(path, RomSession::Mode::Read);
+    if (!session) return kExitUnusable;
+    const LoadedRom& rom = session->Editor().Rom();
+    if (sprite < 0 || sprite > rom.Profile.MaxSprite) {
+        Fail("Sprite " + std::to_string(sprite) + " does not exist: this ROM has sprites 0 to " +
+             std::to_string(rom.Profile.MaxSprite) + ".");
+        return kExitUsage;
+    }
+    auto file = session->Editor().Opener()(OpenMode::Read);
+    if (!file) {
+        Fail(file.error().Description);
+        return kExitUnusable;
+    }
+    SpriteImage image;
+    const auto drawn =
+        DrawTrainerSprite(**file, rom.SpriteTableOffset, rom.Profile.MaxSprite, sprite, image);
+    if (drawn == SpriteDrawResult::KeptFormer)
+        Fail("Sprite " + std::to_string(sprite) +
+             ": its picture or palette pointer is not a ROM pointer; the picture is empty.");
+    else if (drawn == SpriteDrawResult::Cleared)
+        Fail("Sprite " + std::to_string(sprite) +
+             ": its palette could not be decompressed; the picture is empty.");
+    auto png = EncodeSpritePng(image);
+    if (!png) {
+        Fail(png.error().Description);
+        return kExitUnusable;
+    }
+    if (auto s = WriteWholeFile(out, *png); !s) {
+        Fail(s.error().Description);
+        return kExitUnusable;
+    }
+    return kExitOk;
+}
+
+int SampleRom(const std::string& path, const std::string& code, int version) {
+    samples::SampleOptions options;
+    options.Code = code;
+    options.Version = static_cast<uint8_t>(version);
+    if (auto s = samples::WriteSampleRom(path, options); !s) {
+        Fail(s.error().Description);
+        const bool badArgument =
+            s.error().Code == Errc::NotSupported || s.error().Code == Errc::InvalidArgument;
+        return badArgument ? kExitUsage : kExitUnusable;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App app{"tolvane-cli: read and edit the trainer data of a GBA ROM image.\n"
+                 "Trainer indexes are hexadecimal (01A, 1a, 0x1A); sprite numbers are decimal.\n"
+                 "Exit codes: 0 done, 1 bad usage, 2 a ROM or file that cannot be used,\n"
+                 "3 a refused save (a party outgrew its bytes)."};
+    app.require_subcommand(1);
+    std::string rom, index, file, out, code = "BPRE";
+    int version = 0, sprite = 0;
+    bool json = false, dryRun = false, repoint = false;
+
+    auto romArgument = [&rom](CLI::App* command) {
+        command->add_option("ROM", rom, "ROM image")->required();
+    };
+    auto indexArgument = [&index](CLI::App* command) {
+        command->add_option("INDEX", index, "trainer index, hexadecimal (01A, 1a, 0x1A)")
+            ->required();
+    };
+
+    auto* info = app.add_subcommand("info", "Identify the ROM and show where its tables are");
+    romArgument(info);
+    info->add_flag("--json", json, "print a JSON object (offsets as numbers)");
+
+    auto* list = app.add_subcommand("list", "List the trainers as the editor's list shows them");
+    romArgument(list);
+
+    auto* show =
+        app.add_subcommand("show", "Show one trainer as the editor shows it after selecting it");
+    romArgument(show);
+    indexArgument(show);
+    show->add_flag("--json", json, "print the trainer object that dump and apply use");
+
+    auto* dump = app.add_subcommand("dump", "Print every trainer of the list as a JSON array");
+    romArgument(dump);
+
+    auto* apply = app.add_subcommand(
+        "apply",
+        "Apply a file of trainer objects (as dump prints them) through the editor's rules");
+    romArgument(apply);
+    apply->add_option("FILE", file, "JSON file: a list of trainer objects; index required")
+        ->required();
+    apply->add_flag("--dry-run", dryRun, "print what would change, field by field; write nothing");
+    apply->add_flag("--repoint", repoint,
+                    "move a party that outgrew its bytes to the suggested free space");
+
+    auto* exportCommand =
+        app.add_subcommand("export", "Write one trainer to a trainer data file (.tvd)");
+    romArgument(exportCommand);
+    indexArgument(exportCommand);
+    exportCommand->add_option("OUT", out, "trainer data file to write")->required();
+
+    auto* importCommand = app.add_subcommand(
+        "import", "Read a trainer data file (.tvd) into one trainer and save it");
+    romArgument(importCommand);
+    indexArgument(importCommand);
+    importCommand->add_option("IN", file, "trainer data file to read")->required();
+
+    auto* spriteCommand = app.add_subcommand("sprite", "Write a trainer sprite as a 64x64 PNG");
+    romArgument(spriteCommand);
+    spriteCommand->add_option("SPRITE", sprite, "sprite number, decimal")->required();
+    spriteCommand->add_option("OUT", out, "PNG file to write")->required();
+
+    auto* sample =
+        app.add_subcommand("sample-rom", "Write a sample ROM made by the sample-ROM builder");
+    sample->add_option("OUT", out, "file to write")->required();
+    sample->add_option("--code", code, "game code and region letter")->capture_default_str();
+    sample->add_option("--version", version, "software version byte")->check(CLI::Range(0, 255));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    }
+    if (*info) return Info(rom, json);
+    if (*list) return List(rom);
+    if (*show) return Show(rom, index, json);
+    if (*dump) return DumpAll(rom);
+    if (*apply) return Apply(rom, file, dryRun, repoint);
+    if (*exportCommand) return Export(rom, index, out);
+    if (*importCommand) return Import(rom, index, file);
+    if (*spriteCommand) return Sprite(rom, sprite, out);
+    if (*sample) return SampleRom(out, code, version);
+    return kExitUsage;
+}
+
+} // namespace tolvane::cli

@@ -1,0 +1,53 @@
+#pragma once
+// The trainer object of `show --json`, `dump` and `apply`: one trainer as the
+// editor shows it after selecting it. Scripts depend on its field names and
+// meanings, so they change only with care.
+#include "trainer/TrainerEditor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvane::cli {
+
+// Keys keep the order in which they are written, so the output reads like the
+// editor's panels and diffs well.
+using Json = nlohmann::ordered_json;
+
+// The object of the trainer the editor has loaded; `index` is its list
+// position (the editor's CurrentTrainerIndex). Fields:
+//   index, id (three hex digits), name, class, className, gender ("M"/"F"),
+//   music (bits 0-6), sprite, items[4], doubleBattle (the check box: 0 or 1),
+//   unknown (signed 32-bit), moneyRate, prizeMoney, partyType, partyCount,
+//   partyOffset (the offset box's text, "0" for none), party[] with species,
+//   speciesName, level, ai, heldItem + heldItemName (types 2 and 3) and
+//   attacks[4] + attackNames[4] (types 1 and 3).
+// A number with no entry in its name list gives null for its name.
+Json TrainerJson(const TrainerEditor& editor, int32_t index);
+
+// Selects trainer `index` in a window that has just opened the ROM (the party
+// slots hold nothing from other trainers) and returns its object.
+Json ShowTrainer(TrainerEditor& editor, int32_t index);
+
+// The members `TrainerJson` lists for a trainer: none for a party type above 3
+// or a party pointer that is not a ROM pointer, else the count (at most six).
+int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer);
+
+// A trainer index as the editor shows it: hexadecimal, with or without "0x"
+// ("01A", "1a" and "0x1A" are all 26). Nothing for any other text.
+std::optional<int32_t> ParseTrainerIndex(std::string_view text);
+
+// JSON text for people and diffs: one key per line, and lists of plain values
+// (items, attacks, names) on one line. Ends without a newline.
+std::string FormatJson(const Json& value, int indent = 0);
+
+// The text form of `show`: one "Label: value" line per control of the two panels.
+std::string TrainerText(const TrainerEditor& editor, const Json& trainer);
+
+// The list texts of the four party types, as the type list shows them.
+const char* PartyTypeText(int type);
+
+} // namespace tolvane::cli

@@ -1,0 +1,932 @@
+// tolvane-cli as users run it: the real binary on sample ROMs written to a
+// temporary folder, its output, its exit codes and the ROM's bytes afterwards.
+#include "app/LoadedRom.h"
+#include "app/Pointers.h"
+#include "cli/RomSession.h"
+#include "exchange/TrainerData.h"
+#include "samples/SampleRom.h"
+#include "space/FreeSpace.h"
+#include "sprite/Sprite.h"
+#include "text/Text.h"
+#include "trainer/NumberBox.h"
+#include "trainer/TrainerEditor.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <png.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace tolvane;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+namespace st = tolvane::samples::trainers;
+
+namespace {
+
+constexpr const char* kCli = TOLVANE_CLI_PATH;
+
+struct Outcome {
+    int Code = -1;
+    std::string Out, Err;
+};
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    std::vector<uint8_t> bytes(error ? 0 : static_cast<size_t>(size));
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+std::string ReadText(const fs::path& path) {
+    const auto bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<size_t> ChangedOffsets(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (i >= a.size() || i >= b.size() || a[i] != b[i]) changed.push_back(i);
+    return changed;
+}
+
+// A folder of its own for each test, removed afterwards.
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        m_dir = fs::temp_directory_path() /
+                ("tolvane_cli_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(m_dir / "rom.gba", fs::perms::owner_all, ignored);
+        fs::remove_all(m_dir, ignored);
+    }
+
+    fs::path Path(const std::string& name) const { return m_dir / name; }
+
+    // A 4 MiB sample ROM (all the tables, and free space for moved parties).
+    std::string Sample(samples::SampleOptions options = {}, const std::string& name = "rom.gba") {
+        options.RomSize = 4 * 1024 * 1024;
+        auto bytes = samples::BuildSampleRom(options, &m_layout);
+        EXPECT_TRUE(bytes.ok());
+        std::ofstream(Path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()),
+                   static_cast<std::streamsize>(bytes->size()));
+        return Path(name).string();
+    }
+    std::string Sample(const char* code) {
+        samples::SampleOptions options;
+        options.Code = code;
+        return Sample(options);
+    }
+
+    // Runs the tool; `prefix` goes before it (a program that runs it).
+    Outcome Cli(std::vector<std::string> args, std::vector<std::string> prefix = {}) {
+        std::vector<std::string> all = std::move(prefix);
+        all.push_back(kCli);
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = Path("stdout.txt").string(), err = Path("stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t pid = 0;
+        Outcome run;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot run " << argv[0];
+            return run;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Out = ReadText(out);
+        run.Err = ReadText(err);
+        return run;
+    }
+
+    Json DumpJson(const std::string& rom) {
+        const Outcome run = Cli({"dump", rom});
+        EXPECT_EQ(run.Code, 0) << run.Err;
+        return Json::parse(run.Out);
+    }
+
+    // Applies `file` (as JSON) to the ROM; the ROM's bytes before are in `before`.
+    Outcome Apply(const std::string& rom, const Json& file, std::vector<std::string> options = {}) {
+        WriteText(Path("edit.json"), file.dump(2));
+        std::vector<std::string> args{"apply", rom, Path("edit.json").string()};
+        args.insert(args.end(), options.begin(), options.end());
+        return Cli(args);
+    }
+
+    // Makes the ROM read-only for the tool. Root ignores file permissions, so
+    // it then runs the tool without the capability that lets it.
+    bool MakeReadOnly(const std::string& rom, std::vector<std::string>& prefix) {
+        fs::permissions(rom,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (::geteuid() != 0) return true;
+        if (!fs::exists("/usr/bin/setpriv")) return false;
+        prefix = {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search"};
+        return true;
+    }
+
+    int32_t RecordOffset(int index) const { return m_layout.TrainerOffset + index * 40; }
+
+    fs::path m_dir;
+    samples::SampleLayout m_layout;
+};
+
+// ---- info and list
+
+TEST_F(CliTest, ListShowsTheTableAndTheScanButNothingPastTheFile) {
+    struct Case {
+        const char* Name;
+        int32_t TrainerCount;
+        bool EndRecord, Cut;
+        size_t Lines;
+    };
+    const Case cases[] = {
+        {"the game's own table", -1, false, false, 743},
+        {"a 0x300 table with an end record", 0x300, true, false, 768},
+        {"a 0x300 table found by the scan", 0x300, false, false, 768},
+        {"a 0x300 table at the very end of the file", 0x300, false, true, 768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        samples::SampleOptions options;
+        options.TrainerCount = c.TrainerCount;
+        options.EndRecord = c.EndRecord;
+        options.CutAfterTrainerTable = c.Cut;
+        const std::string rom = Sample(options);
+        const Outcome run = Cli({"list", rom});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        const auto lines = Lines(run.Out);
+        ASSERT_EQ(lines.size(), c.Lines);
+        for (size_t i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(lines[i].substr(0, 4), HexPad(static_cast<int32_t>(i), 3) + "\t") << i;
+        EXPECT_EQ(lines[st::kJoe], "001\tJoe");
+        EXPECT_EQ(lines[st::kLongName], "008\tVantorelimo");
+    }
+}
+
+TEST_F(CliTest, InfoAsTextAndJson) {
+    const std::string rom = Sample();
+    const Outcome text = Cli({"info", rom});
+    ASSERT_EQ(text.Code, 0) << text.Err;
+    const auto lines = Lines(text.Out);
+    const std::vector<std::string> expected = {"title: SAMPLE BPRE",        "code: BPRE",
+                                               "language: English",         "version: 1.0",
+                                               "family: FireRed/LeafGreen", "japanese: no"};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "trainerOffset: 0x%X",
+                  static_cast<unsigned>(m_layout.TrainerOffset));
+    EXPECT_EQ(lines[6], offset);
+    EXPECT_EQ(lines[7], "trainers: 743");
+
+    const Outcome json = Cli({"info", rom, "--json"});
+    ASSERT_EQ(json.Code, 0) << json.Err;
+    const Json info = Json::parse(json.Out);
+    EXPECT_EQ(info["code"], "BPRE");
+    EXPECT_EQ(info["japanese"], false);
+    EXPECT_EQ(info["trainers"], 743);
+    EXPECT_EQ(info["trainerOffset"], m_layout.TrainerOffset);
+    EXPECT_EQ(info.size(), lines.size()); // the same fields as the text
+}
+
+// ---- ROMs and files that cannot be used
+
+TEST_F(CliTest, UnusableRomsExitWithTheEditorsMessage) {
+    samples::SampleOptions corrupted;
+    corrupted.CorruptTrainerPointer = true;
+    const std::string bad = Sample(corrupted, "corrupted.gba");
+    const std::string good = Sample();
+    auto unsupported = ReadBytes(good);
+    std::copy_n("ZZZ", 3, unsupported.begin() + 0xAC);
+    const std::string other = Path("unsupported.gba").string();
+    WriteText(other, std::string(unsupported.begin(), unsupported.end()));
+    WriteText(Path("t.tvd"), std::string(54, '\0'));
+    WriteText(Path("t.json"), "[]");
+
+    const std::pair<std::string, std::string> roms[] = {
+        {other, "Loaded ROM is not supported."},
+        {bad, "ROM seems corrupted. Cannot load it properly."},
+        {Path("missing.gba").string(), "No such file or directory"},
+    };
+    for (const auto& [rom, message] : roms) {
+        const auto before = ReadBytes(rom);
+        const std::vector<std::vector<std::string>> commands = {
+            {"info", rom},
+            {"list", rom},
+            {"show", rom, "1"},
+            {"dump", rom},
+            {"apply", rom, Path("t.json").string()},
+            {"export", rom, "1", Path("out.tvd").string()},
+            {"import", rom, "1", Path("t.tvd").string()},
+            {"sprite", rom, "1", Path("out.png").string()},
+        };
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args[0] + " " + rom);
+            const Outcome run = Cli(args);
+            EXPECT_EQ(run.Code, 2);
+            EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+            EXPECT_TRUE(run.Out.empty());
+        }
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+}
+
+TEST_F(CliTest, UsageErrorsExitOne) {
+    const std::string rom = Sample();
+    const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+        {{}, 1},
+        {{"bogus"}, 1},
+        {{"show"}, 1},
+        {{"show", rom}, 1},
+        {{"show", rom, "zz"}, 1},
+        {{"show", rom, ""}, 1},
+        {{"show", rom, "-1"}, 1},
+        {{"show", rom, "0x"}, 1},
+        {{"show", rom, "2E7"}, 1}, // one past the list
+        {{"show", rom, "123456789"}, 1},
+        {{"export", rom, "FFF", Path("x.tvd").string()}, 1},
+        {{"sprite", rom, "x", Path("x.png").string()}, 1},
+        {{"sprite", rom, "148", Path("x.png").string()}, 1}, // sprites 0 to 147
+        {{"sprite", rom, "-1", Path("x.png").string()}, 1},
+        {{"apply", rom}, 1},
+        {{"info", rom, "--bogus"}, 1},
+        {{"sample-rom", Path("x.gba").string(), "--code", "ZZZZ"}, 1},
+        {{"sample-rom", Path("x.gba").string(), "--version", "256"}, 1},
+        {{"--help"}, 0},
+    };
+    for (const auto& [args, code] : cases) {
+        std::string line;
+        for (const auto& a : args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const Outcome run = Cli(args);
+        EXPECT_EQ(run.Code, code) << run.Err;
+        if (code != 0) {
+            EXPECT_FALSE(run.Err.empty());
+        }
+    }
+    for (const char* command :
+         {"info", "list", "show", "dump", "apply", "export", "import", "sprite", "sample-rom"}) {
+        const Outcome run = Cli({command, "--help"});
+        EXPECT_EQ(run.Code, 0) << command;
+        EXPECT_NE(run.Out.find("Usage:"), std::string::npos) << command;
+    }
+}
+
+// ---- show and dump
+
+TEST_F(CliTest, IndexFormsNameTheSameTrainer) {
+    const std::string rom = Sample();
+    for (const char* index : {"01A", "1a", "0x1A", "0X1a", "1A", "00001A"}) {
+        const Outcome run = Cli({"show", rom, index, "--json"});
+        ASSERT_EQ(run.Code, 0) << index << run.Err;
+        const Json t = Json::parse(run.Out);
+        EXPECT_EQ(t["index"], 26) << index;
+        EXPECT_EQ(t["id"], "01A") << index;
+    }
+}
+
+TEST_F(CliTest, ShowGivesTheEditorsView) {
+    const std::string rom = Sample();
+    char joeOffset[16];
+    std::snprintf(joeOffset, sizeof joeOffset, "%X",
+                  static_cast<unsigned>(m_layout.PartyOffsets[st::kJoe]));
+    struct Case {
+        int Trainer;
+        const char* Pointer;
+        Json Value;
+    };
+    const Case cases[] = {
+        {st::kJoe, "/name", "Joe"},
+        {st::kJoe, "/id", "001"},
+        {st::kJoe, "/class", 3},
+        {st::kJoe, "/gender", "M"},
+        {st::kJoe, "/music", 5},
+        {st::kJoe, "/moneyRate", 10}, // class 3 is named twice: the first entry counts
+        {st::kJoe, "/prizeMoney", 360},
+        {st::kJoe, "/partyType", 3},
+        {st::kJoe, "/partyCount", 2},
+        {st::kJoe, "/partyOffset", joeOffset},
+        {st::kJoe, "/party/0/level", 6},
+        {st::kJoe, "/party/1/heldItem", 3},
+        {st::kFemale, "/gender", "F"},
+        {st::kFemale, "/music", 5},
+        {st::kEmpty, "/partyOffset", "0"},
+        {st::kEmpty, "/party", Json::array()},
+        {st::kTypeAbove3, "/partyType", 5},
+        {st::kTypeAbove3, "/party", Json::array()},
+        {st::kBadPartyPointer, "/partyOffset", "0"},
+        {st::kBadPartyPointer, "/party", Json::array()},
+        {st::kBadPartyPointer, "/doubleBattle",
+         0}, // one member: the box is unchecked whatever is stored
+        {st::kFullParty, "/doubleBattle", 1},
+        {st::kOutOfRange, "/class", 250},
+        {st::kOutOfRange, "/className", nullptr},
+        {st::kOutOfRange, "/items/0", 900},
+        {st::kOutOfRange, "/party/0/species", 999},
+        {st::kOutOfRange, "/party/0/speciesName", nullptr},
+        {st::kOutOfRange, "/party/0/attackNames/0", nullptr},
+        {st::kLongName, "/name", "Vantorelimo"},
+        {st::kSpareWord, "/unknown", 30},
+    };
+    std::map<int, Json> shown;
+    for (const Case& c : cases) {
+        if (!shown.count(c.Trainer)) {
+            const Outcome run = Cli({"show", rom, HexPad(c.Trainer, 3), "--json"});
+            ASSERT_EQ(run.Code, 0) << run.Err;
+            shown[c.Trainer] = Json::parse(run.Out);
+        }
+        const Json& t = shown[c.Trainer];
+        const Json::json_pointer pointer(c.Pointer);
+        ASSERT_TRUE(t.contains(pointer)) << c.Trainer << c.Pointer;
+        EXPECT_EQ(t[pointer], c.Value) << c.Trainer << c.Pointer;
+    }
+    // Held items only for types 2 and 3, attacks only for types 1 and 3.
+    const Json& typeOne = shown[st::kLongName]["party"][0];
+    EXPECT_TRUE(typeOne.contains("attacks") && !typeOne.contains("heldItem"));
+    const Json& typeZero = shown[st::kSpareWord]["party"][0];
+    EXPECT_TRUE(!typeZero.contains("attacks") && !typeZero.contains("heldItem"));
+    EXPECT_EQ(shown[st::kJoe]["party"][0].size(), 8u);
+
+    // The same trainer as text, and dump is every trainer's object.
+    const Outcome text = Cli({"show", rom, "1"});
+    ASSERT_EQ(text.Code, 0);
+    EXPECT_NE(text.Out.find("Name: Joe\n"), std::string::npos);
+    EXPECT_NE(text.Out.find("Party Offset: " + std::string(joeOffset) + "\n"), std::string::npos);
+    const Json all = DumpJson(rom);
+    ASSERT_EQ(all.size(), 743u);
+    for (const auto& [index, object] : shown)
+        EXPECT_EQ(all[static_cast<size_t>(index)], object);
+}
+
+// ---- apply
+
+TEST_F(CliTest, UnchangedDumpWritesNothingNotEvenOpeningTheRom) {
+    for (const char* code : {"BPRE", "BPRJ", "AXVE"}) {
+        SCOPED_TRACE(code);
+        const std::string rom = Sample(code);
+        const Outcome dump = Cli({"dump", rom});
+        ASSERT_EQ(dump.Code, 0) << dump.Err;
+        WriteText(Path("dump.json"), dump.Out);
+        const auto before = ReadBytes(rom);
+        std::vector<std::string> prefix;
+        const bool readOnly = MakeReadOnly(rom, prefix);
+        const Outcome run = Cli({"apply", rom, Path("dump.json").string()},
+                                readOnly ? prefix : std::vector<std::string>{});
+        EXPECT_EQ(run.Code, 0) << run.Err;
+        EXPECT_EQ(run.Out, "No changes; nothing was written.\n");
+        EXPECT_EQ(ReadBytes(rom), before);
+        fs::permissions(rom, fs::perms::owner_all);
+    }
+}
+
+TEST_F(CliTest, OneChangedLevelChangesOnlyItsWord) {
+    const std::string rom = Sample();
+    Json dump = DumpJson(rom);
+    dump[st::kJoe]["party"][1]["level"] = 42;
+    const auto before = ReadBytes(rom);
+
+    const Outcome dry = Apply(rom, dump, {"--dry-run"});
+    ASSERT_EQ(dry.Code, 0) << dry.Err;
+    EXPECT_EQ(
+        dry.Out,
+        "001 party[1].level: 9 -> 42\nDry run: 1 trainer would be saved; nothing was written.\n");
+    EXPECT_EQ(ReadBytes(rom), before);
+
+    const Outcome run = Apply(rom, dump);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "001 party[1].level: 9 -> 42\n1 trainer saved.\n");
+    const auto after = ReadBytes(rom);
+    const size_t level = static_cast<size_t>(m_layout.PartyOffsets[st::kJoe] + 16 + 2);
+    for (size_t at : ChangedOffsets(before, after))
+        EXPECT_TRUE(at == level || at == level + 1) << at;
+    EXPECT_EQ(GetU16(&after[level]), 42);
+    // Applied again, the same file changes nothing.
+    EXPECT_EQ(Apply(rom, dump).Out, "No changes; nothing was written.\n");
+}
+
+TEST_F(CliTest, EditsGoThroughTheEditorsRules) {
+    const std::string rom = Sample();
+    Json dump = DumpJson(rom);
+    Json& joe = dump[st::kJoe];
+    joe["name"] = "Bo";
+    joe["className"] = "Ace";
+    joe["gender"] = "F";
+    joe["music"] = 9;
+    joe["moneyRate"] = 7;
+    joe["items"][2] = 5;
+    joe["unknown"] = -5;
+    joe["doubleBattle"] = 1;
+    joe["party"][0]["attacks"][3] = 100;
+    joe["party"][0]["speciesName"] = "ignored"; // derived: ignored
+    joe["prizeMoney"] = 1;                      // derived: ignored
+    joe["id"] = "FFF";                          // derived: ignored
+    dump[st::kSharedA]["partyType"] = 2;        // 8-byte entries either way: no repoint
+    dump[st::kSharedA]["party"][0]["heldItem"] = 4;
+    dump[st::kSharedA]["party"][1]["ai"] = 200;
+    // 16-byte entries to 8-byte ones; the attacks left in the file are the
+    // stored ones, so they ask for nothing.
+    dump[st::kFullParty]["partyType"] = 2;
+    dump[st::kFullParty]["party"][5]["heldItem"] = 6;
+    const auto before = ReadBytes(rom);
+    const Outcome run = Apply(rom, dump);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("3 trainers saved."), std::string::npos) << run.Out;
+
+    // The same edits made with the editor itself give the same bytes.
+    auto expected = before;
+    {
+        auto file = std::make_shared<MemoryRomFile>(before);
+        auto opened = LoadRom(*file);
+        ASSERT_TRUE(opened.ok());
+        TrainerEditor e;
+        e.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+            return std::shared_ptr<RomFile>(file);
+        });
+        e.LoadTrainer(st::kJoe);
+        e.SetTrainerName(u"Bo");
+        e.SetClassText(u"Ace");
+        e.SetMoneyRate(u"7");
+        e.SetMusic(u"9");
+        e.SetFemale(true);
+        e.SelectItem(2, 5);
+        e.SetUnknown(u"-5");
+        e.ClickDual(true);
+        e.MoveSlot(0);
+        e.SelectAttack(3, 100);
+        ASSERT_TRUE(e.Save());
+        e.LoadTrainer(st::kSharedA);
+        e.SelectAttackType(2);
+        e.MoveSlot(0);
+        e.SelectHeldItem(4);
+        e.MoveSlot(1);
+        e.SetAiValue(u"200");
+        ASSERT_TRUE(e.Save());
+        e.LoadTrainer(st::kFullParty);
+        e.SelectAttackType(2);
+        e.MoveSlot(5);
+        e.SelectHeldItem(6);
+        ASSERT_TRUE(e.Save());
+        expected = file->Bytes();
+    }
+    EXPECT_EQ(ChangedOffsets(expected, ReadBytes(rom)), std::vector<size_t>{});
+    const Json now = Json::parse(Cli({"show", rom, "1", "--json"}).Out);
+    EXPECT_EQ(now["className"], "Ace");
+    EXPECT_EQ(now["unknown"], -5);
+    EXPECT_EQ(now["doubleBattle"], 1);
+}
+
+TEST_F(CliTest, InvalidFilesAreRefusedWholeWithEveryProblem) {
+    const std::string rom = Sample();
+    const Json dump = DumpJson(rom);
+    const auto before = ReadBytes(rom);
+    // The entries a change touches, or the whole dump with them.
+    struct Entries {
+        const Json& Dump;
+        std::map<size_t, Json> Changed;
+        Json& operator[](size_t i) { return Changed.try_emplace(i, Dump[i]).first->second; }
+    };
+    auto edited = [&](auto change, bool whole = false) {
+        Entries entries{dump, {}};
+        change(entries);
+        Json file = whole ? dump : Json::array();
+        for (auto& [i, entry] : entries.Changed) {
+            if (whole)
+                file[i] = std::move(entry);
+            else
+                file.push_back(std::move(entry));
+        }
+        return file.dump();
+    };
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::vector<std::string> Problems; // each must be reported, one a line
+    };
+    const std::vector<Case> cases = {
+        {"malformed JSON", "[{\"index\": 1,", {"is not a trainer file"}},
+        {"not a list", "{\"index\": 1}", {"must hold a list"}},
+        {"a key twice",
+         "[{\"index\": 1, \"music\": 2, \"music\": 3}]",
+         {"a key is given twice in one object: \"music\""}},
+        {"no index", "[{\"music\": 2}]", {"entry 1: index is required"}},
+        {"index out of range",
+         "[{\"index\": 743}]",
+         {"entry 1: index 743 is not a trainer of this ROM (0 to 742, 000 to 2E6)"}},
+        {"index as text", "[{\"index\": \"01A\"}]", {"index \"01A\" is not a trainer"}},
+        {"not an object", "[3]", {"entry 1: must be a trainer object"}},
+        {"unknown keys",
+         "[{\"index\": 1, \"levle\": 3, \"foo\": 1}]",
+         {"(trainer 001): unknown keys: \"levle\", \"foo\""}},
+        {"unknown member key",
+         "[{\"index\": 1, \"party\": [{\"lvl\": 1}, {}]}]",
+         {"party[0] has unknown keys: \"lvl\""}},
+        {"same trainer twice",
+         "[{\"index\": 1}, {\"index\": 1}]",
+         {"entry 2 (trainer 001): the trainer is also given by entry 1"}},
+        {"wrong types",
+         "[{\"index\": 1, \"music\": \"5\", \"sprite\": 1.5, \"name\": 3, \"items\": [1]}]",
+         {"music must be a whole number", "sprite must be a whole number", "name must be a text",
+          "items must be a list of four"}},
+        {"ranges of the boxes",
+         "[{\"index\": 1, \"music\": 128, \"sprite\": 148, \"moneyRate\": 0, \"partyType\": 4, "
+         "\"partyCount\": 7, "
+         "\"class\": 107, \"unknown\": 2147483648, \"doubleBattle\": 2, \"gender\": \"X\"}]",
+         {"music must be 0 to 127", "sprite must be 0 to 147", "moneyRate must be 1 to 255",
+          "partyType must be 0 to 3", "partyCount must be 1 to 6", "class must be 0 to 106",
+          "unknown must be -2147483648 to 2147483647", "doubleBattle must be 0 to 1",
+          "gender must be \"M\" or \"F\""}},
+        {"one bad trainer among many",
+         edited(
+             [](auto& f) {
+                 f[st::kJoe]["party"][0]["level"] = 50; // valid, but must not be written either
+                 f[701]["party"][0]["level"] = 101;
+                 f[702]["party"][0]["species"] = 412;
+                 f[703]["items"][3] = 375;
+             },
+             true),
+         {"(trainer 2BD): party[0].level must be 0 to 100, not 101",
+          "(trainer 2BE): party[0].species must be 0 to 411",
+          "(trainer 2BF): items[3] must be 0 to 374"}},
+        {"names that do not fit",
+         edited([](auto& f) {
+             f[1]["name"] = "ABCDEFGHIJKL"; // 12 characters and the terminator: 13 bytes
+             f[2]["className"] = "ABCDEFGHIJKLM";
+             f[3]["name"] = "";
+         }),
+         {"name \"ABCDEFGHIJKL\" does not fit its 12 bytes",
+          "className \"ABCDEFGHIJKLM\" does not fit its 13 bytes", "name cannot be empty"}},
+        {"party members that do not fit the type or count",
+         edited([](auto& f) {
+             f[st::kSharedA]["party"][0]["heldItem"] = 1;             // type 0
+             f[st::kLongName]["party"][0]["heldItem"] = 1;            // type 1
+             f[st::kSpareWord]["party"][0]["attacks"] = {1, 2, 3, 4}; // type 0
+             f[st::kTypeOneSpare]["party"].push_back(f[st::kTypeOneSpare]["party"][0]);
+             f[st::kFullParty]["partyCount"] = 5; // six members still listed
+             f[st::kJoe]["partyCount"] = 3;       // a new member, not listed
+             f[st::kTypeAbove3]["party"] = Json::array({Json::object()});
+         }),
+         {"(trainer 002): party[0].heldItem needs party type 2 or 3",
+          "(trainer 008): party[0].heldItem needs party type 2 or 3",
+          "(trainer 00A): party[0].attacks need party type 1 or 3",
+          "(trainer 00B): party lists 3 members, but the trainer has 2",
+          "(trainer 007): party lists 6 members, but the trainer has 5",
+          "(trainer 001): party lists 2 members, but the trainer has 3",
+          "(trainer 004): party lists 1 members, but the trainer has 0"}},
+        {"members of a party without bytes",
+         edited([](auto& f) {
+             f[st::kBadPartyPointer]["party"] = Json::array({{{"level", 5}}});
+         }),
+         {"(trainer 005): party lists 1 members, but the trainer has 0"}},
+        {"a party offset",
+         edited([](auto& f) { f[st::kJoe]["partyOffset"] = "300000"; }),
+         {"partyOffset \"300000\" is not the ROM's"}},
+        {"a double battle with one member",
+         edited([](auto& f) {
+             f[st::kBadPartyPointer]["doubleBattle"] = 1;
+             f[st::kFullParty]["partyCount"] = 1;
+             f[st::kFullParty]["party"] = Json::array({f[st::kFullParty]["party"][0]});
+         }),
+         {"(trainer 005): doubleBattle 1 needs two or more party members",
+          "(trainer 007): doubleBattle 1 needs two or more party members"}},
+    };
+    // Neither option lets anything through: every third case runs with each.
+    const char* const options[] = {nullptr, "--dry-run", "--repoint"};
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.Name);
+        WriteText(Path("bad.json"), c.Text);
+        std::vector<std::string> args{"apply", rom, Path("bad.json").string()};
+        if (k % 3) args.push_back(options[k % 3]);
+        const Outcome run = Cli(args);
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+        EXPECT_NE(run.Err.find("nothing was written"), std::string::npos) << run.Err;
+        for (const auto& problem : c.Problems)
+            EXPECT_NE(run.Err.find(problem), std::string::npos) << problem << "\n" << run.Err;
+        EXPECT_EQ(Lines(run.Err).size(), c.Problems.size() + 1) << run.Err;
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+}
+
+TEST_F(CliTest, JapaneseNamesCannotChange) {
+    const std::string rom = Sample("BPRJ");
+    Json dump = DumpJson(rom);
+    dump[st::kJoe]["name"] = "Bo";
+    dump[st::kJoe]["className"] = "Ace";
+    const auto before = ReadBytes(rom);
+    const Outcome run = Apply(rom, dump);
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_NE(run.Err.find("(trainer 001): name cannot be changed in a Japanese ROM"),
+              std::string::npos);
+    EXPECT_NE(run.Err.find("(trainer 001): className cannot be changed in a Japanese ROM"),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(rom), before);
+}
+
+TEST_F(CliTest, ConflictingEntriesAreRefused) {
+    const std::string rom = Sample();
+    Json dump = DumpJson(rom);
+    // Two trainers of class 3 ask for different money rates; two trainers
+    // sharing one party ask for different levels of its first member.
+    dump[st::kJoe]["moneyRate"] = 30;
+    dump[st::kSharedB]["moneyRate"] = 40;
+    dump[st::kSharedA]["party"][0]["level"] = 11;
+    dump[st::kSharedB]["party"][0]["level"] = 12;
+    const auto before = ReadBytes(rom);
+    const Outcome run = Apply(rom, dump);
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_NE(run.Err.find("(trainer 001): moneyRate would read 40 after saving, not 30"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Err.find("(trainer 002): party[0].level would read 12 after saving, not 11"),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(rom), before);
+}
+
+TEST_F(CliTest, GrownPartiesNeedRepointAndMoveToFreeSpace) {
+    const std::string rom = Sample();
+    Json dump = DumpJson(rom);
+    Json member = dump[st::kJoe]["party"][0];
+    member["level"] = 50;
+    dump[st::kJoe]["partyCount"] = 3;
+    dump[st::kJoe]["party"].push_back(member);
+    dump[st::kSharedA]["partyType"] = 1; // 8-byte entries become 16-byte ones
+    dump[st::kEmpty]["partyCount"] = 1;  // no party bytes at all so far
+    dump[st::kEmpty]["party"] = Json::array({{{"species", 7}, {"level", 8}, {"ai", 9}}});
+    const auto before = ReadBytes(rom);
+
+    const Outcome refused = Apply(rom, dump);
+    EXPECT_EQ(refused.Code, 3);
+    EXPECT_NE(refused.Err.find("001: Cannot save yet. A repoint operation is pending."),
+              std::string::npos);
+    EXPECT_NE(refused.Err.find("002: Cannot save yet. A repoint operation is pending."),
+              std::string::npos);
+    EXPECT_NE(refused.Err.find("000: Cannot save yet. A repoint operation is pending."),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(rom), before);
+
+    const Outcome dry = Apply(rom, dump, {"--repoint", "--dry-run"});
+    EXPECT_EQ(dry.Code, 0) << dry.Err;
+    EXPECT_EQ(ReadBytes(rom), before);
+
+    const Outcome run = Apply(rom, dump, {"--repoint"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    // The dry run reported the very changes and moves that were then made.
+    EXPECT_EQ(run.Out.substr(0, run.Out.rfind('\n', run.Out.size() - 2)),
+              dry.Out.substr(0, dry.Out.rfind('\n', dry.Out.size() - 2)));
+    const auto after = ReadBytes(rom);
+    auto partyAt = [&](int trainer) {
+        const auto pointer = GetU32(&after[static_cast<size_t>(RecordOffset(trainer) + 36)]);
+        return PointerToOffset(static_cast<int32_t>(pointer)).value();
+    };
+    const int32_t emptyNew = partyAt(st::kEmpty), joeNew = partyAt(st::kJoe),
+                  sharedNew = partyAt(st::kSharedA);
+    // The first move goes where the scan suggests; the others follow in the same free space.
+    EXPECT_EQ(emptyNew, AlignOffset(m_layout.FreeFFOffset + 1));
+    for (const int32_t offset : {joeNew, sharedNew}) {
+        EXPECT_GT(offset, emptyNew);
+        EXPECT_LT(offset, m_layout.FreeFFOffset + m_layout.FreeFFLength);
+    }
+    for (const auto& [trainer, from, to, bytes] :
+         {std::tuple{st::kEmpty, 0, emptyNew, 8},
+          {st::kJoe, m_layout.PartyOffsets[st::kJoe], joeNew, 48},
+          {st::kSharedA, m_layout.PartyOffsets[st::kSharedA], sharedNew, 48}}) {
+        char moved[96];
+        std::snprintf(moved, sizeof moved, "%s party moved from %X to %X (%d bytes",
+                      HexPad(trainer, 3).c_str(), static_cast<unsigned>(from),
+                      static_cast<unsigned>(to), bytes);
+        EXPECT_NE(run.Out.find(moved), std::string::npos) << moved << "\n" << run.Out;
+    }
+
+    // The old bytes are as they were (kSharedB still uses kSharedA's old party).
+    const auto sharedOld = static_cast<size_t>(m_layout.PartyOffsets[st::kSharedA]);
+    const auto joeOld = static_cast<size_t>(m_layout.PartyOffsets[st::kJoe]);
+    EXPECT_TRUE(
+        std::equal(before.begin() + joeOld, before.begin() + joeOld + 32, after.begin() + joeOld));
+    EXPECT_TRUE(std::equal(before.begin() + sharedOld, before.begin() + sharedOld + 24,
+                           after.begin() + sharedOld));
+
+    // The moved parties do not overlap, and every change lies in a record or a new party.
+    const std::pair<int32_t, int32_t> parties[] = {{joeNew, 48}, {sharedNew, 48}, {emptyNew, 8}};
+    for (const auto& [a, aLength] : parties)
+        for (const auto& [b, bLength] : parties)
+            if (a != b) {
+                EXPECT_TRUE(a + aLength <= b || b + bLength <= a) << a << " " << b;
+            }
+    for (size_t at : ChangedOffsets(before, after)) {
+        bool in = false;
+        for (int trainer : {st::kEmpty, st::kJoe, st::kSharedA})
+            in |= at - static_cast<size_t>(RecordOffset(trainer)) < 40;
+        for (const auto& [from, length] : parties)
+            in |= at - static_cast<size_t>(from) < static_cast<size_t>(length);
+        EXPECT_TRUE(in) << at;
+    }
+    const Json joe = Json::parse(Cli({"show", rom, "1", "--json"}).Out);
+    EXPECT_EQ(joe["party"].size(), 3u);
+    EXPECT_EQ(joe["party"][2]["level"], 50);
+    const Json empty = Json::parse(Cli({"show", rom, "0", "--json"}).Out);
+    ASSERT_EQ(empty["party"].size(), 1u);
+    EXPECT_EQ(empty["party"][0]["species"], 7);
+    EXPECT_EQ(empty["party"][0]["level"], 8);
+    EXPECT_EQ(empty["party"][0]["ai"], 9);
+    EXPECT_EQ(Json::parse(Cli({"show", rom, "3", "--json"}).Out), dump[st::kSharedB]); // untouched
+}
+
+TEST_F(CliTest, ReadOnlyRomIsRefusedAndUnchanged) {
+    const std::string rom = Sample();
+    Json dump = DumpJson(rom);
+    ASSERT_EQ(Cli({"export", rom, "1", Path("joe.tvd").string()}).Code, 0);
+    dump[st::kJoe]["party"][0]["level"] = 50;
+    WriteText(Path("edit.json"), dump.dump());
+    const auto before = ReadBytes(rom);
+    std::vector<std::string> prefix;
+    if (!MakeReadOnly(rom, prefix)) GTEST_SKIP() << "running as root without setpriv";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"apply", rom, Path("edit.json").string()},
+             {"import", rom, "7", Path("joe.tvd").string()},
+         }) {
+        SCOPED_TRACE(args[0]);
+        const Outcome run = Cli(args, prefix);
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_NE(run.Err.find("Permission denied"), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+}
+
+TEST(CliWorkingCopy, WritesStayInPagesUntilCommitted) {
+    std::vector<uint8_t> bytes(10000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    auto file = std::make_unique<MemoryRomFile>(bytes, false);
+    const MemoryRomFile& under = *file;
+    cli::WorkingCopy copy(std::move(file));
+    const std::vector<uint8_t> across{1, 2, 3, 4}, tail{5, 6, 7, 8, 9},
+        same{bytes[100], bytes[101]};
+    ASSERT_TRUE(copy.Write(4094, across)); // across a page boundary
+    ASSERT_TRUE(copy.Write(9998, tail));   // past the end: the file grows by three bytes
+    ASSERT_TRUE(copy.Write(100, same));    // written, but no change
+    EXPECT_EQ(copy.Length(), 10003);
+    EXPECT_EQ(under.Bytes(), bytes);
+    EXPECT_EQ(copy.Changes(), (std::vector<cli::ByteRange>{{4094, 4}, {9998, 5}}));
+
+    std::vector<uint8_t> read(12);
+    ASSERT_TRUE(copy.Read(4090, read));
+    EXPECT_EQ(read,
+              (std::vector<uint8_t>{bytes[4090], bytes[4091], bytes[4092], bytes[4093], 1, 2, 3, 4,
+                                    bytes[4098], bytes[4099], bytes[4100], bytes[4101]}));
+    size_t got = 0;
+    ASSERT_TRUE(copy.Read(9996, read, &got));
+    EXPECT_EQ(got, 7u);
+    EXPECT_EQ(read, (std::vector<uint8_t>{bytes[9996], bytes[9997], 5, 6, 7, 8, 9, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(copy.Original({4094, 4}),
+              std::vector<uint8_t>(bytes.begin() + 4094, bytes.begin() + 4098));
+    EXPECT_EQ(copy.Original({9998, 5}), std::vector<uint8_t>(bytes.begin() + 9998, bytes.end()));
+    EXPECT_EQ(copy.Current({9998, 5}), tail);
+}
+
+// ---- export, import, sprite
+
+TEST_F(CliTest, ExportImportRoundTrip) {
+    const std::string rom = Sample();
+    const std::string joe = Path("joe.tvd").string();
+    ASSERT_EQ(Cli({"export", rom, "1", joe}).Code, 0);
+    const auto file = ReadBytes(joe);
+    EXPECT_EQ(file.size(), 54u + 2 * 16); // two members of type 3
+    EXPECT_EQ(DecodeText(std::span(file).subspan(4, 12), false), u"Joe");
+
+    // Into a trainer with room enough (six members): saved, and exported again it is the same file.
+    const auto before = ReadBytes(rom);
+    const Outcome imported = Cli({"import", rom, "7", joe});
+    ASSERT_EQ(imported.Code, 0) << imported.Err;
+    ASSERT_EQ(Cli({"export", rom, "7", Path("again.tvd").string()}).Code, 0);
+    EXPECT_EQ(ReadBytes(Path("again.tvd")), file);
+    const auto after = ReadBytes(rom);
+    for (size_t at : ChangedOffsets(before, after))
+        EXPECT_LT(at - static_cast<size_t>(RecordOffset(7)), 40u) << at;
+
+    // Into a trainer without a party: the save is refused and nothing changes.
+    const Outcome refused = Cli({"import", rom, "0", joe});
+    EXPECT_EQ(refused.Code, 3);
+    EXPECT_NE(refused.Err.find(kRepointPendingMessage), std::string::npos);
+    EXPECT_EQ(ReadBytes(rom), after);
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"export", rom, "1", Path("no/such/folder/x.tvd").string()},
+             {"import", rom, "1", Path("missing.tvd").string()},
+         }) {
+        const Outcome run = Cli(args);
+        EXPECT_EQ(run.Code, 2) << args[0];
+        EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(ReadBytes(rom), after);
+}
+
+TEST_F(CliTest, SpritePngIsTheEditorsPicture) {
+    const std::string rom = Sample();
+    const auto bytes = ReadBytes(rom);
+    for (int sprite : {0, 3, 147}) {
+        SCOPED_TRACE(sprite);
+        const std::string out = Path("sprite.png").string();
+        const Outcome run = Cli({"sprite", rom, std::to_string(sprite), out});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        const auto png = ReadBytes(out);
+        ASSERT_GT(png.size(), 33u);
+        EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8),
+                  (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+        EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+        EXPECT_EQ(GetU32(&png[16]), 64u << 24); // width and height, big-endian
+        EXPECT_EQ(GetU32(&png[20]), 64u << 24);
+
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()))
+            << image.message;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+            << image.message;
+        ASSERT_EQ(image.width, 64u);
+        ASSERT_EQ(image.height, 64u);
+
+        MemoryRomFile file(bytes, false);
+        auto opened = LoadRom(file);
+        ASSERT_TRUE(opened.ok());
+        SpriteImage expected;
+        ASSERT_EQ(DrawTrainerSprite(file, opened->Rom.SpriteTableOffset,
+                                    opened->Rom.Profile.MaxSprite, sprite, expected),
+                  SpriteDrawResult::Drawn);
+        int transparent = 0, opaque = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint8_t* p = &rgba[static_cast<size_t>(4 * (y * 64 + x))];
+                const uint32_t c = expected.At(x, y);
+                if (c == SpriteImage::kTransparent) {
+                    ++transparent;
+                    ASSERT_EQ(p[3], 0) << x << "," << y;
+                } else {
+                    ++opaque;
+                    ASSERT_EQ(p[3], 255) << x << "," << y;
+                    ASSERT_EQ(p[0] + p[1] * 256u + p[2] * 65536u, c) << x << "," << y;
+                }
+            }
+        EXPECT_GT(transparent, 0);
+        EXPECT_GT(opaque, 0);
+    }
+    const Outcome unwritable = Cli({"sprite", rom, "3", Path("no/such/folder/x.png").string()});
+    EXPECT_EQ(unwritable.Code, 2);
+    EXPECT_NE(unwritable.Err.find("No such file or directory"), std::string::npos);
+}
+
+TEST_F(CliTest, SampleRomIsTheBuildersImage) {
+    const std::string out = Path("sample.gba").string();
+    ASSERT_EQ(Cli({"sample-rom", out, "--code", "BPEE"}).Code, 0);
+    samples::SampleOptions options;
+    options.Code = "BPEE";
+    EXPECT_EQ(ReadBytes(out), *samples::BuildSampleRom(options));
+    const Outcome run = Cli({"sample-rom", Path("no/such/folder/x.gba").string()});
+    EXPECT_EQ(run.Code, 2);
+}
+
+} // namespace
