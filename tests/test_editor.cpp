@@ -28,7 +28,8 @@ TEST(Editor, LoadShowsTheTrainer) {
     EXPECT_EQ(v.Amount.Text(), u"2");
     EXPECT_EQ(v.AttackType, 3);
     char offset[16];
-    std::snprintf(offset, sizeof offset, "%X", static_cast<unsigned>(f.Layout.PartyOffsets[st::kJoe]));
+    std::snprintf(offset, sizeof offset, "%X",
+                  static_cast<unsigned>(f.Layout.PartyOffsets[st::kJoe]));
     EXPECT_EQ(v.PokemonOffset, FromUtf8(offset));
     EXPECT_EQ(v.SelectedPoke, u"1");
     EXPECT_EQ(v.Level.Text(), u"6");
@@ -105,11 +106,13 @@ TEST(Editor, RepointAlert) {
         bool Alert;
     };
     const Step steps[] = {
-        {st::kSharedA, nullptr, 1, true},  // stored type 0, three members: custom attacks need more room
+        {st::kSharedA, nullptr, 1,
+         true}, // stored type 0, three members: custom attacks need more room
         {st::kSharedA, nullptr, 0, false},
-        {st::kJoe, u"3", -1, true},         // two members of type 3: a third one
+        {st::kJoe, u"3", -1, true}, // two members of type 3: a third one
         {st::kJoe, u"2", -1, false},
-        {st::kLongName, u"4", 0, true},     // 3 x 16 bytes stored; 4 x 8 is fewer bytes, still a bigger count
+        {st::kLongName, u"4", 0,
+         true}, // 3 x 16 bytes stored; 4 x 8 is fewer bytes, still a bigger count
     };
     for (const auto& step : steps) {
         EditorFixture f;
@@ -145,8 +148,9 @@ TEST(Editor, PartyLayoutConversion) {
             switch (b) {
             case 0:
             case 2:
-                EXPECT_EQ(slot.Plain, (PlainEntry{first[0], first[1], first[2],
-                                                  static_cast<int16_t>(a == 3 && b == 2 ? 24 : 0)}));
+                EXPECT_EQ(slot.Plain,
+                          (PlainEntry{first[0], first[1], first[2],
+                                      static_cast<int16_t>(a == 3 && b == 2 ? 24 : 0)}));
                 break;
             case 1: {
                 const std::array<int16_t, 4> attacks =
@@ -157,8 +161,8 @@ TEST(Editor, PartyLayoutConversion) {
             case 3: {
                 const std::array<int16_t, 4> attacks =
                     a == 1 ? std::array<int16_t, 4>{14, 15, 16, 17} : std::array<int16_t, 4>{};
-                EXPECT_EQ(slot.Full, (FullEntry{first[0], first[1], first[2], static_cast<int16_t>(a == 2 ? 4 : 0),
-                                                attacks}));
+                EXPECT_EQ(slot.Full, (FullEntry{first[0], first[1], first[2],
+                                                static_cast<int16_t>(a == 2 ? 4 : 0), attacks}));
                 break;
             }
             }
@@ -180,7 +184,8 @@ TEST(Editor, SaveWritesExactlyTheEditedBytes) {
     ASSERT_TRUE(e.Save());
     const size_t member1Level = static_cast<size_t>(f.Layout.PartyOffsets[st::kJoe] + 16 + 2);
     const size_t music = static_cast<size_t>(f.RecordOffset(st::kJoe) + 2);
-    EXPECT_EQ(ChangedOffsets(before, f.Bytes()), (std::vector<size_t>{std::min(music, member1Level), std::max(music, member1Level)}));
+    EXPECT_EQ(ChangedOffsets(before, f.Bytes()),
+              (std::vector<size_t>{std::min(music, member1Level), std::max(music, member1Level)}));
     EXPECT_EQ(f.Bytes()[music], 0x85);
     EXPECT_EQ(f.Bytes()[member1Level], 42);
 }
@@ -265,11 +270,12 @@ TEST(Editor, ValuesWithoutANameOrOutsideTheBoxesSurviveASave) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     const auto before = f.Bytes();
-    for (int t : {st::kOutOfRange, st::kTypeAbove3, st::kBadPartyPointer, st::kSpareWord, st::kTypeOneSpare,
-                  st::kLongName, st::kFullParty}) {
+    for (int t : {st::kOutOfRange, st::kTypeAbove3, st::kBadPartyPointer, st::kSpareWord,
+                  st::kTypeOneSpare, st::kLongName, st::kFullParty}) {
         SCOPED_TRACE(t);
         e.LoadTrainer(t);
-        for (int s = 0; s <= e.View().SlotMax; ++s) e.MoveSlot(s);
+        for (int s = 0; s <= e.View().SlotMax; ++s)
+            e.MoveSlot(s);
         ASSERT_TRUE(e.Save());
         EXPECT_EQ(ChangedOffsets(before, f.Bytes()), std::vector<size_t>{});
     }
@@ -352,6 +358,62 @@ TEST(Editor, NumberBoxesKeepTheLastValidNumber) {
     EXPECT_EQ(e.CurrentTrainer.Unknown(), 0xFFFFFFFBu);
     e.SetUnknown(u"99999999999");
     EXPECT_EQ(e.CurrentTrainer.Unknown(), 0xFFFFFFFBu);
+}
+
+} // namespace
+
+namespace {
+
+// A ROM file whose write number `failAt` (counted from 0) fails.
+class FailingWrites final : public RomFile {
+  public:
+    FailingWrites(std::shared_ptr<MemoryRomFile> inner, int failAt)
+        : m_inner(std::move(inner)), m_failAt(failAt) {
+        m_writable = true;
+    }
+    int64_t Length() const override { return m_inner->Length(); }
+
+  protected:
+    Result<size_t> ReadAt(int64_t offset, std::span<uint8_t> out) override {
+        size_t got = 0;
+        if (auto s = m_inner->Read(offset, out, &got); !s) return s.error();
+        return got;
+    }
+    Status WriteAt(int64_t offset, std::span<const uint8_t> data) override {
+        if (m_written++ == m_failAt)
+            return MakeError(Errc::WriteFailed, "Cannot write: No space left on device.");
+        return m_inner->Write(offset, data);
+    }
+
+  private:
+    std::shared_ptr<MemoryRomFile> m_inner;
+    int m_failAt;
+    int m_written = 0;
+};
+
+TEST(Editor, AFailedWriteLeavesNoHalfWrittenTrainer) {
+    EditorFixture f;
+    TrainerEditor& e = f.Editor;
+    const auto before = f.Bytes();
+    // Money table and record go through, the party write fails; the writes
+    // that follow put the record and the money table back.
+    auto file = f.File;
+    e.Attach(
+        [&] {
+            auto opened = LoadRom(*file);
+            return std::move(*opened);
+        }(),
+        [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+            return std::shared_ptr<RomFile>(std::make_shared<FailingWrites>(file, 2));
+        });
+    e.LoadTrainer(st::kJoe);
+    e.SetLevel(u"77");
+    e.SetTrainerName(u"Zed");
+    e.SetMoneyRate(u"99");
+    auto s = e.Save();
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(f.Bytes(), before);
+    EXPECT_EQ(e.CurrentTrainer.Name()[0], 0xD4); // the editor keeps the edits for another try
 }
 
 } // namespace

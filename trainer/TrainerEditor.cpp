@@ -14,21 +14,25 @@ struct EntryWords {
     int16_t* AiValue = nullptr;
     int16_t* Level = nullptr;
     int16_t* Species = nullptr;
-    int16_t* HeldItem = nullptr;   // types 2 and 3
-    int16_t* Attacks = nullptr;    // four words, types 1 and 3
+    int16_t* HeldItem = nullptr; // types 2 and 3
+    int16_t* Attacks = nullptr;  // four words, types 1 and 3
 };
 
 EntryWords WordsOf(PartySlot& slot, int type) {
     switch (type) {
-    case 0: return {&slot.Plain.AiValue, &slot.Plain.Level, &slot.Plain.Species, nullptr, nullptr};
-    case 2: return {&slot.Plain.AiValue, &slot.Plain.Level, &slot.Plain.Species, &slot.Plain.Fourth, nullptr};
+    case 0:
+        return {&slot.Plain.AiValue, &slot.Plain.Level, &slot.Plain.Species, nullptr, nullptr};
+    case 2:
+        return {&slot.Plain.AiValue, &slot.Plain.Level, &slot.Plain.Species, &slot.Plain.Fourth,
+                nullptr};
     case 1:
         return {&slot.Attack.AiValue, &slot.Attack.Level, &slot.Attack.Species, nullptr,
                 slot.Attack.Attacks.data()};
     case 3:
         return {&slot.Full.AiValue, &slot.Full.Level, &slot.Full.Species, &slot.Full.HeldItem,
                 slot.Full.Attacks.data()};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -42,7 +46,8 @@ void ConvertSlot(PartySlot& slot, int a, int b) {
         to.AiValue = from.AiValue, to.Level = from.Level, to.Species = from.Species;
     };
     switch (a * 4 + b) {
-    case 0 * 4 + 1: case 2 * 4 + 1: // plain -> attacks
+    case 0 * 4 + 1:
+    case 2 * 4 + 1: // plain -> attacks
         slot.Attack = {};
         copyFirstThree(slot.Attack, slot.Plain);
         break;
@@ -55,7 +60,8 @@ void ConvertSlot(PartySlot& slot, int a, int b) {
         copyFirstThree(slot.Full, slot.Plain);
         slot.Full.HeldItem = slot.Plain.Fourth;
         break;
-    case 1 * 4 + 0: case 1 * 4 + 2: // attacks -> plain
+    case 1 * 4 + 0:
+    case 1 * 4 + 2: // attacks -> plain
         slot.Plain = {};
         copyFirstThree(slot.Plain, slot.Attack);
         break;
@@ -118,14 +124,16 @@ void TrainerEditor::DrawSprite(int32_t number) {
     if (!m_hasRom || !m_opener) return;
     auto file = m_opener(OpenMode::Read);
     if (!file) return;
-    if (DrawTrainerSprite(**file, m_opened.Rom.SpriteTableOffset, m_opened.Rom.Profile.MaxSprite, number,
-                          m_picture) != SpriteDrawResult::KeptFormer)
+    if (DrawTrainerSprite(**file, m_opened.Rom.SpriteTableOffset, m_opened.Rom.Profile.MaxSprite,
+                          number, m_picture) != SpriteDrawResult::KeptFormer)
         ++m_pictureSerial;
 }
 
 void TrainerEditor::SetSelectionIfListed(int& selection, int index, size_t listSize) {
-    if (index >= 0 && static_cast<size_t>(index) < listSize) selection = index;
-    else selection = kNoSelection;
+    if (index >= 0 && static_cast<size_t>(index) < listSize)
+        selection = index;
+    else
+        selection = kNoSelection;
 }
 
 // ---- loading
@@ -139,7 +147,9 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     m_view.AlertVisible = false;
 
     std::shared_ptr<RomFile> file;
-    if (auto opened = m_opener ? m_opener(OpenMode::Read) : Result<std::shared_ptr<RomFile>>(Error{}); opened)
+    if (auto opened =
+            m_opener ? m_opener(OpenMode::Read) : Result<std::shared_ptr<RomFile>>(Error{});
+        opened)
         file = *opened;
 
     m_view.Id = HexPadU(index, 3);
@@ -176,7 +186,8 @@ void TrainerEditor::LoadTrainer(int32_t index) {
                              m_opened.Lists.Items.size());
     m_view.Unknown = DecimalText(static_cast<int32_t>(CurrentTrainer.Unknown()));
     // A type the list cannot show leaves the list on its former choice.
-    if (IsKnownPartyType(CurrentTrainer.PartyType())) m_view.AttackType = CurrentTrainer.PartyType();
+    if (IsKnownPartyType(CurrentTrainer.PartyType()))
+        m_view.AttackType = CurrentTrainer.PartyType();
 
     const int32_t pointer = CurrentTrainer.PartyPointer();
     if (IsRomPointer(pointer)) {
@@ -211,7 +222,8 @@ void TrainerEditor::ApplyShowSlotValues(int s, int t) {
     m_view.AiValue.SetText(DecimalText(*w.AiValue));
     m_view.HeldItem = w.HeldItem ? ListIndexOf(*w.HeldItem, lists.Items.size()) : kNoSelection;
     for (size_t i = 0; i < 4; ++i)
-        m_view.Attacks[i] = w.Attacks ? ListIndexOf(w.Attacks[i], lists.Moves.size()) : kNoSelection;
+        m_view.Attacks[i] =
+            w.Attacks ? ListIndexOf(w.Attacks[i], lists.Moves.size()) : kNoSelection;
 }
 
 void TrainerEditor::ShowPartySlot() {
@@ -236,7 +248,8 @@ void TrainerEditor::ShowPartySlot() {
         m_view.HeldItemEnabled = false;
         m_view.Attacks.fill(kNoSelection);
         m_view.AttacksEnabled = false;
-        const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(s)], CurrentTrainer.PartyType());
+        const EntryWords w =
+            WordsOf(CurrentParty[static_cast<size_t>(s)], CurrentTrainer.PartyType());
         if (w.Level) *w.Level = 0, *w.Species = 0, *w.AiValue = 0;
     }
     UpdatePrizeMoney();
@@ -259,7 +272,8 @@ void TrainerEditor::UpdatePrizeMoney() {
     const int32_t count = CurrentTrainer.PartyCount();
     if (count >= 1) {
         const int last = std::min(count, kMaxPartySlots) - 1;
-        const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(last)], CurrentTrainer.PartyType());
+        const EntryWords w =
+            WordsOf(CurrentParty[static_cast<size_t>(last)], CurrentTrainer.PartyType());
         if (w.Level) level = *w.Level;
     }
     const int64_t rate = m_view.MoneyRate.Number().value_or(0);
@@ -285,16 +299,23 @@ bool TrainerEditor::SetTrainerName(std::u16string_view text) {
 void TrainerEditor::SelectClass(int index) {
     if (!m_hasRom) return;
     SetSelectionIfListed(m_view.ClassIndex, index, m_opened.Lists.Classes.size());
-    m_view.ClassText = m_view.ClassIndex >= 0
-                           ? std::u16string(m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)])
-                           : std::u16string();
+    m_view.ClassText =
+        m_view.ClassIndex >= 0
+            ? std::u16string(m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)])
+            : std::u16string();
     m_view.MoneyRate.SetText(DecimalText(FindMoneyRate(EffectiveClass())));
     UpdatePrizeMoney();
 }
 
-void TrainerEditor::SetClassText(std::u16string_view text) { m_view.ClassText = text; }
-void TrainerEditor::SetMusic(std::u16string_view text) { m_view.Music.SetText(text); }
-void TrainerEditor::SetFemale(bool female) { m_view.Female = female; }
+void TrainerEditor::SetClassText(std::u16string_view text) {
+    m_view.ClassText = text;
+}
+void TrainerEditor::SetMusic(std::u16string_view text) {
+    m_view.Music.SetText(text);
+}
+void TrainerEditor::SetFemale(bool female) {
+    m_view.Female = female;
+}
 
 void TrainerEditor::SetSprite(std::u16string_view text) {
     m_view.Sprite.SetText(text);
@@ -322,7 +343,8 @@ void TrainerEditor::SetUnknown(std::u16string_view text) {
     if (IsLoading) return;
     // Only a whole number that a 32-bit field can hold reaches the record.
     const auto n = ParseDecimal(text);
-    if (n && *n >= INT32_MIN && *n <= UINT32_MAX) CurrentTrainer.SetUnknown(static_cast<uint32_t>(*n));
+    if (n && *n >= INT32_MIN && *n <= UINT32_MAX)
+        CurrentTrainer.SetUnknown(static_cast<uint32_t>(*n));
 }
 
 void TrainerEditor::SetMoneyRate(std::u16string_view text) {
@@ -364,7 +386,8 @@ void TrainerEditor::SelectAttackType(int type) {
         UpdateRepointAlert();
         const int a = StoredPartyType;
         if (IsKnownPartyType(a))
-            for (auto& slot : CurrentParty) ConvertSlot(slot, a, type);
+            for (auto& slot : CurrentParty)
+                ConvertSlot(slot, a, type);
         CurrentTrainer.SetPartyType(static_cast<uint8_t>(type));
     }
     if (!m_opened.Lists.Trainers.empty()) ShowPartySlot();
@@ -389,7 +412,8 @@ void TrainerEditor::SetLevel(std::u16string_view text) {
     const auto n = m_view.Level.Number();
     if (!n) return;
     if (!IsLoading) {
-        const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+        const EntryWords w =
+            WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
         if (w.Level) *w.Level = static_cast<int16_t>(*n);
     }
     UpdatePrizeMoney();
@@ -399,21 +423,24 @@ void TrainerEditor::SetAiValue(std::u16string_view text) {
     m_view.AiValue.SetText(text);
     const auto n = m_view.AiValue.Number();
     if (!n || IsLoading) return;
-    const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    const EntryWords w =
+        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
     if (w.AiValue) *w.AiValue = static_cast<int16_t>(*n);
 }
 
 void TrainerEditor::SelectSpecies(int index) {
     SetSelectionIfListed(m_view.Species, index, m_opened.Lists.Species.size());
     if (IsLoading || m_view.Species < 0) return;
-    const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    const EntryWords w =
+        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
     if (w.Species) *w.Species = static_cast<int16_t>(m_view.Species);
 }
 
 void TrainerEditor::SelectHeldItem(int index) {
     SetSelectionIfListed(m_view.HeldItem, index, m_opened.Lists.Items.size());
     if (IsLoading || m_view.HeldItem < 0) return;
-    const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    const EntryWords w =
+        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
     if (w.HeldItem) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
 }
 
@@ -422,7 +449,8 @@ void TrainerEditor::SelectAttack(int i, int index) {
     int& selection = m_view.Attacks[static_cast<size_t>(i)];
     SetSelectionIfListed(selection, index, m_opened.Lists.Moves.size());
     if (IsLoading || selection < 0) return;
-    const EntryWords w = WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    const EntryWords w =
+        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
     if (w.Attacks) w.Attacks[i] = static_cast<int16_t>(selection);
 }
 
@@ -444,7 +472,8 @@ int32_t TrainerEditor::PokemonNewSpace() const {
 
 Status TrainerEditor::SetMaxTrainer(int32_t maxTrainer) {
     if (maxTrainer < INT16_MIN || maxTrainer > INT16_MAX)
-        return MakeError(Errc::Overflow, "Overflow: " + std::to_string(maxTrainer) + " is not a 16-bit number.");
+        return MakeError(Errc::Overflow,
+                         "Overflow: " + std::to_string(maxTrainer) + " is not a 16-bit number.");
     m_opened.Rom.Profile.MaxTrainer = static_cast<int16_t>(maxTrainer);
     return {};
 }
@@ -479,7 +508,8 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
                                   [&](const MoneyEntry& e) { return e.Class == classIndex; });
         if (entry == plan.MoneyTable.end()) entry = plan.MoneyTable.end() - 1;
         // An empty box saves the last number it held.
-        entry->Rate = static_cast<uint8_t>(m_view.MoneyRate.Number().value_or(m_view.MoneyRate.Value()));
+        entry->Rate =
+            static_cast<uint8_t>(m_view.MoneyRate.Number().value_or(m_view.MoneyRate.Value()));
         plan.Writes.push_back({rom.MoneyTableOffset, EncodeMoneyTable(plan.MoneyTable)});
     }
 
@@ -491,18 +521,21 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         if (m_view.Items[static_cast<size_t>(i)] >= 0)
             plan.Record.SetItem(i, static_cast<uint16_t>(m_view.Items[static_cast<size_t>(i)]));
     const int type = plan.Record.PartyType();
-    const EntryWords w = WordsOf(plan.PartyAfter[static_cast<size_t>(std::clamp(m_view.Slot, 0, 5))], type);
+    const EntryWords w =
+        WordsOf(plan.PartyAfter[static_cast<size_t>(std::clamp(m_view.Slot, 0, 5))], type);
     if (w.Species && m_view.Species >= 0) *w.Species = static_cast<int16_t>(m_view.Species);
     if (w.HeldItem && m_view.HeldItem >= 0) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
     if (w.Attacks)
         for (size_t i = 0; i < 4; ++i)
             if (m_view.Attacks[i] >= 0) w.Attacks[i] = static_cast<int16_t>(m_view.Attacks[i]);
 
-    if (m_view.ClassIndex >= 0) plan.Record.SetTrainerClass(static_cast<uint8_t>(m_view.ClassIndex));
+    if (m_view.ClassIndex >= 0)
+        plan.Record.SetTrainerClass(static_cast<uint8_t>(m_view.ClassIndex));
     const int32_t music = m_view.Music.Number().value_or(m_view.Music.Value());
     plan.Record.SetMusicAndGender(static_cast<uint8_t>((music & 0x7F) + (m_view.Female ? 128 : 0)));
-    plan.Writes.push_back({int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
-                           std::vector<uint8_t>(plan.Record.Bytes().begin(), plan.Record.Bytes().end())});
+    plan.Writes.push_back(
+        {int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
+         std::vector<uint8_t>(plan.Record.Bytes().begin(), plan.Record.Bytes().end())});
 
     const int32_t pointer = plan.Record.PartyPointer();
     if (IsRomPointer(pointer) && pointer != 0) {
@@ -516,8 +549,9 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         std::u16string terminated = m_view.ClassText + u"\\x";
         if (EncodeText(terminated, field) > field.size())
             return MakeError(Errc::InvalidArgument, "The class name is too long for its 13 bytes.");
-        plan.Writes.push_back({int64_t{rom.ClassNamesOffset} + int64_t{m_view.ClassIndex} * kClassNameSize,
-                               std::move(field)});
+        plan.Writes.push_back(
+            {int64_t{rom.ClassNamesOffset} + int64_t{m_view.ClassIndex} * kClassNameSize,
+             std::move(field)});
         plan.RenamesClass = true;
     }
     return plan;
@@ -526,11 +560,24 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
 Status TrainerEditor::Save() {
     auto plan = PlanSave();
     if (!plan) return plan.error();
-    auto file = m_opener ? m_opener(OpenMode::ReadWrite)
-                         : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    auto file = m_opener
+                    ? m_opener(OpenMode::ReadWrite)
+                    : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
     if (!file) return file.error();
-    for (const auto& write : plan->Writes)
-        if (auto s = (*file)->Write(write.Offset, write.Bytes); !s) return s;
+    // Keep what each write replaces: should a later write fail, the earlier
+    // ones are put back, so no trainer is left half written.
+    std::vector<SavePlan::Write> replaced;
+    for (const auto& write : plan->Writes) {
+        SavePlan::Write before{write.Offset, std::vector<uint8_t>(write.Bytes.size())};
+        auto s = (*file)->Read(write.Offset, before.Bytes);
+        if (s) s = (*file)->Write(write.Offset, write.Bytes);
+        if (!s) {
+            for (auto it = replaced.rbegin(); it != replaced.rend(); ++it)
+                (void)(*file)->Write(it->Offset, it->Bytes);
+            return s;
+        }
+        replaced.push_back(std::move(before));
+    }
     file->reset();
 
     LoadedRom& rom = m_opened.Rom;
@@ -542,7 +589,8 @@ Status TrainerEditor::Save() {
         m_opened.Lists.Trainers.Set(static_cast<size_t>(CurrentTrainerIndex), m_view.TrainerName);
     }
     if (!rom.IsJapanese()) {
-        if (plan->RenamesClass) m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
+        if (plan->RenamesClass)
+            m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
     }
     // The bookkeeping only grows: the party's room in the ROM stays what it was.
     if ((StoredPartyType & 1) == 0 && (m_view.AttackType & 1) != 0)
