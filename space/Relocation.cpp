@@ -16,7 +16,8 @@ namespace tolvane {
 
 namespace {
 
-constexpr int32_t kPointerSearchEnd = 0x200000; // the game's code and data pointers live in the first 2 MiB
+constexpr int32_t kPointerSearchEnd =
+    0x200000; // the game's code and data pointers live in the first 2 MiB
 
 std::vector<uint8_t> EndMarkerRecord(int32_t size) {
     std::vector<uint8_t> record(static_cast<size_t>(size), 0);
@@ -41,7 +42,8 @@ std::optional<char16_t> FilterHexKey(char16_t key) {
     return std::nullopt;
 }
 
-std::optional<int32_t> SuggestFreeSpace(RomFile& file, int32_t start, int32_t needed, int32_t chunk) {
+std::optional<int32_t> SuggestFreeSpace(RomFile& file, int32_t start, int32_t needed,
+                                        int32_t chunk) {
     for (uint8_t fill : {uint8_t{0xFF}, uint8_t{0x00}}) {
         const int32_t found = FindFreeSpace(file, start, needed, fill, chunk);
         if (found > 0) return AlignOffset(found + 1);
@@ -68,15 +70,18 @@ bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view 
 Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
                     std::u16string_view newOffsetText, uint8_t fill) {
     if (!RepointOffsetAcceptable(newOffsetText, oldOffsetText))
-        return MakeError(Errc::InvalidArgument, "The new offset must be six or seven hexadecimal digits, a "
-                                                "multiple of 4 other than the old offset.");
+        return MakeError(Errc::InvalidArgument,
+                         "The new offset must be six or seven hexadecimal digits, a "
+                         "multiple of 4 other than the old offset.");
     const auto oldOffset = ParseHex(oldOffsetText);
-    if (!oldOffset) return MakeError(Errc::InvalidArgument, "The old offset is not a hexadecimal number.");
+    if (!oldOffset)
+        return MakeError(Errc::InvalidArgument, "The old offset is not a hexadecimal number.");
 
     // Open for writing before anything changes, so a read-only or vanished
     // file leaves both the ROM and the editor as they were.
-    auto file = editor.Opener() ? editor.Opener()(OpenMode::ReadWrite)
-                                : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    auto file = editor.Opener()
+                    ? editor.Opener()(OpenMode::ReadWrite)
+                    : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
     if (!file) return file.error();
 
     // The save must go through once the party has moved; check that first.
@@ -92,7 +97,10 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
         return plan.error();
     }
 
-    const int32_t oldSpace = editor.PokemonOldSpace();
+    // Offset 0 stands for a party that is not in the ROM (no pointer, or one
+    // that leads nowhere): it has no old bytes, and "clearing" them would
+    // overwrite the cartridge header.
+    const int32_t oldSpace = *oldOffset == 0 ? 0 : editor.PokemonOldSpace();
     if (oldSpace > 0) {
         const std::vector<uint8_t> filler(static_cast<size_t>(oldSpace), fill);
         if (auto s = (*file)->Write(*oldOffset, filler); !s) return s;
@@ -176,14 +184,16 @@ Status ResizeTrainerTable(RomFile& file, const ResizeRequest& r) {
         // Every copy of the old pointer in the first 2 MiB points at the table.
         // The table pointer itself is always redirected, even where it lies
         // past that range.
-        if (r.TrainerPointer >= kPointerSearchEnd) return file.Write32(r.TrainerPointer, static_cast<uint32_t>(newPointer));
+        if (r.TrainerPointer >= kPointerSearchEnd)
+            return file.Write32(r.TrainerPointer, static_cast<uint32_t>(newPointer));
         std::vector<uint8_t> area(static_cast<size_t>(kPointerSearchEnd - r.TrainerPointer));
         size_t got = 0;
         if (auto s = file.Read(r.TrainerPointer, area, &got); !s) return s;
         uint8_t newBytes[4];
         PutU32(newBytes, static_cast<uint32_t>(newPointer));
         const uint32_t oldPointer = GetU32(oldPointerBytes);
-        if (oldPointer == 0) return file.Write32(r.TrainerPointer, static_cast<uint32_t>(newPointer));
+        if (oldPointer == 0)
+            return file.Write32(r.TrainerPointer, static_cast<uint32_t>(newPointer));
         std::vector<size_t> hits;
         for (size_t i = 0; i + 4 <= got;) {
             const void* p = std::memchr(area.data() + i, oldPointerBytes[0], got - 3 - i);
@@ -193,14 +203,18 @@ Status ResizeTrainerTable(RomFile& file, const ResizeRequest& r) {
             ++i;
         }
         for (size_t hit : hits)
-            if (auto s = file.Write(int64_t{r.TrainerPointer} + static_cast<int64_t>(hit), newBytes); !s) return s;
+            if (auto s =
+                    file.Write(int64_t{r.TrainerPointer} + static_cast<int64_t>(hit), newBytes);
+                !s)
+                return s;
     }
     return {};
 }
 
 Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
-    auto file = editor.Opener() ? editor.Opener()(OpenMode::ReadWrite)
-                                : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    auto file = editor.Opener()
+                    ? editor.Opener()(OpenMode::ReadWrite)
+                    : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
     if (!file) return file.error();
     if (auto s = ResizeTrainerTable(**file, request); !s) return s;
     file->reset();
@@ -208,6 +222,8 @@ Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
     return editor.ReloadTrainers();
 }
 
-int32_t TrainerFlagRoom(bool emerald) { return emerald ? 864 : 768; }
+int32_t TrainerFlagRoom(bool emerald) {
+    return emerald ? 864 : 768;
+}
 
 } // namespace tolvane

@@ -13,10 +13,12 @@ namespace st = tolvane::samples::trainers;
 
 namespace {
 
-bool AllChangesWithin(const std::vector<size_t>& changed, std::vector<std::pair<size_t, size_t>> ranges) {
+bool AllChangesWithin(const std::vector<size_t>& changed,
+                      std::vector<std::pair<size_t, size_t>> ranges) {
     for (size_t at : changed) {
         bool inside = false;
-        for (auto [begin, length] : ranges) inside |= at >= begin && at < begin + length;
+        for (auto [begin, length] : ranges)
+            inside |= at >= begin && at < begin + length;
         if (!inside) return false;
     }
     return true;
@@ -35,8 +37,8 @@ TEST(Repoint, FourthMemberEndToEnd) {
     EXPECT_EQ(e.PokemonOldSpace(), 24);
     EXPECT_EQ(e.PokemonNewSpace(), 32);
     const std::u16string oldOffset = e.View().PokemonOffset;
-    const auto suggestion = SuggestFreeSpace(*f.File, static_cast<int32_t>(*ParseHex(oldOffset)), kPartyScanNeeded,
-                                             kPartyScanChunk);
+    const auto suggestion = SuggestFreeSpace(*f.File, static_cast<int32_t>(*ParseHex(oldOffset)),
+                                             kPartyScanNeeded, kPartyScanChunk);
     ASSERT_TRUE(suggestion);
     EXPECT_EQ(*suggestion, AlignOffset(f.Layout.FreeFFOffset + 1));
     const std::u16string newOffset = HexText(*suggestion);
@@ -45,26 +47,32 @@ TEST(Repoint, FourthMemberEndToEnd) {
     EXPECT_FALSE(e.View().AlertVisible);
     EXPECT_EQ(e.StoredPartyCount, 4);
     const size_t oldParty = static_cast<size_t>(f.Layout.PartyOffsets[st::kSharedA]);
-    for (size_t i = 0; i < 24; ++i) ASSERT_EQ(f.Bytes()[oldParty + i], 0xFF);
+    for (size_t i = 0; i < 24; ++i)
+        ASSERT_EQ(f.Bytes()[oldParty + i], 0xFF);
     const size_t record = static_cast<size_t>(f.RecordOffset(st::kSharedA));
     EXPECT_EQ(GetU32(&f.Bytes()[record + 36]), static_cast<uint32_t>(OffsetToPointer(*suggestion)));
     EXPECT_EQ(GetU32(&f.Bytes()[record + 32]), 4u);
-    EXPECT_TRUE(AllChangesWithin(ChangedOffsets(before, f.Bytes()),
-                                 {{oldParty, 24}, {record, 40}, {static_cast<size_t>(*suggestion), 32}}));
+    EXPECT_TRUE(
+        AllChangesWithin(ChangedOffsets(before, f.Bytes()),
+                         {{oldParty, 24}, {record, 40}, {static_cast<size_t>(*suggestion), 32}}));
     // The new party holds the three old members and a fourth.
     EXPECT_EQ(f.Bytes()[static_cast<size_t>(*suggestion) + 2], before[oldParty + 2]);
 }
 
 TEST(Repoint, OffsetRulesAndKeyFilter) {
     const std::tuple<const char16_t*, const char16_t*, bool> cases[] = {
-        {u"12345", u"0", false},   {u"123456", u"0", false}, {u"123458", u"0", true},
-        {u"123458", u"123458", false}, {u"f00a4c", u"0", true}, {u"0F0000", u"F0000", false},
-        {u"12345G", u"0", false},  {u"1234568", u"0", true},
+        {u"12345", u"0", false},       {u"123456", u"0", false}, {u"123458", u"0", true},
+        {u"123458", u"123458", false}, {u"f00a4c", u"0", true},  {u"0F0000", u"F0000", false},
+        {u"12345G", u"0", false},      {u"1234568", u"0", true},
     };
-    for (auto [text, old, ok] : cases) EXPECT_EQ(RepointOffsetAcceptable(text, old), ok) << ToUtf8(text);
-    const std::pair<char16_t, char16_t> keys[] = {{u'a', u'A'}, {u'F', u'F'}, {u'7', u'7'}, {8, 8}, {22, 22}};
-    for (auto [in, out] : keys) EXPECT_EQ(FilterHexKey(in), out);
-    for (char16_t dropped : {u'g', u'x', u' ', u'-', char16_t{13}}) EXPECT_FALSE(FilterHexKey(dropped));
+    for (auto [text, old, ok] : cases)
+        EXPECT_EQ(RepointOffsetAcceptable(text, old), ok) << ToUtf8(text);
+    const std::pair<char16_t, char16_t> keys[] = {
+        {u'a', u'A'}, {u'F', u'F'}, {u'7', u'7'}, {8, 8}, {22, 22}};
+    for (auto [in, out] : keys)
+        EXPECT_EQ(FilterHexKey(in), out);
+    for (char16_t dropped : {u'g', u'x', u' ', u'-', char16_t{13}})
+        EXPECT_FALSE(FilterHexKey(dropped));
 }
 
 TEST(Repoint, ReadOnlyFileChangesNothing) {
@@ -124,7 +132,8 @@ TEST(Resize, GrowShrinkAndMove) {
         ASSERT_TRUE(ResizeTrainerTable(file, r));
         const auto& after = file.Bytes();
 
-        const uint32_t pointerNow = GetU32(&after[static_cast<size_t>(layout.Profile.TrainerPointer)]);
+        const uint32_t pointerNow =
+            GetU32(&after[static_cast<size_t>(layout.Profile.TrainerPointer)]);
         const uint32_t copyNow = GetU32(&after[0x1234F]);
         EXPECT_EQ(pointerNow, static_cast<uint32_t>(OffsetToPointer(r.NewOffset)));
         EXPECT_EQ(copyNow, pointerNow);
@@ -132,20 +141,24 @@ TEST(Resize, GrowShrinkAndMove) {
         const bool expectEndRecord = c.NewAmount != r.OldAmount || c.EndRecordBefore;
         EXPECT_EQ(GetU32(&after[end + size - 4]) == kEndMarker, expectEndRecord);
         if (expectEndRecord) {
-            for (size_t i = 0; i < static_cast<size_t>(size - 4); ++i) ASSERT_EQ(after[end + i], 0);
+            for (size_t i = 0; i < static_cast<size_t>(size - 4); ++i)
+                ASSERT_EQ(after[end + i], 0);
         }
         if (c.Move) {
             const size_t old = static_cast<size_t>(layout.TrainerOffset);
-            for (size_t i = 0; i < static_cast<size_t>(r.OldAmount * size); ++i) ASSERT_EQ(after[old + i], 0xFF);
+            for (size_t i = 0; i < static_cast<size_t>(r.OldAmount * size); ++i)
+                ASSERT_EQ(after[old + i], 0xFF);
             if (c.EndRecordBefore) {
-                EXPECT_EQ(GetU32(&after[old + static_cast<size_t>(r.OldAmount * size + size - 4)]), 0u);
+                EXPECT_EQ(GetU32(&after[old + static_cast<size_t>(r.OldAmount * size + size - 4)]),
+                          0u);
             }
         }
         // The list holds exactly the new amount, also when the ROM is opened again.
         auto reopened = LoadRom(file);
         ASSERT_TRUE(reopened.ok());
         EXPECT_EQ(reopened->Lists.Trainers.size(), static_cast<size_t>(c.NewAmount));
-        EXPECT_EQ(reopened->Lists.Trainers[st::kJoe], jp ? reopened->Lists.Trainers[st::kJoe] : u"Joe");
+        EXPECT_EQ(reopened->Lists.Trainers[st::kJoe],
+                  jp ? reopened->Lists.Trainers[st::kJoe] : u"Joe");
     }
 }
 
@@ -194,8 +207,9 @@ TEST(Resize, DialogRules) {
     };
     // Old amount 2E7 at offset 10F190.
     const Case cases[] = {
-        {u"2E7", u"10F190", false, 0}, {u"2E8", u"10F190", true, 0x2E9 * 40}, {u"2E7", u"C00004", true, 0x2E8 * 40},
-        {u"", u"C00004", false, 0},    {u"2E8", u"C0000", false, 0},         {u"2E8", u"C00006", false, 0},
+        {u"2E7", u"10F190", false, 0},         {u"2E8", u"10F190", true, 0x2E9 * 40},
+        {u"2E7", u"C00004", true, 0x2E8 * 40}, {u"", u"C00004", false, 0},
+        {u"2E8", u"C0000", false, 0},          {u"2E8", u"C00006", false, 0},
     };
     for (const auto& c : cases) {
         const auto state = AmountDialogState(c.NewAmount, u"2E7", c.NewOffset, u"10F190", 40);
@@ -204,10 +218,30 @@ TEST(Resize, DialogRules) {
             EXPECT_EQ(state.NeededBytes, c.Needed);
         }
     }
-    for (const char16_t* zero : {u"0", u"00", u"000"}) EXPECT_EQ(NormalizeAmountText(zero), u"1");
+    for (const char16_t* zero : {u"0", u"00", u"000"})
+        EXPECT_EQ(NormalizeAmountText(zero), u"1");
     EXPECT_EQ(NormalizeAmountText(u"2ff"), u"2FF");
     EXPECT_EQ(TrainerFlagRoom(false), 768);
     EXPECT_EQ(TrainerFlagRoom(true), 864);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Repoint, APartyNotInTheRomHasNoOldBytesToFill) {
+    EditorFixture f;
+    TrainerEditor& e = f.Editor;
+    e.LoadTrainer(st::kBadPartyPointer); // one member, party pointer 0x0A000000: the box shows "0"
+    ASSERT_EQ(e.View().PokemonOffset, u"0");
+    ASSERT_GT(e.PokemonOldSpace(), 0);
+    const auto before = f.Bytes();
+    const int32_t target = AlignOffset(f.Layout.FreeFFOffset + 1);
+    ASSERT_TRUE(RepointParty(e, u"0", HexText(target), 0xFF));
+    // The cartridge header at offset 0 is untouched.
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 0x200, f.Bytes().begin()));
+    EXPECT_EQ(GetU32(&f.Bytes()[static_cast<size_t>(f.RecordOffset(st::kBadPartyPointer) + 36)]),
+              static_cast<uint32_t>(OffsetToPointer(target)));
 }
 
 } // namespace

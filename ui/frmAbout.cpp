@@ -30,8 +30,9 @@ QFont LabelFont(qreal points, bool bold) {
     return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint place) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint place) {
     auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
     label->move(place);
     return label;
 }
@@ -71,46 +72,53 @@ frmAbout::frmAbout(QWidget* owner)
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     // Captions go through tr(), so a translation can replace them; Qt's fonts
     // are Unicode, so no character set needs choosing for any language.
+    setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About"));
     setFixedSize(kWidth, kHeight);
     setWindowIcon(AppIcon());
 
     auto* imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(16, 8, 32, 32);
     imgIcon->setPixmap(AppIcon().pixmap(32, 32));
 
     QPalette grey = palette();
     grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
 
-    lblAppName = MakeLabel(this, ProductName(), {64, 16});
+    lblAppName = MakeLabel(this, "lblAppName", ProductName(), {64, 16});
     lblAppName->setFont(LabelFont(11.25, true));
     lblAppName->adjustSize();
 
-    lblVersion = MakeLabel(this, VersionText(), {376, 32});
+    lblVersion = MakeLabel(this, "lblVersion", VersionText(), {376, 32});
     lblVersion->setFont(LabelFont(6, true));
     lblVersion->setPalette(grey);
     lblVersion->adjustSize();
     // A longer version number grows to the left rather than out of the box.
     lblVersion->move(std::min(376, kWidth - 4 - lblVersion->width()), 32);
 
-    lblDescription = MakeLabel(this, AppDescription(), {16, 64});
+    lblDescription = MakeLabel(this, "lblDescription", AppDescription(), {16, 64});
     lblDescription->adjustSize();
 
     // Opaque, so the notice interrupts the line drawn behind it.
-    lblCopyright = MakeLabel(this, QStringLiteral("  %1  ").arg(LegalNotice()), {14, 99});
+    lblCopyright =
+        MakeLabel(this, "lblCopyright", QStringLiteral("  %1  ").arg(LegalNotice()), {14, 99});
     lblCopyright->setPalette(grey);
     lblCopyright->setAutoFillBackground(true);
     lblCopyright->adjustSize();
 
     cmdWeb = new QPushButton(tr("Web"), this);
+    cmdWeb->setObjectName(QStringLiteral("cmdWeb"));
     cmdWeb->setGeometry(248, 116, 76, 23);
     cmdWeb->setAutoDefault(false);
     connect(cmdWeb, &QPushButton::clicked, this, &frmAbout::cmdWeb_Click);
 
     cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(328, 116, 76, 23);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    // The box's only stops, left to right; every label reads as its own text.
+    setTabOrder(cmdWeb, cmdOK);
     cmdOK->setFocus();
 }
 

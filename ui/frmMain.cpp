@@ -3,7 +3,11 @@
 
 #include "app/LoadedRom.h"
 #include "app/RomFile.h"
+#include "exchange/Randomize.h"
+#include "exchange/TrainerData.h"
+#include "space/Relocation.h"
 #include "text/Text.h"
+#include "trainer/NumberBox.h"
 #include "ui/Pictures.h"
 #include "ui/Prompts.h"
 #include "ui/SpriteBox.h"
@@ -12,6 +16,8 @@
 #include "ui/controls/CUpDown.h"
 #include "ui/controls/clsCombomatic.h"
 #include "ui/frmAbout.h"
+#include "ui/frmAmount.h"
+#include "ui/frmRepoint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,9 +77,65 @@ QStringList TrainerLines(const NameList& names) {
     return lines;
 }
 
+// After a save: the trainer's list line and its class's entry show the names
+// that were written (Japanese ROMs keep their names as they were read).
+void ShowSavedNames(const TrainerEditor& editor, QStringListModel* trainerModel,
+                    QStringListModel* classModel, QComboBox* classBox) {
+    if (editor.Rom().IsJapanese()) return;
+    const int32_t index = editor.CurrentTrainerIndex;
+    const RomLists& lists = editor.Lists();
+    if (index >= 0 && index < trainerModel->rowCount())
+        trainerModel->setData(
+            trainerModel->index(index, 0),
+            ToQString(TrainerListLine(index, lists.Trainers[static_cast<size_t>(index)])));
+    const int classIndex = editor.View().ClassIndex;
+    if (classIndex >= 0 && classIndex < classModel->rowCount()) {
+        const QSignalBlocker blocker(classBox);
+        classModel->setData(classModel->index(classIndex, 0),
+                            ToQString(lists.Classes[static_cast<size_t>(classIndex)]));
+    }
+}
+
+QString FailureText(const QString& action, const Error& error) {
+    return QStringLiteral("Error %1 while %2.\r\n%3")
+        .arg(static_cast<int>(error.Code))
+        .arg(action, QString::fromStdString(error.Description));
+}
+
+// What the window keeps beside its widgets: the random source of "Randomize",
+// seeded from the clock once when the window is made, and the refusal to
+// close (close box, Exit, quitting the application) while "Edit Trainer
+// Amount" rewrites the trainer table.
+class WindowKeeper : public QObject {
+  public:
+    explicit WindowKeeper(frmMain* window) : QObject(window), Random(ClockSeededRandom()) {
+        setObjectName(QStringLiteral("windowKeeper"));
+        window->installEventFilter(this);
+    }
+    static WindowKeeper* Of(const frmMain* window) {
+        for (QObject* child : window->children())
+            if (auto* keeper = dynamic_cast<WindowKeeper*>(child)) return keeper;
+        return nullptr;
+    }
+
+    RandomSource Random;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close) return false;
+        for (const frmAmount* dialog : watched->findChildren<frmAmount*>())
+            if (dialog->IsBusy()) {
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+};
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    new WindowKeeper(this);
     BuildWindow();
     lblCopyright->setText(LegalNotice());
     ShowPlaceholder(txtSearch, TrainerSearch::kSearchPlaceholder);
@@ -343,27 +405,12 @@ void frmMain::cmdSave_Click() {
     }
     if (Status saved = m_editor.Save(); !saved) {
         // Nothing was written; the edits stay in the editor for another try.
-        ShowWarning(this, QStringLiteral("Error %1 while saving the ROM.\r\n%2")
-                              .arg(static_cast<int>(saved.error().Code))
-                              .arg(QString::fromStdString(saved.error().Description)));
+        ShowWarning(this, FailureText(QStringLiteral("saving the ROM"), saved.error()));
         return;
     }
-    if (!m_editor.Rom().IsJapanese()) {
-        const int32_t index = m_editor.CurrentTrainerIndex;
-        const RomLists& lists = m_editor.Lists();
-        ++m_refreshing;
-        if (index >= 0 && index < m_trainerModel->rowCount())
-            m_trainerModel->setData(
-                m_trainerModel->index(index, 0),
-                ToQString(TrainerListLine(index, lists.Trainers[static_cast<size_t>(index)])));
-        const int classIndex = m_editor.View().ClassIndex;
-        if (classIndex >= 0 && classIndex < m_classModel->rowCount()) {
-            const QSignalBlocker blocker(cboTrainerClass);
-            m_classModel->setData(m_classModel->index(classIndex, 0),
-                                  ToQString(lists.Classes[static_cast<size_t>(classIndex)]));
-        }
-        --m_refreshing;
-    }
+    ++m_refreshing;
+    ShowSavedNames(m_editor, m_trainerModel, m_classModel, cboTrainerClass);
+    --m_refreshing;
     RefreshEditor();
 }
 
@@ -411,12 +458,90 @@ void frmMain::mnuAbout_Click() {
     about.exec();
 }
 
-void frmMain::mnuImport_Click() {}     // trainer data files come with their own feature
-void frmMain::mnuExport_Click() {}     // trainer data files come with their own feature
-void frmMain::mnuRandomize_Click() {}  // randomize comes with its own feature
-void frmMain::mnuErase_Click() {}      // erase comes with its own feature
-void frmMain::mnuEditAmount_Click() {} // the table resize dialog comes with its own feature
-void frmMain::cmdOK_Click() {}         // runs the chosen action once the actions exist
-void frmMain::cmdRepoint_Click() {}    // the repoint dialog comes with its own feature
+void frmMain::mnuImport_Click() {
+    if (!m_editor.HasRom()) return;
+    clsCommonDialog dialog;
+    const QString path =
+        dialog.ShowOpen(this, QString(), QString(), QString::fromLatin1(kTrainerDataFilter),
+                        clsCommonDialog::OpenFlags);
+    if (path.isEmpty()) return;
+    auto bytes = ReadTrainerDataFile(LocalPath(path));
+    if (!bytes) {
+        ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), bytes.error()));
+        return;
+    }
+    Edit([&](TrainerEditor& e) { ImportTrainerData(e, *bytes); });
+}
+
+void frmMain::mnuExport_Click() {
+    if (!m_editor.HasRom()) return;
+    const QString proposed = QString::fromStdString(
+        DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
+    clsCommonDialog dialog;
+    const QString path = dialog.ShowSave(
+        this, QString(), proposed, QString(), QString::fromLatin1(kTrainerDataFilter),
+        clsCommonDialog::OverwritePrompt | clsCommonDialog::PathMustExist |
+            clsCommonDialog::FileMustExist);
+    if (path.isEmpty()) return;
+    if (Status written = WriteTrainerDataFile(LocalPath(path), ExportTrainerData(m_editor));
+        !written)
+        ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
+}
+
+void frmMain::mnuRandomize_Click() {
+    const WindowKeeper* keeper = WindowKeeper::Of(this);
+    if (!keeper) return;
+    Edit([keeper](TrainerEditor& e) { RandomizeTrainer(e, keeper->Random); });
+}
+
+void frmMain::mnuErase_Click() {
+    Edit([](TrainerEditor& e) { EraseTrainer(e); });
+}
+
+void frmMain::mnuEditAmount_Click() {
+    if (!m_editor.HasRom()) return;
+    auto* dialog = new frmAmount(this, [this](const ResizeRequest& request) {
+        return ResizeTrainerTable(m_editor, request);
+    });
+    dialog->Show();
+}
+
+void frmMain::cmdOK_Click() {
+    switch (cboAction->currentIndex()) {
+    case 0:
+        mnuImport_Click();
+        break;
+    case 1:
+        mnuExport_Click();
+        break;
+    case 2:
+        mnuRandomize_Click();
+        break;
+    case 3:
+        mnuErase_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::cmdRepoint_Click() {
+    if (!m_editor.HasRom()) return;
+    auto move = [this](std::u16string_view oldOffset, std::u16string_view newOffset,
+                       uint8_t fill) -> Status {
+        Status moved = RepointParty(m_editor, oldOffset, newOffset, fill);
+        if (!moved) {
+            RefreshEditor();
+            return moved;
+        }
+        ++m_refreshing;
+        ShowSavedNames(m_editor, m_trainerModel, m_classModel, cboTrainerClass);
+        --m_refreshing;
+        RefreshEditor();
+        return {};
+    };
+    auto* dialog = new frmRepoint(this, move);
+    dialog->Show();
+}
 
 } // namespace tolvane

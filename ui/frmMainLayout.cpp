@@ -3,6 +3,7 @@
 // inside a frame is placed relative to that frame.
 #include "ui/frmMain.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Pictures.h"
 #include "ui/SpriteBox.h"
 #include "ui/TextBoxes.h"
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 
@@ -128,7 +130,7 @@ QLineEdit* frmMain::AddBox(QWidget* parent, const char* name, int x, int y, int 
 }
 
 QComboBox* frmMain::AddNameBox(QWidget* parent, const char* name, int x, int y) {
-    auto* box = Add(new QComboBox, parent, name, x, y, 145, 21);
+    auto* box = Add(new LabelledComboBox, parent, name, x, y, 145, 21);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     // The boxes have fixed places: measuring hundreds of names for a size hint
@@ -140,6 +142,7 @@ QComboBox* frmMain::AddNameBox(QWidget* parent, const char* name, int x, int y) 
 }
 
 void frmMain::BuildWindow() {
+    InstallAccessibleInterfaces();
     setWindowTitle(QStringLiteral("Tolvane - Beta"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -168,6 +171,27 @@ void frmMain::BuildWindow() {
     BuildBottomRow();
     BuildMenus();
 
+    // A frame inside another frame would be named after the outer one.
+    for (QGroupBox* frame : m_client->findChildren<QGroupBox*>())
+        if (qobject_cast<QGroupBox*>(frame->parentWidget()))
+            frame->setAccessibleName(frame->title());
+    for (QComboBox* box : m_client->findChildren<QComboBox*>())
+        NameComboParts(box);
+    // Tab follows the eye: the trainer list and its boxes, then the panel
+    // shown (row by row, a frame as a whole), then the buttons below it.
+    // The hidden panel's controls are skipped while it is hidden.
+    SetTabOrder({lstTrainers, txtIndex, txtSearch,
+                 // "Trainer Data"
+                 txtID, txtTrainerName, optSex[0], optSex[1], cboAction, cmdOK, txtSprite, txtMusic,
+                 txtUnknown, txtPrizeMoney, cboTrainerClass, txtClass, txtMoneyRate, cboItem[0],
+                 cboItem[1], cboItem[2], cboItem[3],
+                 // "Pokémon Data"
+                 cboSpecies, txtLevel, cboHeldItem, txtAIValue, cboAttackType, txtSelectedPoke,
+                 txtAmount, vsbPoke, chkDual, txtPokemonOffset, cmdRepoint, cboAttack[0],
+                 cboAttack[1], cboAttack[2], cboAttack[3],
+                 // bottom row
+                 cmdSwitch, cmdReload, cmdSave});
+
     // The menu bar sits above the client area, inside the window.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -186,8 +210,11 @@ void frmMain::BuildLeftColumn() {
     lstTrainers->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTrainers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstTrainers->setEnabled(false);
+    lstTrainers->setAccessibleName(QStringLiteral("Trainers"));
     txtIndex = Add(new QLineEdit, fraTrainerSel, "txtIndex", 24, 279, 33, 19);
+    txtIndex->setAccessibleName(QStringLiteral("Trainer index"));
     txtSearch = Add(new QLineEdit, fraTrainerSel, "txtSearch", 62, 279, 111, 19);
+    txtSearch->setAccessibleName(QStringLiteral("Search trainers"));
     picSearch = Add(new QLabel, fraTrainerSel, "picSearch", 155, 282, 15, 15);
     picSearch->setPixmap(SearchIcon());
     picSearch->setAutoFillBackground(true); // on the window colour, over the box's right end
@@ -217,29 +244,37 @@ void frmMain::BuildLeftColumn() {
     shpFlag->setBackgroundRole(QPalette::Dark);
     imgFlag = Add(new QLabel, fraRomInfo, "imgFlag", 156, 392, 16, 11);
     imgFlag->setPixmap(FlagPicture(0));
+    imgFlag->setAccessibleName(QStringLiteral("Language flag"));
 }
 
 void frmMain::BuildTrainerPanel() {
     fraTrainer =
         AddFrame(m_client, "fraTrainer", QStringLiteral("Trainer Data"), 200, 112, 409, 308);
     fraTrainer->setEnabled(false);
-    AddLabel(fraTrainer, "lblID", QStringLiteral("ID #"), 216, 134);
+    // A label names the box it is the buddy of, for screen readers.
+    auto* lblID = AddLabel(fraTrainer, "lblID", QStringLiteral("ID #"), 216, 134);
     txtID = AddBox(fraTrainer, "txtID", 216, 150, 33, 19);
+    lblID->setBuddy(txtID);
     LockBox(txtID);
-    AddLabel(fraTrainer, "lblTrainerName", QStringLiteral("Name"), 256, 134);
+    auto* lblTrainerName = AddLabel(fraTrainer, "lblTrainerName", QStringLiteral("Name"), 256, 134);
     txtTrainerName = AddBox(fraTrainer, "txtTrainerName", 256, 150, 85, 19);
+    lblTrainerName->setBuddy(txtTrainerName);
     BoxRules::Of(txtTrainerName)->SetLimit(11);
-    AddLabel(fraTrainer, "lblSex", QStringLiteral("Sex"), 352, 134);
+    auto* lblSex = AddLabel(fraTrainer, "lblSex", QStringLiteral("Sex"), 352, 134);
     // A little wider than 25 pixels: Qt's option indicators are wider than
     // the classic ones, and the letters must not be cut.
     optSex[0] = Add(new QRadioButton(QStringLiteral("M")), fraTrainer, "optSex0", 352, 150, 31, 17);
     optSex[1] = Add(new QRadioButton(QStringLiteral("F")), fraTrainer, "optSex1", 384, 150, 31, 17);
     optSex[0]->setChecked(true);
+    // The option buttons are named "M" and "F"; what they choose is their description.
+    for (QRadioButton* option : optSex)
+        option->setAccessibleDescription(lblSex->text());
     auto* lblAction =
         AddLabel(fraTrainer, "lblAction", QStringLiteral("Choose an action:"), 448, 128);
     lblAction->setGeometry(lblAction->x(), lblAction->y(), 593 - 448, lblAction->height());
     lblAction->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cboAction = Add(new QComboBox, fraTrainer, "cboAction", 448, 144, 105, 21);
+    cboAction = Add(new LabelledComboBox, fraTrainer, "cboAction", 448, 144, 105, 21);
+    lblAction->setBuddy(cboAction);
     cboAction->addItems({QStringLiteral("Import"), QStringLiteral("Export"),
                          QStringLiteral("Randomize"), QStringLiteral("Erase")});
     cboAction->setCurrentIndex(0);
@@ -247,26 +282,35 @@ void frmMain::BuildTrainerPanel() {
 
     fraSprite = AddFrame(fraTrainer, "fraSprite", QStringLiteral("Sprite"), 216, 176, 87, 121);
     picTrainer = Add(new SpriteBox, fraSprite, "picTrainer", 226, 192, 64, 64);
+    picTrainer->setAccessibleName(QStringLiteral("Trainer sprite"));
     txtSprite = AddBox(fraSprite, "txtSprite", 234, 261, 49, 19);
-    AddLabel(fraTrainer, "lblMusic", QStringLiteral("Music"), 316, 176);
+    txtSprite->setAccessibleName(QStringLiteral("Sprite"));
+    auto* lblMusic = AddLabel(fraTrainer, "lblMusic", QStringLiteral("Music"), 316, 176);
     txtMusic = AddBox(fraTrainer, "txtMusic", 316, 192, 49, 19);
-    AddLabel(fraTrainer, "lblUnknown", QStringLiteral("Unknown"), 316, 216);
+    lblMusic->setBuddy(txtMusic);
+    auto* lblUnknown = AddLabel(fraTrainer, "lblUnknown", QStringLiteral("Unknown"), 316, 216);
     txtUnknown = AddBox(fraTrainer, "txtUnknown", 316, 232, 49, 19);
-    AddLabel(fraTrainer, "lblPrizeMoney", QStringLiteral("Prize Money"), 316, 256);
+    lblUnknown->setBuddy(txtUnknown);
+    auto* lblPrizeMoney =
+        AddLabel(fraTrainer, "lblPrizeMoney", QStringLiteral("Prize Money"), 316, 256);
     txtPrizeMoney = AddBox(fraTrainer, "txtPrizeMoney", 316, 272, 49, 19);
+    lblPrizeMoney->setBuddy(txtPrizeMoney);
     LockBox(txtPrizeMoney);
 
     fraTrainerClass = AddFrame(fraTrainer, "fraTrainerClass", QStringLiteral("Trainer Class"), 416,
                                176, 176, 121);
     cboTrainerClass = AddNameBox(fraTrainerClass, "cboTrainerClass", 432, 198);
     cboTrainerClass->setModel(m_classModel);
+    cboTrainerClass->setAccessibleName(fraTrainerClass->title());
     txtClass = AddBox(fraTrainerClass, "txtClass", 432, 222, 145, 19);
+    txtClass->setAccessibleName(QStringLiteral("Class name"));
     txtClass->setTextMargins(3, 0, 0, 0);
     BoxRules::Of(txtClass)->SetLimit(12);
     auto* lblMoneyRate =
         AddLabel(fraTrainerClass, "lblMoneyRate", QStringLiteral("Money Rate"), 432, 246);
     lblMoneyRate->move(lblMoneyRate->x() + (49 - lblMoneyRate->width()) / 2, lblMoneyRate->y());
     txtMoneyRate = AddBox(fraTrainerClass, "txtMoneyRate", 432, 262, 49, 19);
+    lblMoneyRate->setBuddy(txtMoneyRate);
 
     fraItems = AddFrame(fraTrainer, "fraItems", QStringLiteral("Items"), 216, 309, 377, 93);
     static const char* const kItemNames[] = {"cboItem0", "cboItem1", "cboItem2", "cboItem3"};
@@ -275,9 +319,13 @@ void frmMain::BuildTrainerPanel() {
                                        QStringLiteral("3."), QStringLiteral("4.")};
     for (int i = 0; i < 4; ++i) {
         const int x = i % 2 == 0 ? 252 : 428, y = i < 2 ? 331 : 363;
-        AddLabel(fraItems, kItemLabels[i], kNumbers[i], x - 16, y + 3);
-        cboItem[static_cast<size_t>(i)] = AddNameBox(fraItems, kItemNames[i], x, y);
-        cboItem[static_cast<size_t>(i)]->setModel(m_itemModel);
+        auto* label = AddLabel(fraItems, kItemLabels[i], kNumbers[i], x - 16, y + 3);
+        QComboBox* box = cboItem[static_cast<size_t>(i)] =
+            AddNameBox(fraItems, kItemNames[i], x, y);
+        box->setModel(m_itemModel);
+        label->setBuddy(box);
+        // "1." alone would not say what the box holds.
+        box->setAccessibleName(QStringLiteral("Item %1").arg(i + 1));
     }
 }
 
@@ -286,24 +334,31 @@ void frmMain::BuildPokemonPanel() {
         AddFrame(m_client, "fraPokemon", QStringLiteral("Pokémon Data"), 200, 112, 409, 308);
     fraPokemon->setEnabled(false);
     fraPokemon->hide();
-    AddLabel(fraPokemon, "lblSpecies", QStringLiteral("Species"), 216, 134);
+    auto* lblSpecies = AddLabel(fraPokemon, "lblSpecies", QStringLiteral("Species"), 216, 134);
     cboSpecies = AddNameBox(fraPokemon, "cboSpecies", 216, 150);
     cboSpecies->setModel(m_speciesModel);
-    AddLabel(fraPokemon, "lblLevel", QStringLiteral("Level"), 376, 134);
+    lblSpecies->setBuddy(cboSpecies);
+    auto* lblLevel = AddLabel(fraPokemon, "lblLevel", QStringLiteral("Level"), 376, 134);
     txtLevel = AddBox(fraPokemon, "txtLevel", 376, 150, 49, 19);
+    lblLevel->setBuddy(txtLevel);
     lblHeldItem = AddLabel(fraPokemon, "lblHeldItem", QStringLiteral("Held Item"), 216, 181);
     cboHeldItem = AddNameBox(fraPokemon, "cboHeldItem", 216, 197);
     cboHeldItem->setModel(m_itemModel);
-    AddLabel(fraPokemon, "lblAIValue", QStringLiteral("AI Value"), 376, 181);
+    lblHeldItem->setBuddy(cboHeldItem);
+    auto* lblAIValue = AddLabel(fraPokemon, "lblAIValue", QStringLiteral("AI Value"), 376, 181);
     txtAIValue = AddBox(fraPokemon, "txtAIValue", 376, 197, 49, 19);
-    AddLabel(fraPokemon, "lblAttackType", QStringLiteral("Item / Attacks"), 216, 230);
-    cboAttackType = Add(new QComboBox, fraPokemon, "cboAttackType", 216, 246, 193, 21);
+    lblAIValue->setBuddy(txtAIValue);
+    auto* lblAttackType =
+        AddLabel(fraPokemon, "lblAttackType", QStringLiteral("Item / Attacks"), 216, 230);
+    cboAttackType = Add(new LabelledComboBox, fraPokemon, "cboAttackType", 216, 246, 193, 21);
+    lblAttackType->setBuddy(cboAttackType);
     cboAttackType->addItems({QStringLiteral("No Item / Default Attacks"),
                              QStringLiteral("No Item / Custom Attacks"),
                              QStringLiteral("Custom Item / Default Attacks"),
                              QStringLiteral("Custom Item / Custom Attacks")});
 
     picAlert = Add(new QWidget, fraPokemon, "picAlert", 218, 270, 177, 25);
+    picAlert->setAccessibleName(QStringLiteral("Repoint needed"));
     auto* alertIcon = new QLabel(picAlert);
     alertIcon->setObjectName(QStringLiteral("imgAlert"));
     alertIcon->setPixmap(AlertIcon());
@@ -327,20 +382,29 @@ void frmMain::BuildPokemonPanel() {
                                        QStringLiteral("3."), QStringLiteral("4.")};
     for (int i = 0; i < 4; ++i) {
         const int x = i % 2 == 0 ? 252 : 428, y = i < 2 ? 331 : 363;
-        AddLabel(fraAttack, kAttackLabels[i], kNumbers[i], x - 16, y + 3);
-        cboAttack[static_cast<size_t>(i)] = AddNameBox(fraAttack, kAttackNames[i], x, y);
-        cboAttack[static_cast<size_t>(i)]->setModel(m_moveModel);
+        auto* label = AddLabel(fraAttack, kAttackLabels[i], kNumbers[i], x - 16, y + 3);
+        QComboBox* box = cboAttack[static_cast<size_t>(i)] =
+            AddNameBox(fraAttack, kAttackNames[i], x, y);
+        box->setModel(m_moveModel);
+        label->setBuddy(box);
+        box->setAccessibleName(QStringLiteral("Attack %1").arg(i + 1));
     }
 
     fraAmount =
         AddFrame(fraPokemon, "fraAmount", QStringLiteral("Pokémon Amount"), 440, 134, 153, 166);
     txtSelectedPoke = AddBox(fraAmount, "txtSelectedPoke", 456, 156, 25, 19);
     txtSelectedPoke->setAlignment(Qt::AlignCenter);
+    txtSelectedPoke->setAccessibleName(QStringLiteral("Shown member"));
     LockBox(txtSelectedPoke);
     AddLabel(fraAmount, "lblSlash", QStringLiteral("/"), 486, 158);
     txtAmount = AddBox(fraAmount, "txtAmount", 496, 156, 41, 19);
     txtAmount->setAlignment(Qt::AlignCenter);
+    txtAmount->setAccessibleName(fraAmount->title());
     vsbPoke = Add(new QScrollBar(Qt::Vertical), fraAmount, "vsbPoke", 560, 156, 17, 127);
+    vsbPoke->setAccessibleName(QStringLiteral("Party slot"));
+    // Tab reaches the slot bar, whose arrow keys then pick the member shown;
+    // a click on it leaves the focus where it was.
+    vsbPoke->setFocusPolicy(Qt::TabFocus);
     vsbPoke->setRange(0, 0);
     vsbPoke->setPageStep(1);
     vsbPoke->setEnabled(false);
@@ -349,6 +413,7 @@ void frmMain::BuildPokemonPanel() {
     chkDual->setEnabled(false);
     fraOffset = AddFrame(fraAmount, "fraOffset", QStringLiteral("Offset"), 456, 203, 93, 81);
     txtPokemonOffset = AddBox(fraOffset, "txtPokemonOffset", 470, 225, 65, 19);
+    txtPokemonOffset->setAccessibleName(fraOffset->title());
     LockBox(txtPokemonOffset);
     cmdRepoint =
         Add(new QPushButton(QStringLiteral("Repoint")), fraOffset, "cmdRepoint", 470, 246, 65, 23);
@@ -365,6 +430,22 @@ void frmMain::BuildBottomRow() {
         button->setEnabled(false);
         button->raise();
     }
+    // Keys for the two buttons without a menu item (Save has Ctrl+S). A key
+    // does what a click does, and nothing while the button is disabled.
+    // After a switch from inside the panel that goes away, the focus moves
+    // into the panel that comes.
+    auto* switchKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    switchKey->setObjectName(QStringLiteral("keySwitch"));
+    connect(switchKey, &QShortcut::activated, this, [this] {
+        if (!cmdSwitch->isEnabled()) return;
+        QGroupBox* leaving = fraTrainer->isVisibleTo(m_client) ? fraTrainer : fraPokemon;
+        const bool focusInside = leaving->isAncestorOf(QApplication::focusWidget());
+        cmdSwitch->click();
+        if (focusInside) FocusFirstControl(leaving == fraTrainer ? fraPokemon : fraTrainer);
+    });
+    auto* reloadKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    reloadKey->setObjectName(QStringLiteral("keyReload"));
+    connect(reloadKey, &QShortcut::activated, cmdReload, &QPushButton::click);
     fraCopyright = Add(new QFrame, m_client, "fraCopyright", 8, 434, 601, 33);
     fraCopyright->setFrameStyle(QFrame::Box | QFrame::Sunken);
     lblCopyright = Add(new QLabel, fraCopyright, "lblCopyright", 8, 434, 601, 33);
@@ -472,6 +553,11 @@ void frmMain::SetupUpDowns() {
     for (const Setup& setup : setups) {
         setup.UpDown->setObjectName(QString::fromLatin1(kNames[i++]));
         setup.UpDown->SetBuddy(setup.Buddy);
+        // The arrows take no focus (Up and Down in the box step the number);
+        // to a screen reader they belong to the box they sit in.
+        if (auto* arrows = setup.Buddy->findChild<QWidget*>(QStringLiteral("upDownArrows"),
+                                                            Qt::FindDirectChildrenOnly))
+            arrows->setAccessibleName(ControlName(setup.Buddy) + QStringLiteral(" arrows"));
     }
     // Number boxes take digits only: three at most, one for the count, six for "Unknown".
     for (QLineEdit* box :

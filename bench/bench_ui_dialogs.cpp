@@ -1,0 +1,156 @@
+// The two relocation dialogs on a 32 MiB sample FireRed ROM, offscreen:
+// from the click that opens a dialog to its free-space suggestion shown (the
+// scan of the first activation), and the OK of "Edit Trainer Amount" growing
+// the table to 0xFFF records with a move, up to the main window's list
+// re-read. The window, the ROM file and the dialog's values are prepared
+// outside the measured part.
+#include "samples/SampleRom.h"
+#include "ui/Pictures.h"
+#include "ui/frmAmount.h"
+#include "ui/frmMain.h"
+#include "ui/frmRepoint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace tolvane;
+
+constexpr int kThreeMembers = 17; // a trainer with a party of its own
+
+struct SampleRom {
+    QTemporaryDir Dir;
+    QString Path;
+    std::vector<uint8_t> Bytes;
+    samples::SampleLayout Layout;
+
+    SampleRom() {
+        samples::SampleOptions options;
+        options.RomSize = 32 << 20;
+        auto image = samples::BuildSampleRom(options, &Layout);
+        if (image) Bytes = std::move(*image);
+        Path = Dir.filePath("sample-32MiB.gba");
+        Restore();
+    }
+    bool Restore() const {
+        QFile file(Path);
+        if (Bytes.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        return file.write(reinterpret_cast<const char*>(Bytes.data()),
+                          static_cast<qsizetype>(Bytes.size())) ==
+               static_cast<qsizetype>(Bytes.size());
+    }
+};
+
+// Waits for the newest dialog of its kind to finish its first-activation scan.
+template <class Dialog> Dialog* AwaitSuggestion(frmMain& window) {
+    const QList<Dialog*> dialogs = window.findChildren<Dialog*>();
+    if (dialogs.isEmpty()) return nullptr;
+    Dialog* dialog = dialogs.last();
+    while (dialog->SearchPending())
+        QApplication::processEvents();
+    return dialog;
+}
+
+void Discard(QWidget* dialog) {
+    dialog->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <class Dialog> void ScanToSuggestion(benchmark::State& state) {
+    SampleRom rom;
+    if (rom.Bytes.empty()) {
+        state.SkipWithError("cannot write the sample ROM");
+        return;
+    }
+    frmMain window;
+    window.show();
+    window.OpenCommandLineFile({rom.Path});
+    auto* list = window.findChild<QListView*>(QStringLiteral("lstTrainers"));
+    list->setCurrentIndex(list->model()->index(kThreeMembers, 0));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if constexpr (std::is_same_v<Dialog, frmRepoint>)
+            window.findChild<QPushButton*>(QStringLiteral("cmdRepoint"))->click();
+        else
+            window.findChild<QAction*>(QStringLiteral("mnuEditAmount"))->trigger();
+        Dialog* dialog = AwaitSuggestion<Dialog>(window);
+        state.PauseTiming();
+        const QString shown =
+            dialog ? dialog->template findChild<QLineEdit*>(QStringLiteral("txtSuggested"))->text()
+                   : QString();
+        if (shown.isEmpty() || shown == QLatin1String("N/A")) {
+            state.SkipWithError("no suggestion shown");
+            break;
+        }
+        Discard(dialog);
+        state.ResumeTiming();
+    }
+}
+
+void BM_RepointClickToSuggestion(benchmark::State& state) {
+    ScanToSuggestion<frmRepoint>(state);
+}
+BENCHMARK(BM_RepointClickToSuggestion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AmountClickToSuggestion(benchmark::State& state) {
+    ScanToSuggestion<frmAmount>(state);
+}
+BENCHMARK(BM_AmountClickToSuggestion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AmountOkTo0xFFFWithMove(benchmark::State& state) {
+    SampleRom rom;
+    frmMain window;
+    window.show();
+    const QString newOffset =
+        QString::number(rom.Layout.FreeFFOffset, 16).toUpper().rightJustified(6, u'0');
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!rom.Restore()) {
+            state.SkipWithError("cannot write the sample ROM");
+            break;
+        }
+        window.OpenCommandLineFile({rom.Path});
+        window.findChild<QAction*>(QStringLiteral("mnuEditAmount"))->trigger();
+        auto* dialog = AwaitSuggestion<frmAmount>(window);
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtNewAmount"))
+            ->setText(QStringLiteral("FFF"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtNewOffset"))->setText(newOffset);
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+        state.ResumeTiming();
+
+        ok->click();
+
+        state.PauseTiming();
+        const auto* list = window.findChild<QListView*>(QStringLiteral("lstTrainers"));
+        if (list->model()->rowCount() != 0xFFF ||
+            window.TrainerOffset() != rom.Layout.FreeFFOffset) {
+            state.SkipWithError("the table was not resized");
+            break;
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AmountOkTo0xFFFWithMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    tolvane::InitPictures();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
