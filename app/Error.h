@@ -9,14 +9,14 @@ namespace tolvane {
 
 enum class Errc : int {
     Ok = 0,
-    OpenFailed = 1,    // the file could not be opened
-    ReadFailed = 2,    // the operating system refused a read
-    WriteFailed = 3,   // the operating system refused a write
-    BeforeStart = 4,   // a read or write at a negative offset: a pointer led before the file
-    Overflow = 5,      // a conversion left the 32-bit signed range
-    NotSupported = 6,  // the cartridge header names no supported game
+    OpenFailed = 1,   // the file could not be opened
+    ReadFailed = 2,   // the operating system refused a read
+    WriteFailed = 3,  // the operating system refused a write
+    BeforeStart = 4,  // a read or write at a negative offset: a pointer led before the file
+    Overflow = 5,     // a conversion left the 32-bit signed range
+    NotSupported = 6, // the cartridge header names no supported game
     InvalidArgument = 7,
-    TooLarge = 8,      // a file or table larger than the program handles
+    TooLarge = 8, // a file or table larger than the program handles
 };
 
 struct Error {
@@ -25,7 +25,7 @@ struct Error {
 };
 
 template <class T> class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : m_v(std::move(value)) {}
     Result(Error error) : m_v(std::move(error)) {}
     bool ok() const { return m_v.index() == 0; }
@@ -39,20 +39,20 @@ public:
     T& operator*() { return value(); }
     const T& operator*() const { return value(); }
 
-private:
+  private:
     std::variant<T, Error> m_v;
 };
 
 // Success or an Error, for operations with no value to return.
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     Status(Error error) : m_error(std::move(error)) {}
     bool ok() const { return m_error.Code == Errc::Ok; }
     explicit operator bool() const { return ok(); }
     const Error& error() const { return m_error; }
 
-private:
+  private:
     Error m_error;
 };
 

@@ -135,21 +135,31 @@ std::optional<GameProfile> SelectGameProfile(const RomHeader& header) {
 
 std::optional<RegionLanguage> LanguageOfRegion(char regionLetter) {
     switch (regionLetter) {
-    case 'J': return RegionLanguage{"Japanese", 1};
-    case 'E': return RegionLanguage{"English", 2};
-    case 'I': return RegionLanguage{"Italian", 3};
-    case 'S': return RegionLanguage{"Spanish", 4};
-    case 'F': return RegionLanguage{"French", 5};
-    case 'D': return RegionLanguage{"German", 6};
-    default: return std::nullopt;
+    case 'J':
+        return RegionLanguage{"Japanese", 1};
+    case 'E':
+        return RegionLanguage{"English", 2};
+    case 'I':
+        return RegionLanguage{"Italian", 3};
+    case 'S':
+        return RegionLanguage{"Spanish", 4};
+    case 'F':
+        return RegionLanguage{"French", 5};
+    case 'D':
+        return RegionLanguage{"German", 6};
+    default:
+        return std::nullopt;
     }
 }
 
 const char* FamilyName(GameFamily family) {
     switch (family) {
-    case GameFamily::RubySapphire: return "Ruby/Sapphire";
-    case GameFamily::FireRedLeafGreen: return "FireRed/LeafGreen";
-    case GameFamily::Emerald: return "Emerald";
+    case GameFamily::RubySapphire:
+        return "Ruby/Sapphire";
+    case GameFamily::FireRedLeafGreen:
+        return "FireRed/LeafGreen";
+    case GameFamily::Emerald:
+        return "Emerald";
     }
     return "";
 }

@@ -11,11 +11,11 @@
 namespace tolvane {
 
 struct RomHeader {
-    std::string GameTitle;   // 12 characters at 0xA0
-    std::string GameCode;    // 3 characters at 0xAC
-    char RegionLetter = 0;   // at 0xAF
+    std::string GameTitle;       // 12 characters at 0xA0
+    std::string GameCode;        // 3 characters at 0xAC
+    char RegionLetter = 0;       // at 0xAF
     uint8_t SoftwareVersion = 0; // at 0xBC
-    bool Complete = false;   // the file holds the game code and region letter
+    bool Complete = false;       // the file holds the game code and region letter
 
     std::string Code() const { return GameCode + RegionLetter; } // e.g. "BPRE"
     std::string VersionText() const { return "1." + std::to_string(SoftwareVersion); }

@@ -24,8 +24,9 @@ Status ReadNameTable(RomFile& file, int64_t offset, int32_t count, int32_t size,
     if (auto s = file.Read(offset, buffer); !s) return s;
     list.Reserve(list.size() + static_cast<size_t>(count), 10);
     for (int32_t i = 0; i < count; ++i)
-        list.AddDecoded(std::span(buffer).subspan(static_cast<size_t>(i) * size, static_cast<size_t>(size)),
-                        japanese);
+        list.AddDecoded(
+            std::span(buffer).subspan(static_cast<size_t>(i) * size, static_cast<size_t>(size)),
+            japanese);
     return {};
 }
 
@@ -46,14 +47,17 @@ Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists) {
     auto moves = ResolvePointer(file, p.MoveNamesPointer);
     if (!moves) return moves.error();
     rom.MovesOffset = *moves;
-    if (auto s = ReadNameTable(file, *moves, p.MaxMove + 1, jp ? 8 : 13, jp, lists.Moves, buffer); !s)
+    if (auto s = ReadNameTable(file, *moves, p.MaxMove + 1, jp ? 8 : 13, jp, lists.Moves, buffer);
+        !s)
         return s;
 
     // Species names.
     auto species = ResolvePointer(file, p.SpeciesNamesPointer);
     if (!species) return species.error();
     rom.SpeciesOffset = *species;
-    if (auto s = ReadNameTable(file, *species, p.MaxSpecies + 1, jp ? 6 : 11, jp, lists.Species, buffer); !s)
+    if (auto s =
+            ReadNameTable(file, *species, p.MaxSpecies + 1, jp ? 6 : 11, jp, lists.Species, buffer);
+        !s)
         return s;
 
     // Items: "no item" first, then items 1 to MaxItem + 1 (item 0's record is skipped).
@@ -62,8 +66,8 @@ Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists) {
     rom.ItemsOffset = *items;
     const int32_t itemSize = jp ? 40 : 44;
     lists.Items.Add(kNoItemText);
-    if (auto s = ReadNameTable(file, int64_t{*items} + itemSize, p.MaxItem + 1, itemSize, jp, lists.Items,
-                               buffer);
+    if (auto s = ReadNameTable(file, int64_t{*items} + itemSize, p.MaxItem + 1, itemSize, jp,
+                               lists.Items, buffer);
         !s)
         return s;
 
@@ -71,7 +75,9 @@ Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists) {
     auto classes = ResolvePointer(file, p.ClassNamesPointer);
     if (!classes) return classes.error();
     rom.ClassNamesOffset = *classes;
-    if (auto s = ReadNameTable(file, *classes, p.MaxClass + 1, jp ? 11 : 13, jp, lists.Classes, buffer); !s)
+    if (auto s =
+            ReadNameTable(file, *classes, p.MaxClass + 1, jp ? 11 : 13, jp, lists.Classes, buffer);
+        !s)
         return s;
 
     // Trainers: the table, then the records past its end that still look like trainers.
@@ -89,7 +95,8 @@ Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists) {
     // into space the table gave up.
     int32_t listed = 0;
     for (; listed < tableCount; ++listed) {
-        const auto record = std::span<const uint8_t>(buffer).subspan(static_cast<size_t>(listed) * size);
+        const auto record =
+            std::span<const uint8_t>(buffer).subspan(static_cast<size_t>(listed) * size);
         if (listed > 0 && GetU32(record.data() + pointerAt) == kEndMarker) break;
         lists.Trainers.AddDecoded(NameField(record, jp), jp);
     }
@@ -105,11 +112,12 @@ Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists) {
         size_t got = 0;
         if (auto s = file.Read(next, buffer, &got); !s) return s;
         for (int32_t r = 0; r < kBlockRecords; ++r) {
-            const auto record = std::span<const uint8_t>(buffer).subspan(static_cast<size_t>(r) * size,
-                                                                         static_cast<size_t>(size));
+            const auto record = std::span<const uint8_t>(buffer).subspan(
+                static_cast<size_t>(r) * size, static_cast<size_t>(size));
             const auto partyPointer = GetU32(record.data() + pointerAt);
             if (partyPointer == kEndMarker || !IsRomPointer(static_cast<int32_t>(partyPointer)) ||
-                got < static_cast<size_t>(r + 1) * static_cast<size_t>(size) || maxTrainer >= kMaxTrainerLimit) {
+                got < static_cast<size_t>(r + 1) * static_cast<size_t>(size) ||
+                maxTrainer >= kMaxTrainerLimit) {
                 scanning = false;
                 break;
             }
@@ -148,9 +156,10 @@ Status ReloadTrainerList(RomFile& file, LoadedRom& rom, NameList& trainers) {
     trainers.Clear();
     trainers.Reserve(static_cast<size_t>(count), 10);
     for (int32_t i = 0; i < count; ++i)
-        trainers.AddDecoded(NameField(std::span<const uint8_t>(buffer).subspan(static_cast<size_t>(i) * size),
-                                      rom.IsJapanese()),
-                            rom.IsJapanese());
+        trainers.AddDecoded(
+            NameField(std::span<const uint8_t>(buffer).subspan(static_cast<size_t>(i) * size),
+                      rom.IsJapanese()),
+            rom.IsJapanese());
     return {};
 }
 
@@ -175,11 +184,13 @@ Result<OpenedRom> LoadRom(const std::string& path, RomHeader* header) {
 
 std::string LoadFailureMessage(const Error& error) {
     switch (error.Code) {
-    case Errc::NotSupported: return kNotSupportedMessage;
-    case Errc::BeforeStart: return kCorruptedMessage;
+    case Errc::NotSupported:
+        return kNotSupportedMessage;
+    case Errc::BeforeStart:
+        return kCorruptedMessage;
     default:
-        return "Error " + std::to_string(static_cast<int>(error.Code)) + " while loading the ROM.\r\n" +
-               error.Description;
+        return "Error " + std::to_string(static_cast<int>(error.Code)) +
+               " while loading the ROM.\r\n" + error.Description;
     }
 }
 

@@ -13,7 +13,8 @@ void NameList::Set(size_t i, std::u16string_view name) {
     const size_t begin = i == 0 ? 0 : m_ends[i - 1];
     const size_t oldLength = m_ends[i] - begin;
     m_text.replace(begin, oldLength, name);
-    const auto delta = static_cast<std::ptrdiff_t>(name.size()) - static_cast<std::ptrdiff_t>(oldLength);
+    const auto delta =
+        static_cast<std::ptrdiff_t>(name.size()) - static_cast<std::ptrdiff_t>(oldLength);
     for (size_t k = i; k < m_ends.size(); ++k)
         m_ends[k] = static_cast<size_t>(static_cast<std::ptrdiff_t>(m_ends[k]) + delta);
 }

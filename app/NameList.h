@@ -11,7 +11,7 @@
 namespace tolvane {
 
 class NameList {
-public:
+  public:
     void Clear() {
         m_text.clear();
         m_ends.clear();
@@ -35,7 +35,7 @@ public:
     // Replaces entry i (a renamed class, a saved trainer name).
     void Set(size_t i, std::u16string_view name);
 
-private:
+  private:
     std::u16string m_text;
     std::vector<size_t> m_ends;
 };

@@ -13,8 +13,8 @@ namespace tolvane {
 namespace {
 
 Error BeforeStartError(int64_t offset) {
-    return MakeError(Errc::BeforeStart,
-                     "Access at offset " + std::to_string(offset) + ", before the start of the file.");
+    return MakeError(Errc::BeforeStart, "Access at offset " + std::to_string(offset) +
+                                            ", before the start of the file.");
 }
 
 // Offsets past this cannot be pointers of any kind; refusing them keeps every
@@ -41,10 +41,10 @@ Status RomFile::Read(int64_t offset, std::span<uint8_t> out, size_t* got) {
 Status RomFile::Write(int64_t offset, std::span<const uint8_t> data) {
     if (data.empty()) return {};
     if (offset < 0) return BeforeStartError(offset);
-    if (!m_writable)
-        return MakeError(Errc::WriteFailed, "The file was not opened for writing.");
+    if (!m_writable) return MakeError(Errc::WriteFailed, "The file was not opened for writing.");
     if (offset > kMaxOffset)
-        return MakeError(Errc::InvalidArgument, "Write offset " + std::to_string(offset) + " is too large.");
+        return MakeError(Errc::InvalidArgument,
+                         "Write offset " + std::to_string(offset) + " is too large.");
     return WriteAt(offset, data);
 }
 
@@ -100,7 +100,9 @@ DiskRomFile::~DiskRomFile() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-int64_t DiskRomFile::Length() const { return m_length; }
+int64_t DiskRomFile::Length() const {
+    return m_length;
+}
 
 Result<size_t> DiskRomFile::ReadAt(int64_t offset, std::span<uint8_t> out) {
     size_t done = 0;
@@ -110,7 +112,8 @@ Result<size_t> DiskRomFile::ReadAt(int64_t offset, std::span<uint8_t> out) {
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
-            return MakeError(Errc::ReadFailed, "Cannot read " + m_path + ": " + std::strerror(err) + ".");
+            return MakeError(Errc::ReadFailed,
+                             "Cannot read " + m_path + ": " + std::strerror(err) + ".");
         }
         if (n == 0) break; // end of file
         done += static_cast<size_t>(n);
@@ -126,7 +129,8 @@ Status DiskRomFile::WriteAt(int64_t offset, std::span<const uint8_t> data) {
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
-            return MakeError(Errc::WriteFailed, "Cannot write " + m_path + ": " + std::strerror(err) + ".");
+            return MakeError(Errc::WriteFailed,
+                             "Cannot write " + m_path + ": " + std::strerror(err) + ".");
         }
         done += static_cast<size_t>(n);
     }
@@ -136,14 +140,16 @@ Status DiskRomFile::WriteAt(int64_t offset, std::span<const uint8_t> data) {
 
 // ---- MemoryRomFile
 
-MemoryRomFile::MemoryRomFile(std::vector<uint8_t> bytes, bool writable) : m_bytes(std::move(bytes)) {
+MemoryRomFile::MemoryRomFile(std::vector<uint8_t> bytes, bool writable)
+    : m_bytes(std::move(bytes)) {
     m_writable = writable;
 }
 
 Result<size_t> MemoryRomFile::ReadAt(int64_t offset, std::span<uint8_t> out) {
     const auto size = static_cast<int64_t>(m_bytes.size());
     if (offset >= size) return size_t{0};
-    const auto n = static_cast<size_t>(std::min<int64_t>(size - offset, static_cast<int64_t>(out.size())));
+    const auto n =
+        static_cast<size_t>(std::min<int64_t>(size - offset, static_cast<int64_t>(out.size())));
     std::memcpy(out.data(), m_bytes.data() + offset, n);
     return n;
 }

@@ -14,7 +14,7 @@
 namespace tolvane {
 
 class RomFile {
-public:
+  public:
     virtual ~RomFile() = default;
     virtual int64_t Length() const = 0;
 
@@ -31,7 +31,7 @@ public:
 
     bool IsWritable() const { return m_writable; }
 
-protected:
+  protected:
     // Reads up to out.size() bytes at a non-negative offset; returns the count read.
     virtual Result<size_t> ReadAt(int64_t offset, std::span<uint8_t> out) = 0;
     virtual Status WriteAt(int64_t offset, std::span<const uint8_t> data) = 0;
@@ -43,7 +43,7 @@ enum class OpenMode { Read, ReadWrite };
 // A ROM file on disk. The handle lives only as long as the object: callers open
 // one for each operation and let it go at the end, so no handle stays open.
 class DiskRomFile final : public RomFile {
-public:
+  public:
     static Result<std::unique_ptr<DiskRomFile>> Open(const std::string& path, OpenMode mode);
     ~DiskRomFile() override;
     DiskRomFile(const DiskRomFile&) = delete;
@@ -51,11 +51,11 @@ public:
     int64_t Length() const override;
     const std::string& Path() const { return m_path; }
 
-protected:
+  protected:
     Result<size_t> ReadAt(int64_t offset, std::span<uint8_t> out) override;
     Status WriteAt(int64_t offset, std::span<const uint8_t> data) override;
 
-private:
+  private:
     DiskRomFile(int fd, std::string path, bool writable);
     int m_fd = -1;
     std::string m_path;
@@ -64,22 +64,24 @@ private:
 
 // A ROM image held in memory, for tests and for the sample-ROM builder.
 class MemoryRomFile final : public RomFile {
-public:
+  public:
     explicit MemoryRomFile(std::vector<uint8_t> bytes, bool writable = true);
     int64_t Length() const override { return static_cast<int64_t>(m_bytes.size()); }
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     std::vector<uint8_t>& Bytes() { return m_bytes; }
 
-protected:
+  protected:
     Result<size_t> ReadAt(int64_t offset, std::span<uint8_t> out) override;
     Status WriteAt(int64_t offset, std::span<const uint8_t> data) override;
 
-private:
+  private:
     std::vector<uint8_t> m_bytes;
 };
 
 // Little-endian field helpers for byte buffers; no struct casts anywhere.
-inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t GetU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t GetU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);

@@ -11,7 +11,8 @@ namespace {
 
 std::string SampleOnDisk(const char* name, const tolvane::samples::SampleOptions& options) {
     const auto path = std::filesystem::temp_directory_path() / name;
-    if (!std::filesystem::exists(path)) (void)tolvane::samples::WriteSampleRom(path.string(), options);
+    if (!std::filesystem::exists(path))
+        (void)tolvane::samples::WriteSampleRom(path.string(), options);
     return path.string();
 }
 

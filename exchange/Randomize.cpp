@@ -9,8 +9,9 @@
 namespace tolvane {
 
 RandomSource ClockSeededRandom() {
-    const auto seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const auto seed =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     auto engine = std::make_shared<std::mt19937>(static_cast<uint32_t>(seed ^ (seed >> 32)));
     return [engine]() {
         // 24 random bits make every float in [0, 1) of that spacing equally likely.
@@ -33,7 +34,8 @@ void RandomizeTrainer(TrainerEditor& editor, const RandomSource& random) {
 
     const int32_t count = PickRandom(0, 4, random);
     const int32_t item = count > 0 ? PickRandom(0, p.MaxItem, random) : 0;
-    for (int i = 0; i < 4; ++i) editor.SelectItem(i, i < count ? item : 0);
+    for (int i = 0; i < 4; ++i)
+        editor.SelectItem(i, i < count ? item : 0);
     editor.SetMusic(DecimalText(PickRandom(v.Music.Min(), v.Music.Max(), random)));
     editor.SetSprite(DecimalText(PickRandom(v.Sprite.Min(), v.Sprite.Max(), random)));
     editor.SelectClass(PickRandom(0, p.MaxClass, random));
@@ -48,16 +50,19 @@ void RandomizeTrainer(TrainerEditor& editor, const RandomSource& random) {
         case 0:
         case 2:
             slot.Plain.Species = species, slot.Plain.Level = level, slot.Plain.AiValue = ai;
-            if (type == 2) slot.Plain.Fourth = static_cast<int16_t>(PickRandom(0, p.MaxItem, random));
+            if (type == 2)
+                slot.Plain.Fourth = static_cast<int16_t>(PickRandom(0, p.MaxItem, random));
             break;
         case 1:
             slot.Attack.Species = species, slot.Attack.Level = level, slot.Attack.AiValue = ai;
-            for (auto& attack : slot.Attack.Attacks) attack = static_cast<int16_t>(PickRandom(0, p.MaxMove, random));
+            for (auto& attack : slot.Attack.Attacks)
+                attack = static_cast<int16_t>(PickRandom(0, p.MaxMove, random));
             break;
         case 3:
             slot.Full.Species = species, slot.Full.Level = level, slot.Full.AiValue = ai;
             slot.Full.HeldItem = static_cast<int16_t>(PickRandom(0, p.MaxItem, random));
-            for (auto& attack : slot.Full.Attacks) attack = static_cast<int16_t>(PickRandom(0, p.MaxMove, random));
+            for (auto& attack : slot.Full.Attacks)
+                attack = static_cast<int16_t>(PickRandom(0, p.MaxMove, random));
             break;
         default:
             break;
@@ -73,7 +78,8 @@ void EraseTrainer(TrainerEditor& editor) {
     editor.SetMusic(u"0");
     editor.SetUnknown(u"0");
     editor.SetSprite(u"0");
-    for (int i = 0; i < 4; ++i) editor.SelectItem(i, 0);
+    for (int i = 0; i < 4; ++i)
+        editor.SelectItem(i, 0);
     editor.SelectClass(0);
     editor.SelectSpecies(0);
     editor.SelectHeldItem(0);
@@ -81,7 +87,8 @@ void EraseTrainer(TrainerEditor& editor) {
     editor.SetAiValue(u"0");
     for (int i = 0; i < 4; ++i)
         if (editor.View().Attacks[static_cast<size_t>(i)] >= 0) editor.SelectAttack(i, 0);
-    for (PartySlot& slot : editor.CurrentParty) slot = PartySlot{};
+    for (PartySlot& slot : editor.CurrentParty)
+        slot = PartySlot{};
     editor.UpdatePrizeMoney();
 }
 

@@ -35,7 +35,8 @@ std::vector<uint8_t> ExportTrainerData(const TrainerEditor& editor) {
     TrainerRecord record(false);
     record.SetPartyType(static_cast<uint8_t>(type));
     record.SetTrainerClass(static_cast<uint8_t>(editor.EffectiveClass()));
-    record.SetMusicAndGender(static_cast<uint8_t>(v.Music.Number().value_or(v.Music.Value()) & 0x7F));
+    record.SetMusicAndGender(
+        static_cast<uint8_t>(v.Music.Number().value_or(v.Music.Value()) & 0x7F));
     record.SetSprite(static_cast<uint8_t>(v.Sprite.Number().value_or(v.Sprite.Value())));
     EncodeField(v.TrainerName, record.Name());
     for (int i = 0; i < 4; ++i) {
@@ -44,11 +45,13 @@ std::vector<uint8_t> ExportTrainerData(const TrainerEditor& editor) {
     }
     record.SetDualBattle(v.DualChecked ? 1u : 0u);
     const auto unknown = ParseDecimal(v.Unknown);
-    record.SetUnknown(unknown && *unknown >= INT32_MIN && *unknown <= UINT32_MAX ? static_cast<uint32_t>(*unknown)
-                                                                                 : current.Unknown());
+    record.SetUnknown(unknown && *unknown >= INT32_MIN && *unknown <= UINT32_MAX
+                          ? static_cast<uint32_t>(*unknown)
+                          : current.Unknown());
     record.SetPartyCount(count);
     const auto offset = ParseHex(v.PokemonOffset);
-    record.SetPartyPointer(offset && *offset <= INT32_MAX ? OffsetToPointer(static_cast<int32_t>(*offset)) : 0);
+    record.SetPartyPointer(
+        offset && *offset <= INT32_MAX ? OffsetToPointer(static_cast<int32_t>(*offset)) : 0);
     std::copy(record.Bytes().begin(), record.Bytes().end(), bytes.begin());
 
     bytes[40] = static_cast<uint8_t>(v.MoneyRate.Number().value_or(v.MoneyRate.Value()));
@@ -64,7 +67,8 @@ void ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) {
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
     const auto byteAt = [&](size_t i) -> uint8_t { return i < data.size() ? data[i] : 0; };
     std::array<uint8_t, kTrainerDataHeaderSize> head{};
-    for (size_t i = 0; i < head.size(); ++i) head[i] = byteAt(i);
+    for (size_t i = 0; i < head.size(); ++i)
+        head[i] = byteAt(i);
     TrainerRecord record(false);
     std::copy_n(head.begin(), kTrainerSize, record.Bytes().begin());
     const bool jp = editor.Rom().IsJapanese();
@@ -90,9 +94,11 @@ void ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) {
     editor.SetSprite(DecimalText(record.Sprite()));
     if (!jp) {
         editor.SetTrainerName(DecodeText(record.Name(), false));
-        editor.SetClassText(DecodeText(std::span<const uint8_t>(head).subspan(41, kClassNameSize), false));
+        editor.SetClassText(
+            DecodeText(std::span<const uint8_t>(head).subspan(41, kClassNameSize), false));
     }
-    for (int i = 0; i < 4; ++i) editor.SelectItem(i, record.Item(i));
+    for (int i = 0; i < 4; ++i)
+        editor.SelectItem(i, record.Item(i));
     editor.ClickDual(record.DualBattle() != 0);
     editor.SetUnknown(DecimalText(static_cast<int32_t>(record.Unknown())));
     editor.SetAmount(DecimalText(record.PartyCount()));
@@ -119,9 +125,11 @@ Status WriteTrainerDataFile(const std::string& path, const std::vector<uint8_t>&
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         const int err = errno;
-        return MakeError(Errc::OpenFailed, "Cannot write " + path + ": " + std::strerror(err) + ".");
+        return MakeError(Errc::OpenFailed,
+                         "Cannot write " + path + ": " + std::strerror(err) + ".");
     }
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     file.close();
     if (!file) return MakeError(Errc::WriteFailed, "Cannot write " + path + ".");
     return {};

@@ -14,7 +14,8 @@ namespace {
 
 using namespace tolvane;
 
-const char* const kCodes[] = {"BPRE", "BPGE", "BPRJ", "BPEE", "BPEJ", "AXVE", "AXPJ", "AXVD", "BPRS", "BPED"};
+const char* const kCodes[] = {"BPRE", "BPGE", "BPRJ", "BPEE", "BPEJ",
+                              "AXVE", "AXPJ", "AXVD", "BPRS", "BPED"};
 constexpr size_t kDataStart = 0x100000;
 
 void Exercise(std::vector<uint8_t> bytes) {
@@ -25,14 +26,16 @@ void Exercise(std::vector<uint8_t> bytes) {
         return;
     }
     const int32_t trainers = opened->Rom.Profile.MaxTrainer + 1;
-    if (trainers <= 0 || static_cast<size_t>(trainers) != opened->Lists.Trainers.size()) std::abort();
+    if (trainers <= 0 || static_cast<size_t>(trainers) != opened->Lists.Trainers.size())
+        std::abort();
     TrainerEditor editor;
     editor.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
         return std::shared_ptr<RomFile>(file);
     });
     for (int32_t i = 0; i < std::min(trainers, 3); ++i) {
         editor.LoadTrainer(i);
-        for (int s = 0; s < 6; ++s) editor.MoveSlot(s);
+        for (int s = 0; s < 6; ++s)
+            editor.MoveSlot(s);
         editor.SelectAttackType((i + 1) % 4);
         editor.SetAmount(u"1");
         editor.SetLevel(u"50");
@@ -58,13 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t at = 1;
     auto take32 = [&]() {
         uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(at < size ? data[at++] : 0) << (8 * k);
+        for (int k = 0; k < 4; ++k)
+            v |= static_cast<uint32_t>(at < size ? data[at++] : 0) << (8 * k);
         return v;
     };
     std::vector<uint8_t> rom(kDataStart, 0);
     std::memcpy(&rom[0xAC], code.data(), 4);
-    const int32_t locations[] = {profile->MoveNamesPointer, profile->SpeciesNamesPointer, profile->ItemsPointer,
-                                 profile->ClassNamesPointer, profile->TrainerPointer, profile->SpritePointer,
+    const int32_t locations[] = {profile->MoveNamesPointer, profile->SpeciesNamesPointer,
+                                 profile->ItemsPointer,     profile->ClassNamesPointer,
+                                 profile->TrainerPointer,   profile->SpritePointer,
                                  profile->MoneyPointer};
     for (int32_t location : locations) {
         uint32_t v = take32();

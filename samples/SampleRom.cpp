@@ -15,7 +15,7 @@ namespace tolvane::samples {
 namespace {
 
 constexpr int32_t kDataStart = 0x100000; // past every pointer location of every profile
-constexpr int kPictures = 8;              // distinct sprite pictures, shared round-robin
+constexpr int kPictures = 8;             // distinct sprite pictures, shared round-robin
 
 // Western game text for the characters the made-up names use.
 uint8_t WesternByte(char c) {
@@ -23,10 +23,14 @@ uint8_t WesternByte(char c) {
     if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(0xD5 + (c - 'a'));
     if (c >= '0' && c <= '9') return static_cast<uint8_t>(0xA1 + (c - '0'));
     switch (c) {
-    case '.': return 0xAD;
-    case '-': return 0xAE;
-    case '?': return 0xAC;
-    default: return 0x00;
+    case '.':
+        return 0xAD;
+    case '-':
+        return 0xAE;
+    case '?':
+        return 0xAC;
+    default:
+        return 0x00;
     }
 }
 
@@ -34,7 +38,8 @@ uint8_t WesternByte(char c) {
 void PutName(uint8_t* field, size_t size, const std::string& text) {
     std::fill(field, field + size, uint8_t{0});
     size_t i = 0;
-    for (; i < text.size() && i + 1 < size; ++i) field[i] = WesternByte(text[i]);
+    for (; i < text.size() && i + 1 < size; ++i)
+        field[i] = WesternByte(text[i]);
     field[i] = 0xFF;
 }
 
@@ -43,7 +48,8 @@ void PutJapaneseName(uint8_t* field, size_t size, int index, int salt) {
     std::fill(field, field + size, uint8_t{0});
     const size_t letters = std::min<size_t>(size - 1, 2 + static_cast<size_t>((index + salt) % 4));
     for (size_t i = 0; i < letters; ++i)
-        field[i] = static_cast<uint8_t>(1 + (index * 7 + salt * 3 + static_cast<int>(i) * 11) % 0x50);
+        field[i] =
+            static_cast<uint8_t>(1 + (index * 7 + salt * 3 + static_cast<int>(i) * 11) % 0x50);
     field[letters] = 0xFF;
 }
 
@@ -72,7 +78,8 @@ void FillRandom(std::vector<uint8_t>& rom, uint32_t seed) {
         PutU32(&rom[i], static_cast<uint32_t>(x));
         PutU32(&rom[i + 4], static_cast<uint32_t>(x >> 32));
     }
-    for (; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>(i * 31 + 7);
+    for (; i < rom.size(); ++i)
+        rom[i] = static_cast<uint8_t>(i * 31 + 7);
 }
 
 void PutPointer(std::vector<uint8_t>& rom, int32_t at, int32_t offset) {
@@ -90,7 +97,8 @@ std::vector<uint8_t> MakePicture(int k) {
             if (d2 < 29 * 29) colour = 1 + ((d2 / ((k + 3) * 40)) + (x / (8 + k)) % 2) % 15;
             const int t = (y / 8) * 8 + x / 8;
             const int byte = t * 32 + (y % 8) * 4 + (x % 8) / 2;
-            tiles[static_cast<size_t>(byte)] |= static_cast<uint8_t>((x % 2 == 0) ? colour : colour << 4);
+            tiles[static_cast<size_t>(byte)] |=
+                static_cast<uint8_t>((x % 2 == 0) ? colour : colour << 4);
         }
     return tiles;
 }
@@ -125,7 +133,9 @@ std::string SampleTrainerName(int index) {
     return MadeUpName(index, 1, 10);
 }
 
-std::string SampleClassName(int index) { return MadeUpName(index, 2, 12); }
+std::string SampleClassName(int index) {
+    return MadeUpName(index, 2, 12);
+}
 
 Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, SampleLayout* layout) {
     if (options.Code.size() != 4)
@@ -135,7 +145,8 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
     if (!chosen) return MakeError(Errc::NotSupported, "No game profile for " + options.Code + ".");
     const GameProfile profile = *chosen;
     const bool jp = profile.IsJapanese;
-    const int32_t trainerCount = options.TrainerCount > 0 ? options.TrainerCount : profile.MaxTrainer + 1;
+    const int32_t trainerCount =
+        options.TrainerCount > 0 ? options.TrainerCount : profile.MaxTrainer + 1;
     if (trainerCount > 4096) return MakeError(Errc::InvalidArgument, "At most 4096 trainers.");
     if (options.RomSize < 0x400000 || options.RomSize > 0x2000000)
         return MakeError(Errc::InvalidArgument, "A sample ROM is 4 to 32 MiB.");
@@ -152,7 +163,8 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
     std::fill(rom.begin() + 0xB4, rom.begin() + 0xBC, uint8_t{0});
     rom[0xBC] = options.Version;
     int checksum = 0;
-    for (int i = 0xA0; i <= 0xBC; ++i) checksum -= rom[static_cast<size_t>(i)];
+    for (int i = 0xA0; i <= 0xBC; ++i)
+        checksum -= rom[static_cast<size_t>(i)];
     rom[0xBD] = static_cast<uint8_t>(checksum - 0x19);
 
     SampleLayout out;
@@ -172,26 +184,43 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
     out.SpeciesOffset = take((profile.MaxSpecies + 1) * speciesSize);
     out.ItemsOffset = take((profile.MaxItem + 2) * itemSize);
     out.ClassNamesOffset = take((profile.MaxClass + 1) * classSize);
-    auto nameAt = [&](int32_t base, int i, int32_t size) { return &rom[static_cast<size_t>(base + i * size)]; };
+    auto nameAt = [&](int32_t base, int i, int32_t size) {
+        return &rom[static_cast<size_t>(base + i * size)];
+    };
     for (int i = 0; i <= profile.MaxMove; ++i) {
-        if (jp) PutJapaneseName(nameAt(out.MovesOffset, i, moveSize), static_cast<size_t>(moveSize), i, 3);
-        else PutName(nameAt(out.MovesOffset, i, moveSize), static_cast<size_t>(moveSize), MadeUpName(i, 3, 12));
+        if (jp)
+            PutJapaneseName(nameAt(out.MovesOffset, i, moveSize), static_cast<size_t>(moveSize), i,
+                            3);
+        else
+            PutName(nameAt(out.MovesOffset, i, moveSize), static_cast<size_t>(moveSize),
+                    MadeUpName(i, 3, 12));
     }
     for (int i = 0; i <= profile.MaxSpecies; ++i) {
-        if (jp) PutJapaneseName(nameAt(out.SpeciesOffset, i, speciesSize), static_cast<size_t>(speciesSize), i, 4);
-        else PutName(nameAt(out.SpeciesOffset, i, speciesSize), static_cast<size_t>(speciesSize), MadeUpName(i, 4, 10));
+        if (jp)
+            PutJapaneseName(nameAt(out.SpeciesOffset, i, speciesSize),
+                            static_cast<size_t>(speciesSize), i, 4);
+        else
+            PutName(nameAt(out.SpeciesOffset, i, speciesSize), static_cast<size_t>(speciesSize),
+                    MadeUpName(i, 4, 10));
     }
     for (int i = 0; i <= profile.MaxItem + 1; ++i) {
         uint8_t* record = nameAt(out.ItemsOffset, i, itemSize);
         std::fill(record, record + itemSize, uint8_t{0});
-        if (i == 0) PutName(record, 14, "????????");
-        else if (jp) PutJapaneseName(record, 13, i, 5);
-        else PutName(record, 14, MadeUpName(i, 5, 12));
+        if (i == 0)
+            PutName(record, 14, "????????");
+        else if (jp)
+            PutJapaneseName(record, 13, i, 5);
+        else
+            PutName(record, 14, MadeUpName(i, 5, 12));
         PutU16(record + 14, static_cast<uint16_t>(i)); // the item's number, as games keep it
     }
     for (int i = 0; i <= profile.MaxClass; ++i) {
-        if (jp) PutJapaneseName(nameAt(out.ClassNamesOffset, i, classSize), static_cast<size_t>(classSize), i, 6);
-        else PutName(nameAt(out.ClassNamesOffset, i, classSize), static_cast<size_t>(classSize), SampleClassName(i));
+        if (jp)
+            PutJapaneseName(nameAt(out.ClassNamesOffset, i, classSize),
+                            static_cast<size_t>(classSize), i, 6);
+        else
+            PutName(nameAt(out.ClassNamesOffset, i, classSize), static_cast<size_t>(classSize),
+                    SampleClassName(i));
     }
 
     // Money rates: class 3 is named twice (rates 10 and 20), class 4 by none,
@@ -219,10 +248,12 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
     }
     for (int s = 0; s < sprites; ++s) {
         uint8_t* entry = &rom[static_cast<size_t>(out.SpriteTableOffset + s * 8)];
-        PutU32(entry, static_cast<uint32_t>(OffsetToPointer(pictureAt[static_cast<size_t>(s % kPictures)])));
+        PutU32(entry, static_cast<uint32_t>(
+                          OffsetToPointer(pictureAt[static_cast<size_t>(s % kPictures)])));
         PutU32(entry + 4, 0x0800u | (static_cast<uint32_t>(s) << 16));
         uint8_t* palette = &rom[static_cast<size_t>(out.SpriteTableOffset + (sprites + s) * 8)];
-        PutU32(palette, static_cast<uint32_t>(OffsetToPointer(paletteAt[static_cast<size_t>(s % kPictures)])));
+        PutU32(palette, static_cast<uint32_t>(
+                            OffsetToPointer(paletteAt[static_cast<size_t>(s % kPictures)])));
         PutU32(palette + 4, static_cast<uint32_t>(s) << 16);
     }
 
@@ -244,7 +275,8 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
         return i < trainerCount ? &plans[static_cast<size_t>(i)] : nullptr;
     };
     if (auto* t = special(trainers::kEmpty)) t->Count = 0, t->Type = 0;
-    if (auto* t = special(trainers::kJoe)) t->Type = 3, t->Count = 2, t->Class = 3, t->MusicGender = 5;
+    if (auto* t = special(trainers::kJoe))
+        t->Type = 3, t->Count = 2, t->Class = 3, t->MusicGender = 5;
     if (auto* t = special(trainers::kSharedA)) t->Type = 0, t->Count = 3;
     if (auto* t = special(trainers::kSharedB)) t->Type = 0, t->Count = 3;
     if (auto* t = special(trainers::kTypeAbove3)) t->Type = 5, t->Count = 2;
@@ -275,26 +307,32 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
             uint8_t* e = &rom[static_cast<size_t>(where + m * size)];
             std::fill(e, e + size, uint8_t{0});
             const bool wild = i == trainers::kOutOfRange;
-            PutU16(e + 0, static_cast<uint16_t>((i * 5 + m * 50) % 256));              // AI value
-            PutU16(e + 2, static_cast<uint16_t>(5 + (i + m * 3) % 66));                // level
-            PutU16(e + 4, static_cast<uint16_t>(wild ? 999 : 1 + (i * 7 + m * 13) % profile.MaxSpecies));
+            PutU16(e + 0, static_cast<uint16_t>((i * 5 + m * 50) % 256)); // AI value
+            PutU16(e + 2, static_cast<uint16_t>(5 + (i + m * 3) % 66));   // level
+            PutU16(e + 4,
+                   static_cast<uint16_t>(wild ? 999 : 1 + (i * 7 + m * 13) % profile.MaxSpecies));
             const auto attack = [&](int a) {
-                return static_cast<uint16_t>(wild ? 999 : 1 + (i * 11 + m * 3 + a * 17) % profile.MaxMove);
+                return static_cast<uint16_t>(
+                    wild ? 999 : 1 + (i * 11 + m * 3 + a * 17) % profile.MaxMove);
             };
             switch (t.Type) {
             case 0:
                 PutU16(e + 6, i == trainers::kSpareWord ? 0x1234 : 0);
                 break;
             case 1:
-                for (int a = 0; a < 4; ++a) PutU16(e + 6 + 2 * a, attack(a));
+                for (int a = 0; a < 4; ++a)
+                    PutU16(e + 6 + 2 * a, attack(a));
                 PutU16(e + 14, i == trainers::kTypeOneSpare ? 0x4321 : 0);
                 break;
             case 2:
-                PutU16(e + 6, static_cast<uint16_t>((i + m) % 3 == 0 ? 1 + (i + m) % profile.MaxItem : 0));
+                PutU16(e + 6,
+                       static_cast<uint16_t>((i + m) % 3 == 0 ? 1 + (i + m) % profile.MaxItem : 0));
                 break;
             default:
-                PutU16(e + 6, static_cast<uint16_t>(wild ? 0x7FFF : (m % 2 ? 1 + (i + m) % profile.MaxItem : 0)));
-                for (int a = 0; a < 4; ++a) PutU16(e + 8 + 2 * a, attack(a));
+                PutU16(e + 6, static_cast<uint16_t>(
+                                  wild ? 0x7FFF : (m % 2 ? 1 + (i + m) % profile.MaxItem : 0)));
+                for (int a = 0; a < 4; ++a)
+                    PutU16(e + 8 + 2 * a, attack(a));
                 break;
             }
         }
@@ -311,17 +349,21 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
         record.SetMusicAndGender(t.MusicGender);
         record.SetSprite(t.Sprite);
         if (jp) {
-            if (i != trainers::kEmpty) PutJapaneseName(record.Name().data(), record.NameSize(), i, 1);
-            else record.Name()[0] = 0xFF;
+            if (i != trainers::kEmpty)
+                PutJapaneseName(record.Name().data(), record.NameSize(), i, 1);
+            else
+                record.Name()[0] = 0xFF;
         } else {
             PutName(record.Name().data(), record.NameSize(), t.Name);
         }
-        for (int k = 0; k < 4; ++k) record.SetItem(k, t.Items[static_cast<size_t>(k)]);
+        for (int k = 0; k < 4; ++k)
+            record.SetItem(k, t.Items[static_cast<size_t>(k)]);
         record.SetDualBattle(t.Dual);
         record.SetUnknown(t.Unknown);
         record.SetPartyCount(t.Count);
         const int32_t party = out.PartyOffsets[static_cast<size_t>(i)];
-        record.SetPartyPointer(i == trainers::kBadPartyPointer ? 0x0A000000 : OffsetToPointer(party));
+        record.SetPartyPointer(i == trainers::kBadPartyPointer ? 0x0A000000
+                                                               : OffsetToPointer(party));
         const auto bytes = record.Bytes();
         std::copy(bytes.begin(), bytes.end(), rom.begin() + out.TrainerOffset + i * size);
     }
@@ -348,7 +390,8 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
     if (options.CorruptTrainerPointer)
         PutU32(&rom[static_cast<size_t>(profile.TrainerPointer)], 0x00001000u);
 
-    if (options.CutAfterTrainerTable) rom.resize(static_cast<size_t>(out.TrainerOffset + trainerCount * size));
+    if (options.CutAfterTrainerTable)
+        rom.resize(static_cast<size_t>(out.TrainerOffset + trainerCount * size));
     if (layout) *layout = std::move(out);
     return rom;
 }
@@ -357,7 +400,8 @@ Status WriteSampleRom(const std::string& path, const SampleOptions& options) {
     auto rom = BuildSampleRom(options);
     if (!rom) return rom.error();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(rom->data()), static_cast<std::streamsize>(rom->size()));
+    file.write(reinterpret_cast<const char*>(rom->data()),
+               static_cast<std::streamsize>(rom->size()));
     file.close();
     if (!file) return MakeError(Errc::WriteFailed, "Cannot write " + path + ".");
     return {};

@@ -28,7 +28,8 @@ std::optional<char16_t> FilterHexKey(char16_t key);
 // the aligned offset after the hit, or nothing ("N/A").
 std::optional<int32_t> SuggestFreeSpace(const std::string& path, int32_t start, int32_t needed,
                                         int32_t chunk);
-std::optional<int32_t> SuggestFreeSpace(RomFile& file, int32_t start, int32_t needed, int32_t chunk);
+std::optional<int32_t> SuggestFreeSpace(RomFile& file, int32_t start, int32_t needed,
+                                        int32_t chunk);
 
 // ---- party repoint
 // OK is enabled for six or more hexadecimal digits giving a multiple of 4
@@ -43,11 +44,11 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
 
 // ---- trainer table resize
 struct ResizeRequest {
-    int32_t OldAmount = 0;   // records now (MaxTrainer + 1)
-    int32_t NewAmount = 0;   // records wanted, 1..0xFFF
-    int32_t OldOffset = 0;   // the table's offset
-    int32_t NewOffset = 0;   // where it goes (the same offset when not moving)
-    bool Move = false;       // the offset text changed
+    int32_t OldAmount = 0; // records now (MaxTrainer + 1)
+    int32_t NewAmount = 0; // records wanted, 1..0xFFF
+    int32_t OldOffset = 0; // the table's offset
+    int32_t NewOffset = 0; // where it goes (the same offset when not moving)
+    bool Move = false;     // the offset text changed
     int32_t TrainerSize = 40;
     int32_t TrainerPointer = 0; // where the table's pointer is stored
     uint8_t Fill = 0x00;

@@ -44,7 +44,8 @@ void ConvertPalette(std::span<const int16_t> words, ColourTable& table, int32_t 
 
 // Draws tile `t` (8 per row) with palette 0; colour 0 is transparent. Returns
 // false when the tile's 32 bytes do not all lie in `data` (nothing drawn).
-bool DrawTile(SpriteImage& image, int32_t t, std::span<const uint8_t> data, const ColourTable& table);
+bool DrawTile(SpriteImage& image, int32_t t, std::span<const uint8_t> data,
+              const ColourTable& table);
 
 enum class SpriteDrawResult {
     KeptFormer, // a sprite or palette pointer was not a ROM pointer: the picture is unchanged

@@ -23,18 +23,23 @@ struct EditorFixture {
         File = std::make_shared<MemoryRomFile>(std::move(*bytes));
         auto opened = LoadRom(*File);
         EXPECT_TRUE(opened.ok());
-        Editor.Attach(std::move(*opened), [this](OpenMode mode) -> Result<std::shared_ptr<RomFile>> {
-            if (mode == OpenMode::ReadWrite && FailOpenForWriting)
-                return MakeError(Errc::OpenFailed, "Cannot open sample.gba: Permission denied.");
-            return std::shared_ptr<RomFile>(File);
-        });
+        Editor.Attach(std::move(*opened),
+                      [this](OpenMode mode) -> Result<std::shared_ptr<RomFile>> {
+                          if (mode == OpenMode::ReadWrite && FailOpenForWriting)
+                              return MakeError(Errc::OpenFailed,
+                                               "Cannot open sample.gba: Permission denied.");
+                          return std::shared_ptr<RomFile>(File);
+                      });
     }
     const std::vector<uint8_t>& Bytes() const { return File->Bytes(); }
-    int32_t RecordOffset(int index) const { return Layout.TrainerOffset + index * Editor.Rom().TrainerSize(); }
+    int32_t RecordOffset(int index) const {
+        return Layout.TrainerOffset + index * Editor.Rom().TrainerSize();
+    }
 };
 
 // The offsets at which two images differ.
-inline std::vector<size_t> ChangedOffsets(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+inline std::vector<size_t> ChangedOffsets(const std::vector<uint8_t>& a,
+                                          const std::vector<uint8_t>& b) {
     std::vector<size_t> changed;
     for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
         if (i >= a.size() || i >= b.size() || a[i] != b[i]) changed.push_back(i);

@@ -43,19 +43,26 @@ TEST(Pointers, PointerToOffset) {
 }
 
 TEST(Pointers, IsRomPointerAndOffsetToPointer) {
-    const std::pair<uint32_t, bool> rom[] = {{0, true},           {0x07FFFFFF, false}, {0x08000000, true},
-                                             {0x09FFFFFF, true},  {0x0A000000, false}, {0x7FFFFFFF, false},
-                                             {0x80000000, false}, {kEndMarker, false}};
-    for (auto [p, expected] : rom) EXPECT_EQ(IsRomPointer(static_cast<int32_t>(p)), expected) << std::hex << p;
+    const std::pair<uint32_t, bool> rom[] = {
+        {0, true},           {0x07FFFFFF, false}, {0x08000000, true},  {0x09FFFFFF, true},
+        {0x0A000000, false}, {0x7FFFFFFF, false}, {0x80000000, false}, {kEndMarker, false}};
+    for (auto [p, expected] : rom)
+        EXPECT_EQ(IsRomPointer(static_cast<int32_t>(p)), expected) << std::hex << p;
 
-    const std::pair<int32_t, uint32_t> toPointer[] = {
-        {0, 0},           {-5, 0},          {1, 0x08000001},           {0x01FFFFFF, 0x09FFFFFF},
-        {0x02000000, 0x02000000}, {0x08ABCDEF, 0x08ABCDEF}, {0x09FFFFFF, 0x09FFFFFF}, {0x0A000000, 0}};
+    const std::pair<int32_t, uint32_t> toPointer[] = {{0, 0},
+                                                      {-5, 0},
+                                                      {1, 0x08000001},
+                                                      {0x01FFFFFF, 0x09FFFFFF},
+                                                      {0x02000000, 0x02000000},
+                                                      {0x08ABCDEF, 0x08ABCDEF},
+                                                      {0x09FFFFFF, 0x09FFFFFF},
+                                                      {0x0A000000, 0}};
     for (auto [o, expected] : toPointer)
         EXPECT_EQ(static_cast<uint32_t>(OffsetToPointer(o)), expected) << std::hex << o;
 
     // There and back for every offset a pointer can reach.
-    for (int32_t o = 1; o <= 0x01FFFFFF; o += 0x1FFF) ASSERT_EQ(*PointerToOffset(OffsetToPointer(o)), o);
+    for (int32_t o = 1; o <= 0x01FFFFFF; o += 0x1FFF)
+        ASSERT_EQ(*PointerToOffset(OffsetToPointer(o)), o);
     EXPECT_EQ(*PointerToOffset(OffsetToPointer(0x01FFFFFF)), 0x01FFFFFF);
 }
 
@@ -126,7 +133,8 @@ TEST(GameProfile, EveryRowOfTheTable) {
         EXPECT_EQ(p->MoveNamesPointer, c.Moves);
         EXPECT_EQ(p->MaxSpecies, 411);
         EXPECT_EQ(p->MaxMove, 354);
-        // Outside Japan, FireRed/LeafGreen keep the money table a fixed distance from the trainers'.
+        // Outside Japan, FireRed/LeafGreen keep the money table a fixed distance from the
+        // trainers'.
         if (code[0] == 'B' && code[1] == 'P' && code[2] != 'E' && !c.Japanese) {
             EXPECT_EQ(p->MoneyPointer, p->TrainerPointer + 0x15DCC);
         }
@@ -138,8 +146,9 @@ TEST(GameProfile, FamilyCountsAndTwinGames) {
         const char* Code;
         int MaxTrainer, MaxClass, MaxSprite, MaxMoney, MaxItem;
     };
-    for (const auto& f : {Family{"AXVE", 693, 57, 82, 54, 347}, Family{"BPRE", 742, 106, 147, 104, 373},
-                          Family{"BPEE", 854, 65, 92, 55, 375}}) {
+    for (const auto& f :
+         {Family{"AXVE", 693, 57, 82, 54, 347}, Family{"BPRE", 742, 106, 147, 104, 373},
+          Family{"BPEE", 854, 65, 92, 55, 375}}) {
         SCOPED_TRACE(f.Code);
         auto p = SelectGameProfile(std::string_view(f.Code).substr(0, 3), f.Code[3], 0);
         ASSERT_TRUE(p);
@@ -169,7 +178,8 @@ TEST(GameProfile, HeaderAndShortFiles) {
 
     // 0xAF bytes cannot hold the region letter: refused however the bytes read.
     for (size_t size : {size_t{0}, size_t{0x10}, size_t{0xAF}}) {
-        MemoryRomFile shortFile(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(size)));
+        MemoryRomFile shortFile(
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(size)));
         auto r = LoadRom(shortFile);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(LoadFailureMessage(r.error()), "Loaded ROM is not supported.");
@@ -179,7 +189,8 @@ TEST(GameProfile, HeaderAndShortFiles) {
     EXPECT_FALSE(LanguageOfRegion('P'));
 }
 
-OpenedRom LoadSample(const samples::SampleOptions& options, samples::SampleLayout* layout = nullptr) {
+OpenedRom LoadSample(const samples::SampleOptions& options,
+                     samples::SampleLayout* layout = nullptr) {
     auto rom = samples::BuildSampleRom(options, layout);
     EXPECT_TRUE(rom.ok());
     MemoryRomFile file(std::move(*rom), false);
@@ -193,8 +204,9 @@ TEST(OpenPass, ListSizesPerFamily) {
         const char* Code;
         size_t Moves, Species, Items, Classes, Trainers;
     };
-    for (const auto& c : {Case{"AXVE", 355, 412, 349, 58, 694}, Case{"BPRE", 355, 412, 375, 107, 743},
-                          Case{"BPEE", 355, 412, 377, 66, 855}, Case{"BPGJ", 355, 412, 375, 107, 743}}) {
+    for (const auto& c :
+         {Case{"AXVE", 355, 412, 349, 58, 694}, Case{"BPRE", 355, 412, 375, 107, 743},
+          Case{"BPEE", 355, 412, 377, 66, 855}, Case{"BPGJ", 355, 412, 375, 107, 743}}) {
         SCOPED_TRACE(c.Code);
         samples::SampleOptions options;
         options.Code = c.Code;
@@ -267,7 +279,9 @@ TEST(OpenPass, ScanRulesRecordByRecord) {
     ASSERT_TRUE(built.ok());
     std::vector<uint8_t> bytes = std::move(*built);
     const size_t after = static_cast<size_t>(layout.TrainerOffset + layout.TrainerCount * 40);
-    auto setPointer = [&](int record, uint32_t value) { PutU32(&bytes[after + 40 * record + 36], value); };
+    auto setPointer = [&](int record, uint32_t value) {
+        PutU32(&bytes[after + 40 * record + 36], value);
+    };
     setPointer(0, 0);          // pointer 0 passes
     setPointer(1, 0x08001234); // a ROM pointer passes
     setPointer(2, 0x0A000000); // not a ROM pointer: the scan ends here
@@ -294,7 +308,8 @@ TEST(OpenPass, JapaneseRecords) {
     EXPECT_EQ(opened.Rom.TrainerSize(), 32);
     EXPECT_EQ(opened.Lists.Trainers.size(), 743u);
     // Japanese names decode to syllables, never to "\h" escapes.
-    for (size_t i = 1; i < 20; ++i) EXPECT_EQ(opened.Lists.Trainers[i].find(u'\\'), std::u16string::npos);
+    for (size_t i = 1; i < 20; ++i)
+        EXPECT_EQ(opened.Lists.Trainers[i].find(u'\\'), std::u16string::npos);
 }
 
 TEST(OpenPass, FailuresAndTheirMessages) {
@@ -340,7 +355,8 @@ TEST(OpenPass, ReloadTrainerListFollowsTheTablePointer) {
     std::vector<uint8_t> table(static_cast<size_t>(900 * 40), 0);
     std::copy_n(bytes.begin() + layout.TrainerOffset, 743 * 40, table.begin());
     ASSERT_TRUE(file.Write(newOffset, table));
-    ASSERT_TRUE(file.Write32(layout.Profile.TrainerPointer, static_cast<uint32_t>(OffsetToPointer(newOffset))));
+    ASSERT_TRUE(file.Write32(layout.Profile.TrainerPointer,
+                             static_cast<uint32_t>(OffsetToPointer(newOffset))));
     opened->Rom.Profile.MaxTrainer = 899;
     NameList trainers;
     ASSERT_TRUE(ReloadTrainerList(file, opened->Rom, trainers));

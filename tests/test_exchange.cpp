@@ -20,8 +20,9 @@ TEST(TrainerData, ExportSizesAndFields) {
         size_t Size;
     };
     // 54 bytes, then the members of the shown type.
-    for (const auto& c : {Case{st::kLongName, 102}, Case{st::kFullParty, 150}, Case{st::kSharedA, 78},
-                          Case{st::kEmpty, 54}, Case{st::kTypeAbove3, 54 + 2 * 8}}) {
+    for (const auto& c :
+         {Case{st::kLongName, 102}, Case{st::kFullParty, 150}, Case{st::kSharedA, 78},
+          Case{st::kEmpty, 54}, Case{st::kTypeAbove3, 54 + 2 * 8}}) {
         EditorFixture f;
         f.Editor.LoadTrainer(c.Trainer);
         EXPECT_EQ(ExportTrainerData(f.Editor).size(), c.Size) << c.Trainer;
@@ -38,7 +39,8 @@ TEST(TrainerData, ExportSizesAndFields) {
     EXPECT_EQ(bytes[2], 5);
     EXPECT_EQ(DecodeText(std::span(bytes).subspan(4, 12), false), u"Joe");
     EXPECT_EQ(bytes[40], 10);
-    EXPECT_EQ(GetU32(&bytes[36]), static_cast<uint32_t>(0x08000000 + f.Layout.PartyOffsets[st::kJoe]));
+    EXPECT_EQ(GetU32(&bytes[36]),
+              static_cast<uint32_t>(0x08000000 + f.Layout.PartyOffsets[st::kJoe]));
     // No party: pointer 0.
     f.Editor.LoadTrainer(st::kEmpty);
     EXPECT_EQ(GetU32(&ExportTrainerData(f.Editor)[36]), 0u);
@@ -107,10 +109,10 @@ TEST(TrainerData, MalformedFilesAreReadSafely) {
         std::vector<uint8_t> Bytes;
     };
     std::vector<uint8_t> wild(54, 0);
-    wild[0] = 3, wild[1] = 250;            // a class beyond the list
-    PutU16(&wild[16], 9999);               // an item beyond the list
-    PutU32(&wild[24], 5);                  // a double-battle value other than 0 or 1
-    PutU32(&wild[32], 99);                 // more members than a party holds
+    wild[0] = 3, wild[1] = 250; // a class beyond the list
+    PutU16(&wild[16], 9999);    // an item beyond the list
+    PutU32(&wild[24], 5);       // a double-battle value other than 0 or 1
+    PutU32(&wild[32], 99);      // more members than a party holds
     std::vector<uint8_t> typeAbove3(60, 0x22);
     typeAbove3[0] = 9;
     const Case cases[] = {
@@ -161,9 +163,13 @@ RandomSource Fixed(std::vector<float> values) {
 }
 
 TEST(Randomize, PickRandomRangeEnds) {
-    const std::tuple<int, int, float, int> cases[] = {
-        {0, 4, 0.0f, 0}, {0, 4, 0.99999994f, 4}, {0, 411, 0.99999994f, 411}, {5, 5, 0.5f, 5}, {0, 1, 0.5f, 1}};
-    for (auto [min, max, r, expected] : cases) EXPECT_EQ(PickRandom(min, max, Fixed({r})), expected);
+    const std::tuple<int, int, float, int> cases[] = {{0, 4, 0.0f, 0},
+                                                      {0, 4, 0.99999994f, 4},
+                                                      {0, 411, 0.99999994f, 411},
+                                                      {5, 5, 0.5f, 5},
+                                                      {0, 1, 0.5f, 1}};
+    for (auto [min, max, r, expected] : cases)
+        EXPECT_EQ(PickRandom(min, max, Fixed({r})), expected);
 }
 
 TEST(Randomize, FillsAllSlotsWithSharedLevelAndAi) {
@@ -213,16 +219,19 @@ TEST(Erase, ClearsAllSlotsAndTheFields) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kFullParty);
-    const auto name = std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end());
+    const auto name =
+        std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end());
     EraseTrainer(e);
-    for (const PartySlot& slot : e.CurrentParty) EXPECT_EQ(slot, PartySlot{});
+    for (const PartySlot& slot : e.CurrentParty)
+        EXPECT_EQ(slot, PartySlot{});
     EXPECT_EQ(e.View().TrainerName, u"");
     EXPECT_EQ(e.View().ClassIndex, 0);
     EXPECT_EQ(e.CurrentTrainer.Item(0), 0);
     EXPECT_EQ(e.CurrentTrainer.Sprite(), 0);
     EXPECT_EQ(e.CurrentTrainer.Unknown(), 0u);
     EXPECT_EQ(e.View().Amount.Text(), u"6"); // size, type and offset stay
-    EXPECT_EQ(std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end()), name);
+    EXPECT_EQ(std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end()),
+              name);
 }
 
 } // namespace

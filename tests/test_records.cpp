@@ -85,14 +85,16 @@ TEST(Records, PartiesSurviveAReadAndAWrite) {
 
 TEST(Records, OnlyTheNamedLayoutAndSlotsAreTouched) {
     Party party{};
-    for (auto& slot : party) slot.Plain.Level = slot.Attack.Level = slot.Full.Level = 77;
+    for (auto& slot : party)
+        slot.Plain.Level = slot.Attack.Level = slot.Full.Level = 77;
     std::vector<uint8_t> bytes(96);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
     MemoryRomFile file(bytes);
     ASSERT_TRUE(ReadParty(file, 0, 1, 2, party));
     EXPECT_EQ(party[0].Attack.Level, 0x0302);
     EXPECT_EQ(party[1].Attack.Species, 0x1514);
-    EXPECT_EQ(party[0].Plain.Level, 77); // other layouts untouched
+    EXPECT_EQ(party[0].Plain.Level, 77);  // other layouts untouched
     EXPECT_EQ(party[2].Attack.Level, 77); // other slots untouched
 
     // Types above 3 transfer nothing; counts above 6 transfer six members.

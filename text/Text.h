@@ -54,7 +54,7 @@ void ReplaceText(std::u16string& text, std::u16string_view find, std::u16string_
 // A growable text buffer that grows by whole chunks of 8,192 characters, so
 // many short appends cause no reallocation per append.
 class cStringBuilder {
-public:
+  public:
     static constexpr int32_t kChunkBytes = 0x4000;
     void Append(std::u16string_view sThis);
     std::u16string ToString() const;
@@ -62,7 +62,7 @@ public:
     int32_t UsedBytes() const { return m_used; }
     int32_t CapacityBytes() const { return m_capacity; }
 
-private:
+  private:
     std::u16string m_buffer;
     int32_t m_used = 0;
     int32_t m_capacity = 0;

@@ -32,10 +32,14 @@ std::optional<int64_t> ParseHex(std::u16string_view text) {
     int64_t value = 0;
     for (char16_t c : text) {
         int d;
-        if (c >= u'0' && c <= u'9') d = c - u'0';
-        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-        else return std::nullopt;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else if (c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else
+            return std::nullopt;
         value = value * 16 + d;
     }
     return value;

@@ -24,7 +24,7 @@ std::u16string DecimalText(int64_t value);
 std::u16string HexText(int64_t value);
 
 class NumberBox {
-public:
+  public:
     NumberBox() = default;
     NumberBox(int32_t min, int32_t max) { SetRange(min, max); }
 
@@ -53,7 +53,7 @@ public:
     int32_t Value() const { return m_value; }
     bool InRange(int64_t n) const { return n >= m_min && n <= m_max; }
 
-private:
+  private:
     int32_t m_min = 0, m_max = 0, m_value = 0;
     std::u16string m_text;
 };

@@ -17,10 +17,12 @@ inline constexpr int32_t kTrainerSizeJapanese = 32;
 inline constexpr uint32_t kEndMarker = 0xADCEC9BFu; // last word of the record after a moved table
 inline constexpr int kMaxPartySlots = 6;
 
-inline int32_t TrainerSizeFor(bool japanese) { return japanese ? kTrainerSizeJapanese : kTrainerSize; }
+inline int32_t TrainerSizeFor(bool japanese) {
+    return japanese ? kTrainerSizeJapanese : kTrainerSize;
+}
 
 class TrainerRecord {
-public:
+  public:
     explicit TrainerRecord(bool japanese = false) : m_japanese(japanese) {}
 
     bool IsJapanese() const { return m_japanese; }
@@ -49,15 +51,23 @@ public:
     void SetDualBattle(uint32_t v);
     uint32_t Unknown() const { return GetU32(&m_bytes[m_japanese ? 20 : 28]); }
     void SetUnknown(uint32_t v) { PutU32(&m_bytes[m_japanese ? 20 : 28], v); }
-    int32_t PartyCount() const { return static_cast<int32_t>(GetU32(&m_bytes[m_japanese ? 24 : 32])); }
-    void SetPartyCount(int32_t v) { PutU32(&m_bytes[m_japanese ? 24 : 32], static_cast<uint32_t>(v)); }
-    int32_t PartyPointer() const { return static_cast<int32_t>(GetU32(&m_bytes[PartyPointerAt()])); }
-    void SetPartyPointer(int32_t v) { PutU32(&m_bytes[PartyPointerAt()], static_cast<uint32_t>(v)); }
+    int32_t PartyCount() const {
+        return static_cast<int32_t>(GetU32(&m_bytes[m_japanese ? 24 : 32]));
+    }
+    void SetPartyCount(int32_t v) {
+        PutU32(&m_bytes[m_japanese ? 24 : 32], static_cast<uint32_t>(v));
+    }
+    int32_t PartyPointer() const {
+        return static_cast<int32_t>(GetU32(&m_bytes[PartyPointerAt()]));
+    }
+    void SetPartyPointer(int32_t v) {
+        PutU32(&m_bytes[PartyPointerAt()], static_cast<uint32_t>(v));
+    }
     size_t PartyPointerAt() const { return m_japanese ? 28 : 36; }
 
     bool operator==(const TrainerRecord&) const = default;
 
-private:
+  private:
     size_t ItemsAt() const { return m_japanese ? 10 : 16; }
     bool m_japanese;
     std::array<uint8_t, kTrainerSize> m_bytes{};
@@ -94,9 +104,13 @@ struct PartySlot {
 };
 using Party = std::array<PartySlot, kMaxPartySlots>;
 
-inline bool IsKnownPartyType(int type) { return type >= 0 && type <= 3; }
+inline bool IsKnownPartyType(int type) {
+    return type >= 0 && type <= 3;
+}
 // Bytes of one entry: 16 with custom attacks (odd types), else 8.
-inline int32_t EntrySize(int type) { return 8 + 8 * (type & 1); }
+inline int32_t EntrySize(int type) {
+    return 8 + 8 * (type & 1);
+}
 // Bytes a party occupies; at most six members are ever transferred.
 inline int32_t PartyBytes(int type, int32_t count) {
     if (count <= 0) return 0;
@@ -119,7 +133,8 @@ Status WriteParty(RomFile& file, int64_t offset, int type, int32_t count, const 
 std::vector<uint8_t> EncodeParty(int type, int32_t count, const Party& party);
 
 Status ReadTrainer(RomFile& file, int32_t trainerOffset, int32_t index, TrainerRecord& record);
-Status WriteTrainer(RomFile& file, int32_t trainerOffset, int32_t index, const TrainerRecord& record);
+Status WriteTrainer(RomFile& file, int32_t trainerOffset, int32_t index,
+                    const TrainerRecord& record);
 
 // ---- money-rate table: 4-byte entries (class, rate, two bytes kept as read).
 struct MoneyEntry {

@@ -27,34 +27,34 @@ RomOpener DiskOpener(const std::string& path);
 // What the editor's controls show.
 struct EditorView {
     // "Trainer Data"
-    std::u16string Id;          // txtID
-    std::u16string TrainerName; // txtTrainerName
-    bool Female = false;        // optSex(1); optSex(0) otherwise
+    std::u16string Id;             // txtID
+    std::u16string TrainerName;    // txtTrainerName
+    bool Female = false;           // optSex(1); optSex(0) otherwise
     int ClassIndex = kNoSelection; // cboTrainerClass
-    std::u16string ClassText;   // txtClass
-    NumberBox Music{0, 127};    // txtMusic
-    NumberBox Sprite{0, 255};   // txtSprite
+    std::u16string ClassText;      // txtClass
+    NumberBox Music{0, 127};       // txtMusic
+    NumberBox Sprite{0, 255};      // txtSprite
     std::array<int, 4> Items{kNoSelection, kNoSelection, kNoSelection, kNoSelection}; // cboItem
-    NumberBox MoneyRate{1, 255}; // txtMoneyRate
-    std::u16string Unknown;     // txtUnknown
-    std::u16string PrizeMoney;  // txtPrizeMoney
+    NumberBox MoneyRate{1, 255};                   // txtMoneyRate
+    std::u16string Unknown;                        // txtUnknown
+    std::u16string PrizeMoney;                     // txtPrizeMoney
     bool DualEnabled = false, DualChecked = false; // chkDual
     // "Pokémon Data"
-    NumberBox Amount{1, 6};     // txtAmount
-    int AttackType = 0;         // cboAttackType
+    NumberBox Amount{1, 6};       // txtAmount
+    int AttackType = 0;           // cboAttackType
     std::u16string PokemonOffset; // txtPokemonOffset
     std::u16string SelectedPoke;  // txtSelectedPoke
-    int Slot = 0, SlotMax = 0;  // vsbPoke value and maximum (minimum 0)
+    int Slot = 0, SlotMax = 0;    // vsbPoke value and maximum (minimum 0)
     bool SlotEnabled = false;
-    NumberBox Level{0, 100};    // txtLevel
-    NumberBox AiValue{0, 255};  // txtAIValue
-    int Species = kNoSelection; // cboSpecies
+    NumberBox Level{0, 100};     // txtLevel
+    NumberBox AiValue{0, 255};   // txtAIValue
+    int Species = kNoSelection;  // cboSpecies
     int HeldItem = kNoSelection; // cboHeldItem
     std::array<int, 4> Attacks{kNoSelection, kNoSelection, kNoSelection, kNoSelection}; // cboAttack
-    bool AttackFrameEnabled = false; // fraAttack
-    bool HeldItemEnabled = false;    // lblHeldItem and cboHeldItem
-    bool AttacksEnabled = false;     // the four cboAttack
-    bool AlertVisible = false;       // picAlert "Repoint needed"
+    bool AttackFrameEnabled = false;                                                    // fraAttack
+    bool HeldItemEnabled = false; // lblHeldItem and cboHeldItem
+    bool AttacksEnabled = false;  // the four cboAttack
+    bool AlertVisible = false;    // picAlert "Repoint needed"
 };
 
 // What a save writes, computed in full before the first byte changes.
@@ -71,7 +71,7 @@ struct SavePlan {
 };
 
 class TrainerEditor {
-public:
+  public:
     TrainerEditor();
 
     // Takes over a freshly opened ROM; the editor starts with no trainer selected.
@@ -155,8 +155,7 @@ public:
     // keeps the record's own class).
     int EffectiveClass() const;
 
-
-private:
+  private:
     void SetSelectionIfListed(int& selection, int index, size_t listSize);
     void DrawSprite(int32_t number);
     void ApplyShowSlotValues(int slot, int type);

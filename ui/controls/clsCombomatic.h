@@ -44,7 +44,7 @@ class clsCombomatic : public QObject {
 
     QPointer<QComboBox> m_box;
     QObject* m_watched = nullptr; // compared as a plain QObject, also while the box is destroyed
-    bool m_suppress = false; // after Backspace/Delete: do not complete the next change
+    bool m_suppress = false;      // after Backspace/Delete: do not complete the next change
 };
 
 } // namespace tolvane
