@@ -106,22 +106,14 @@ frmAmount::frmAmount(frmMain* owner, ResizeTable resizeTable)
 }
 
 void frmAmount::Form_Activate() {
-    QPointer<frmAmount> self(this);
-    PumpMessages();
-    if (!self) return;
-    {
-        BusyCursor wait;
-        const std::string path = LocalFilePath(m_file);
-        // The first byte after the current table.
-        const std::optional<int64_t> offset = HexValue(txtOldOffset);
-        const std::optional<int64_t> size = HexValue(txtNeededSpace);
-        std::optional<int32_t> found;
-        if (offset && size && *offset + *size <= INT32_MAX)
-            found = SuggestFreeSpace(path, static_cast<int32_t>(*offset + *size), kTableScanNeeded,
-                                     kTableScanChunk);
-        txtSuggested->setText(SuggestionText(found));
-        txtNewOffset->setMaxLength(NewOffsetDigits(GetFileLength(path)));
-    }
+    // The first byte after the current table.
+    const std::optional<int64_t> offset = HexValue(txtOldOffset);
+    const std::optional<int64_t> size = HexValue(txtNeededSpace);
+    std::optional<int64_t> start;
+    if (offset && size) start = *offset + *size;
+    if (!ScanAndSuggest(m_file, start, kTableScanNeeded, kTableScanChunk, txtSuggested,
+                        txtNewOffset))
+        return;
     m_searchPending = false;
     activateWindow();
 }

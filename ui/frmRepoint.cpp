@@ -178,6 +178,22 @@ std::optional<int64_t> RelocationDialog::HexValue(const QLineEdit* box) {
     return ParseHex(box->text().toStdU16String());
 }
 
+bool RelocationDialog::ScanAndSuggest(const QString& file, std::optional<int64_t> start,
+                                      int32_t needed, int32_t chunk, QLineEdit* suggested,
+                                      QLineEdit* newOffset) {
+    QPointer<RelocationDialog> self(this);
+    PumpMessages();
+    if (!self) return false;
+    BusyCursor wait;
+    const std::string path = LocalFilePath(file);
+    std::optional<int32_t> found;
+    if (start && *start >= 0 && *start <= INT32_MAX)
+        found = SuggestFreeSpace(path, static_cast<int32_t>(*start), needed, chunk);
+    suggested->setText(SuggestionText(found));
+    newOffset->setMaxLength(NewOffsetDigits(GetFileLength(path)));
+    return true;
+}
+
 void RelocationDialog::ShowFailure(const QString& action, const Error& error) {
     ShowWarning(this, QStringLiteral("Error %1 while %2.\r\n%3")
                           .arg(static_cast<int>(error.Code))
@@ -248,20 +264,9 @@ void frmRepoint::Form_Activate() {
         return;
     }
     // The dialog is drawn before the scan holds the program up.
-    QPointer<frmRepoint> self(this);
-    PumpMessages();
-    if (!self) return;
-    {
-        BusyCursor wait;
-        const std::string path = LocalFilePath(m_file);
-        const std::optional<int64_t> start = HexValue(txtOldOffset);
-        std::optional<int32_t> found;
-        if (start && *start <= INT32_MAX)
-            found = SuggestFreeSpace(path, static_cast<int32_t>(*start), kPartyScanNeeded,
-                                     kPartyScanChunk);
-        txtSuggested->setText(SuggestionText(found));
-        txtNewOffset->setMaxLength(NewOffsetDigits(GetFileLength(path)));
-    }
+    if (!ScanAndSuggest(m_file, HexValue(txtOldOffset), kPartyScanNeeded, kPartyScanChunk,
+                        txtSuggested, txtNewOffset))
+        return;
     m_searchPending = false;
 }
 

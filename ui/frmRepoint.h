@@ -78,6 +78,12 @@ class RelocationDialog : public QWidget {
     // The number a hexadecimal box holds, if any.
     static std::optional<int64_t> HexValue(const QLineEdit* box);
 
+    // Lets the dialog draw, then scans `file` from `start` with the wait
+    // cursor, shows the suggestion in `suggested` and gives `newOffset` its
+    // 6 or 7 digits. False when the dialog went away while events were pumped.
+    bool ScanAndSuggest(const QString& file, std::optional<int64_t> start, int32_t needed,
+                        int32_t chunk, QLineEdit* suggested, QLineEdit* newOffset);
+
     frmMain* Owner() const { return m_owner; }
     void ShowFailure(const QString& action, const Error& error);
 
