@@ -79,9 +79,7 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
 
     // Open for writing before anything changes, so a read-only or vanished
     // file leaves both the ROM and the editor as they were.
-    auto file = editor.Opener()
-                    ? editor.Opener()(OpenMode::ReadWrite)
-                    : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    auto file = editor.OpenRom(OpenMode::ReadWrite);
     if (!file) return file.error();
 
     // The save must go through once the party has moved; check that first.
@@ -212,9 +210,7 @@ Status ResizeTrainerTable(RomFile& file, const ResizeRequest& r) {
 }
 
 Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
-    auto file = editor.Opener()
-                    ? editor.Opener()(OpenMode::ReadWrite)
-                    : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    auto file = editor.OpenRom(OpenMode::ReadWrite);
     if (!file) return file.error();
     if (auto s = ResizeTrainerTable(**file, request); !s) return s;
     file->reset();

@@ -101,6 +101,11 @@ RomOpener DiskOpener(const std::string& path) {
 
 TrainerEditor::TrainerEditor() = default;
 
+Result<std::shared_ptr<RomFile>> TrainerEditor::OpenRom(OpenMode mode) const {
+    if (!m_opener) return MakeError(Errc::OpenFailed, "No ROM file.");
+    return m_opener(mode);
+}
+
 void TrainerEditor::Attach(OpenedRom opened, RomOpener opener) {
     m_opened = std::move(opened);
     m_opener = std::move(opener);
@@ -147,10 +152,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     m_view.AlertVisible = false;
 
     std::shared_ptr<RomFile> file;
-    if (auto opened =
-            m_opener ? m_opener(OpenMode::Read) : Result<std::shared_ptr<RomFile>>(Error{});
-        opened)
-        file = *opened;
+    if (auto opened = OpenRom(OpenMode::Read); opened) file = *opened;
 
     m_view.Id = HexPadU(index, 3);
     if (file) (void)ReadTrainer(*file, rom.TrainerOffset, index, CurrentTrainer);
@@ -560,9 +562,7 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
 Status TrainerEditor::Save() {
     auto plan = PlanSave();
     if (!plan) return plan.error();
-    auto file = m_opener
-                    ? m_opener(OpenMode::ReadWrite)
-                    : Result<std::shared_ptr<RomFile>>(MakeError(Errc::OpenFailed, "No ROM file."));
+    auto file = OpenRom(OpenMode::ReadWrite);
     if (!file) return file.error();
     // Keep what each write replaces: should a later write fail, the earlier
     // ones are put back, so no trainer is left half written.

@@ -83,6 +83,8 @@ class TrainerEditor {
     const RomLists& Lists() const { return m_opened.Lists; }
     const EditorView& View() const { return m_view; }
     const RomOpener& Opener() const { return m_opener; }
+    // Opens the loaded ROM for one operation.
+    Result<std::shared_ptr<RomFile>> OpenRom(OpenMode mode) const;
 
     // The selected trainer as edited.
     int32_t CurrentTrainerIndex = -1;
