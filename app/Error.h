@@ -16,7 +16,10 @@ enum class Errc : int {
     Overflow = 5,     // a conversion left the 32-bit signed range
     NotSupported = 6, // the cartridge header names no supported game
     InvalidArgument = 7,
-    TooLarge = 8, // a file or table larger than the program handles
+    TooLarge = 8,      // a file or table larger than the program handles
+    ChangedOnDisk = 9, // another program changed the file since it was read
+    Busy = 10,         // another program is committing to the same file
+    OutsideFile = 11,  // a write would reach past the end of the file
 };
 
 struct Error {

@@ -531,22 +531,24 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
             const std::u16string oldOffset = e.View().PokemonOffset;
             const int64_t start = std::min<int64_t>(ParseHex(oldOffset).value_or(0), INT32_MAX);
             const auto target =
-                FindPartySpace(session.Copy(), static_cast<int32_t>(start), newSpace, moved);
+                FindPartySpace(session.Staged(), static_cast<int32_t>(start), newSpace, moved);
             if (!target) {
                 refusals.push_back(edit.Id + ": " + kRepointPendingMessage +
                                    " (no free space for its " + std::to_string(newSpace) +
                                    " bytes was found)");
                 continue;
             }
-            e.SetPokemonOffset(HexText(*target));
-            e.HideRepointAlert();
-            saved = e.Save();
+            // The window's Repoint with its default fill byte: one policy for both.
+            std::u16string newOffset = HexText(*target);
+            if (newOffset.size() < 6) newOffset.insert(0, 6 - newOffset.size(), u'0');
+            saved = RepointParty(e, oldOffset, newOffset, kDefaultRepointFill);
             if (saved) {
                 moved.push_back({*target, newSpace});
                 result.Changes.push_back(edit.Id + " party moved from " + ToUtf8(oldOffset) +
                                          " to " + ToUtf8(HexText(*target)) + " (" +
                                          std::to_string(newSpace) + " bytes; the old " +
-                                         std::to_string(oldSpace) + " bytes are left as they are)");
+                                         std::to_string(oldSpace) +
+                                         " bytes are filled where no other party uses them)");
             }
         }
         if (!saved) {
@@ -571,7 +573,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
                 std::array<uint8_t, kClassNameSize> field{};
                 const int64_t at = int64_t{e.Rom().ClassNamesOffset} +
                                    int64_t{now["class"].get<int>()} * kClassNameSize;
-                if (session.Copy().Read(at, field)) actual = ToUtf8(DecodeText(field, false));
+                if (session.Staged().Read(at, field)) actual = ToUtf8(DecodeText(field, false));
             }
             if (!Same(actual, x.Value))
                 result.Problems.push_back(edit.Where + ": " + x.Label + " would read " +

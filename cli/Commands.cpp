@@ -221,7 +221,19 @@ int DumpAll(const std::string& path) {
     return kExitOk;
 }
 
-int Apply(const std::string& path, const std::string& filePath, bool dryRun, bool repoint) {
+// Commits an editing command's staged change, or prints why it was not.
+bool CommitSession(RomSession& session, const std::string& label, bool backup) {
+    if (auto s = session.Commit(label, backup); !s) {
+        Fail(s.error().Description);
+        if (s.error().Description.find("Nothing was written.") == std::string::npos)
+            Fail("Nothing was written.");
+        return false;
+    }
+    return true;
+}
+
+int Apply(const std::string& path, const std::string& filePath, bool dryRun, bool repoint,
+          bool backup) {
     auto text = ReadTextFile(filePath);
     if (!text) {
         Fail(text.error().Description);
@@ -254,10 +266,8 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
         Out(out);
         return kExitOk;
     }
-    if (auto s = session->Commit(); !s) {
+    if (!CommitSession(*session, "Apply " + filePath, backup)) {
         Out(out);
-        Fail(s.error().Description);
-        Fail("Nothing was written.");
         return kExitUnusable;
     }
     out += result.TrainersSaved == 0 ? std::string("No changes; nothing was written.\n")
@@ -279,7 +289,8 @@ int Export(const std::string& path, const std::string& indexText, const std::str
     return kExitOk;
 }
 
-int Import(const std::string& path, const std::string& indexText, const std::string& in) {
+int Import(const std::string& path, const std::string& indexText, const std::string& in,
+           bool backup) {
     auto session = OpenRom(path, RomSession::Mode::Edit);
     if (!session) return kExitUnusable;
     const auto index = TrainerArgument(indexText, session->Editor());
@@ -297,11 +308,7 @@ int Import(const std::string& path, const std::string& indexText, const std::str
         const bool pending = s.error().Description == kRepointPendingMessage;
         return pending ? kExitRefused : kExitUnusable;
     }
-    if (auto s = session->Commit(); !s) {
-        Fail(s.error().Description);
-        Fail("Nothing was written.");
-        return kExitUnusable;
-    }
+    if (!CommitSession(*session, "Import", backup)) return kExitUnusable;
     return kExitOk;
 }
 
@@ -363,7 +370,7 @@ int RunCommandLine(int argc, char** argv) {
     app.require_subcommand(1);
     std::string rom, index, file, out, code = "BPRE";
     int version = 0, sprite = 0;
-    bool json = false, dryRun = false, repoint = false;
+    bool json = false, dryRun = false, repoint = false, noBackup = false;
 
     auto romArgument = [&rom](CLI::App* command) {
         command->add_option("ROM", rom, "ROM image")->required();
@@ -398,6 +405,7 @@ int RunCommandLine(int argc, char** argv) {
     apply->add_flag("--dry-run", dryRun, "print what would change, field by field; write nothing");
     apply->add_flag("--repoint", repoint,
                     "move a party that outgrew its bytes to the suggested free space");
+    apply->add_flag("--no-backup", noBackup, "keep no backup of the ROM before writing it");
 
     auto* exportCommand =
         app.add_subcommand("export", "Write one trainer to a trainer data file (.tvd)");
@@ -410,6 +418,7 @@ int RunCommandLine(int argc, char** argv) {
     romArgument(importCommand);
     indexArgument(importCommand);
     importCommand->add_option("IN", file, "trainer data file to read")->required();
+    importCommand->add_flag("--no-backup", noBackup, "keep no backup of the ROM before writing it");
 
     auto* spriteCommand = app.add_subcommand("sprite", "Write a trainer sprite as a 64x64 PNG");
     romArgument(spriteCommand);
@@ -431,9 +440,9 @@ int RunCommandLine(int argc, char** argv) {
     if (*list) return List(rom);
     if (*show) return Show(rom, index, json);
     if (*dump) return DumpAll(rom);
-    if (*apply) return Apply(rom, file, dryRun, repoint);
+    if (*apply) return Apply(rom, file, dryRun, repoint, !noBackup);
     if (*exportCommand) return Export(rom, index, out);
-    if (*importCommand) return Import(rom, index, file);
+    if (*importCommand) return Import(rom, index, file, !noBackup);
     if (*spriteCommand) return Sprite(rom, sprite, out);
     if (*sample) return SampleRom(out, code, version);
     return kExitUsage;

@@ -33,6 +33,27 @@ bool IsHexAligned(std::u16string_view text, int64_t& value) {
     return true;
 }
 
+// Marks the bytes from `offset` on that the party of any trainer but the
+// edited one occupies.
+void MarkSharedBytes(RomFile& file, const TrainerEditor& editor, int64_t offset,
+                     std::vector<bool>& shared) {
+    const LoadedRom& rom = editor.Rom();
+    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
+    const int64_t end = offset + static_cast<int64_t>(shared.size());
+    TrainerRecord record(rom.IsJapanese());
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == editor.CurrentTrainerIndex) continue;
+        if (!ReadTrainer(file, rom.TrainerOffset, i, record)) continue;
+        const int32_t pointer = record.PartyPointer();
+        if (pointer == 0 || !IsRomPointer(pointer) || !IsKnownPartyType(record.PartyType()))
+            continue;
+        const int64_t from = *PointerToOffset(pointer);
+        const int64_t to = from + PartyBytes(record.PartyType(), record.PartyCount());
+        for (int64_t at = std::max(from, offset); at < std::min(to, end); ++at)
+            shared[static_cast<size_t>(at - offset)] = true;
+    }
+}
+
 } // namespace
 
 std::optional<char16_t> FilterHexKey(char16_t key) {
@@ -77,34 +98,37 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
     if (!oldOffset)
         return MakeError(Errc::InvalidArgument, "The old offset is not a hexadecimal number.");
 
-    // Open for writing before anything changes, so a read-only or vanished
-    // file leaves both the ROM and the editor as they were.
-    auto file = editor.OpenRom(OpenMode::ReadWrite);
-    if (!file) return file.error();
-
-    // The save must go through once the party has moved; check that first.
-    const TrainerRecord recordBefore = editor.CurrentTrainer;
-    const std::u16string offsetBefore = editor.View().PokemonOffset;
-    const bool alertBefore = editor.View().AlertVisible;
-    editor.SetPokemonOffset(newOffsetText);
-    editor.HideRepointAlert();
-    if (auto plan = editor.PlanSave(); !plan) {
-        editor.SetPokemonOffset(offsetBefore);
-        editor.CurrentTrainer = recordBefore;
-        if (alertBefore) editor.UpdateRepointAlert();
-        return plan.error();
-    }
-
+    // Every byte is worked out first; the fill and the save are one change,
+    // and a failure anywhere leaves the ROM and the editor as they were.
+    const auto before = editor.Snapshot();
     // Offset 0 stands for a party that is not in the ROM (no pointer, or one
     // that leads nowhere): it has no old bytes, and "clearing" them would
     // overwrite the cartridge header.
     const int32_t oldSpace = *oldOffset == 0 ? 0 : editor.PokemonOldSpace();
-    if (oldSpace > 0) {
-        const std::vector<uint8_t> filler(static_cast<size_t>(oldSpace), fill);
-        if (auto s = (*file)->Write(*oldOffset, filler); !s) return s;
+    editor.SetPokemonOffset(newOffsetText);
+    editor.HideRepointAlert();
+    auto plan = editor.PlanSave();
+    Status moved = plan.ok() ? Status{} : Status(plan.error());
+    if (moved)
+        moved = editor.Transact("Move Party", [&](RomFile& file) -> Status {
+            if (oldSpace > 0) {
+                // Bytes that another trainer's party still uses stay as they are.
+                std::vector<bool> shared(static_cast<size_t>(oldSpace), false);
+                MarkSharedBytes(file, editor, *oldOffset, shared);
+                std::vector<uint8_t> bytes(static_cast<size_t>(oldSpace));
+                if (auto s = file.Read(*oldOffset, bytes); !s) return s;
+                for (size_t i = 0; i < bytes.size(); ++i)
+                    if (!shared[i]) bytes[i] = fill;
+                if (auto s = file.Write(*oldOffset, bytes); !s) return s;
+            }
+            return TrainerEditor::WritePlan(file, *plan);
+        });
+    if (!moved) {
+        editor.Restore(*before);
+        return moved;
     }
-    file->reset();
-    return editor.Save();
+    editor.CompleteSave(*plan);
+    return {};
 }
 
 // ---- trainer table resize
@@ -210,10 +234,14 @@ Status ResizeTrainerTable(RomFile& file, const ResizeRequest& r) {
 }
 
 Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
-    auto file = editor.OpenRom(OpenMode::ReadWrite);
-    if (!file) return file.error();
-    if (auto s = ResizeTrainerTable(**file, request); !s) return s;
-    file->reset();
+    if (request.NewAmount - 1 > INT16_MAX)
+        return MakeError(Errc::Overflow, "Overflow: " + std::to_string(request.NewAmount - 1) +
+                                             " is not a 16-bit number.");
+    const char* label = request.Move ? "Move Trainer Table" : "Resize Trainer Table";
+    if (auto s = editor.Transact(label,
+                                 [&](RomFile& file) { return ResizeTrainerTable(file, request); });
+        !s)
+        return s;
     if (auto s = editor.SetMaxTrainer(request.NewAmount - 1); !s) return s;
     return editor.ReloadTrainers();
 }

@@ -36,9 +36,12 @@ std::optional<int32_t> SuggestFreeSpace(RomFile& file, int32_t start, int32_t ne
 // that differs from the old offset.
 bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view oldOffset);
 
-// Fills the party's old bytes, points the trainer at `newOffsetText` and saves
-// it. The ROM is opened for writing and checked before the first byte changes;
-// on any failure before the fill nothing is written and the editor is unchanged.
+// The fill byte the Repoint dialog starts with.
+inline constexpr uint8_t kDefaultRepointFill = 0x00;
+
+// Fills the party's old bytes (except those another trainer's party still
+// uses), points the trainer at `newOffsetText` and saves it, as one change.
+// On any failure nothing is written and the editor is unchanged.
 Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
                     std::u16string_view newOffsetText, uint8_t fill);
 

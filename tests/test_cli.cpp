@@ -740,15 +740,17 @@ TEST_F(CliTest, GrownPartiesNeedRepointAndMoveToFreeSpace) {
         EXPECT_NE(run.Out.find(moved), std::string::npos) << moved << "\n" << run.Out;
     }
 
-    // The old bytes are as they were (kSharedB still uses kSharedA's old party).
+    // The window's policy: the old bytes get the dialog's first fill byte,
+    // except where another party still lies (kSharedB uses kSharedA's old party).
     const auto sharedOld = static_cast<size_t>(m_layout.PartyOffsets[st::kSharedA]);
     const auto joeOld = static_cast<size_t>(m_layout.PartyOffsets[st::kJoe]);
-    EXPECT_TRUE(
-        std::equal(before.begin() + joeOld, before.begin() + joeOld + 32, after.begin() + joeOld));
+    EXPECT_TRUE(std::all_of(after.begin() + joeOld, after.begin() + joeOld + 32,
+                            [](uint8_t b) { return b == 0x00; }));
     EXPECT_TRUE(std::equal(before.begin() + sharedOld, before.begin() + sharedOld + 24,
                            after.begin() + sharedOld));
 
-    // The moved parties do not overlap, and every change lies in a record or a new party.
+    // The moved parties do not overlap, and every change lies in a record, a
+    // new party or Joe's old party.
     const std::pair<int32_t, int32_t> parties[] = {{joeNew, 48}, {sharedNew, 48}, {emptyNew, 8}};
     for (const auto& [a, aLength] : parties)
         for (const auto& [b, bLength] : parties)
@@ -761,6 +763,7 @@ TEST_F(CliTest, GrownPartiesNeedRepointAndMoveToFreeSpace) {
             in |= at - static_cast<size_t>(RecordOffset(trainer)) < 40;
         for (const auto& [from, length] : parties)
             in |= at - static_cast<size_t>(from) < static_cast<size_t>(length);
+        in |= at - joeOld < 32;
         EXPECT_TRUE(in) << at;
     }
     const Json joe = Json::parse(Cli({"show", rom, "1", "--json"}).Out);
@@ -793,37 +796,6 @@ TEST_F(CliTest, ReadOnlyRomIsRefusedAndUnchanged) {
         EXPECT_NE(run.Err.find("Permission denied"), std::string::npos) << run.Err;
         EXPECT_EQ(ReadBytes(rom), before);
     }
-}
-
-TEST(CliWorkingCopy, WritesStayInPagesUntilCommitted) {
-    std::vector<uint8_t> bytes(10000);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7);
-    auto file = std::make_unique<MemoryRomFile>(bytes, false);
-    const MemoryRomFile& under = *file;
-    cli::WorkingCopy copy(std::move(file));
-    const std::vector<uint8_t> across{1, 2, 3, 4}, tail{5, 6, 7, 8, 9},
-        same{bytes[100], bytes[101]};
-    ASSERT_TRUE(copy.Write(4094, across)); // across a page boundary
-    ASSERT_TRUE(copy.Write(9998, tail));   // past the end: the file grows by three bytes
-    ASSERT_TRUE(copy.Write(100, same));    // written, but no change
-    EXPECT_EQ(copy.Length(), 10003);
-    EXPECT_EQ(under.Bytes(), bytes);
-    EXPECT_EQ(copy.Changes(), (std::vector<cli::ByteRange>{{4094, 4}, {9998, 5}}));
-
-    std::vector<uint8_t> read(12);
-    ASSERT_TRUE(copy.Read(4090, read));
-    EXPECT_EQ(read,
-              (std::vector<uint8_t>{bytes[4090], bytes[4091], bytes[4092], bytes[4093], 1, 2, 3, 4,
-                                    bytes[4098], bytes[4099], bytes[4100], bytes[4101]}));
-    size_t got = 0;
-    ASSERT_TRUE(copy.Read(9996, read, &got));
-    EXPECT_EQ(got, 7u);
-    EXPECT_EQ(read, (std::vector<uint8_t>{bytes[9996], bytes[9997], 5, 6, 7, 8, 9, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(copy.Original({4094, 4}),
-              std::vector<uint8_t>(bytes.begin() + 4094, bytes.begin() + 4098));
-    EXPECT_EQ(copy.Original({9998, 5}), std::vector<uint8_t>(bytes.begin() + 9998, bytes.end()));
-    EXPECT_EQ(copy.Current({9998, 5}), tail);
 }
 
 // ---- export, import, sprite

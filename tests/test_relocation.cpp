@@ -46,9 +46,10 @@ TEST(Repoint, FourthMemberEndToEnd) {
 
     EXPECT_FALSE(e.View().AlertVisible);
     EXPECT_EQ(e.StoredPartyCount, 4);
+    // The old bytes are not filled: kSharedB's party still lies there.
     const size_t oldParty = static_cast<size_t>(f.Layout.PartyOffsets[st::kSharedA]);
     for (size_t i = 0; i < 24; ++i)
-        ASSERT_EQ(f.Bytes()[oldParty + i], 0xFF);
+        ASSERT_EQ(f.Bytes()[oldParty + i], before[oldParty + i]);
     const size_t record = static_cast<size_t>(f.RecordOffset(st::kSharedA));
     EXPECT_EQ(GetU32(&f.Bytes()[record + 36]), static_cast<uint32_t>(OffsetToPointer(*suggestion)));
     EXPECT_EQ(GetU32(&f.Bytes()[record + 32]), 4u);

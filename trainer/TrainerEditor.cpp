@@ -99,11 +99,107 @@ RomOpener DiskOpener(const std::string& path) {
     };
 }
 
+Status WriteOwnedBytes(RomFile& file, int64_t offset, std::span<const uint8_t> data,
+                       std::span<const uint8_t> baseline) {
+    if (baseline.size() != data.size()) return file.Write(offset, data);
+    for (const ByteRange& r : ChangedRanges(baseline, data))
+        if (auto s = file.Write(offset + r.Offset, data.subspan(static_cast<size_t>(r.Offset),
+                                                                static_cast<size_t>(r.Length)));
+            !s)
+            return s;
+    return {};
+}
+
+struct TrainerEditor::State {
+    int32_t CurrentTrainerIndex;
+    TrainerRecord CurrentTrainer;
+    Party CurrentParty;
+    uint8_t StoredPartyType;
+    int32_t StoredPartyCount;
+    OpenedRom Opened;
+    EditorView View;
+    std::vector<uint8_t> BaseRecord;
+    int64_t BasePartyOffset;
+    std::vector<uint8_t> BaseParty;
+    std::vector<MoneyEntry> BaseMoney;
+    bool Imported;
+};
+
 TrainerEditor::TrainerEditor() = default;
+
+std::shared_ptr<const TrainerEditor::State> TrainerEditor::Snapshot() const {
+    return std::make_shared<const State>(State{
+        CurrentTrainerIndex, CurrentTrainer, CurrentParty, StoredPartyType, StoredPartyCount,
+        m_opened, m_view, m_baseRecord, m_basePartyOffset, m_baseParty, m_baseMoney, m_imported});
+}
+
+void TrainerEditor::Restore(const State& state) {
+    CurrentTrainerIndex = state.CurrentTrainerIndex;
+    CurrentTrainer = state.CurrentTrainer;
+    CurrentParty = state.CurrentParty;
+    StoredPartyType = state.StoredPartyType;
+    StoredPartyCount = state.StoredPartyCount;
+    m_opened = state.Opened;
+    m_view = state.View;
+    m_baseRecord = state.BaseRecord;
+    m_basePartyOffset = state.BasePartyOffset;
+    m_baseParty = state.BaseParty;
+    m_baseMoney = state.BaseMoney;
+    m_imported = state.Imported;
+}
+
+Status TrainerEditor::Transact(const std::string& label,
+                               const std::function<Status(RomFile&)>& stage) {
+    if (!m_hasRom || !m_opener) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
+    // Without a committer the change goes into the file the opener gives for
+    // writing, and only once it is complete.
+    auto target = m_opener(m_committer ? OpenMode::Read : OpenMode::ReadWrite);
+    if (!target) return target.error();
+    ChangeBuilder change(**target);
+    if (auto s = stage(change); !s) return s;
+    RomChange finished = change.Finish(label);
+    if (m_committer) return m_committer(std::move(finished));
+    for (const RomWrite& w : finished.Writes)
+        if (auto s = (*target)->Write(w.Offset, w.After); !s) {
+            // Put back what was written so far.
+            for (const RomWrite& back : finished.Writes) {
+                if (&back == &w) break;
+                (void)(*target)->Write(back.Offset, back.Before);
+            }
+            return s;
+        }
+    return {};
+}
 
 Result<std::shared_ptr<RomFile>> TrainerEditor::OpenRom(OpenMode mode) const {
     if (!m_opener) return MakeError(Errc::OpenFailed, "No ROM file.");
     return m_opener(mode);
+}
+
+void TrainerEditor::ReadBaselines(RomFile& file) {
+    const LoadedRom& rom = m_opened.Rom;
+    m_baseRecord.assign(static_cast<size_t>(rom.TrainerSize()), 0);
+    if (!file.Read(int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
+                   m_baseRecord))
+        m_baseRecord.clear();
+    TrainerRecord record(rom.IsJapanese());
+    if (m_baseRecord.size() == record.Bytes().size())
+        std::copy(m_baseRecord.begin(), m_baseRecord.end(), record.Bytes().begin());
+    m_basePartyOffset = -1;
+    m_baseParty.clear();
+    const int32_t pointer = record.PartyPointer();
+    if (IsRomPointer(pointer) && pointer != 0 && IsKnownPartyType(StoredPartyType)) {
+        m_basePartyOffset = *PointerToOffset(pointer);
+        m_baseParty.assign(static_cast<size_t>(EntrySize(StoredPartyType) *
+                                               PartyMembersToTransfer(StoredPartyCount)),
+                           0);
+        if (!file.Read(m_basePartyOffset, m_baseParty)) m_baseParty.clear();
+    }
+    std::vector<uint8_t> money(rom.MoneyTable.size() * 4);
+    if (!money.empty() && file.Read(rom.MoneyTableOffset, money))
+        m_baseMoney = DecodeMoneyTable(money);
+    else
+        m_baseMoney = rom.MoneyTable;
 }
 
 void TrainerEditor::Attach(OpenedRom opened, RomOpener opener) {
@@ -201,7 +297,9 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     }
     StoredPartyType = CurrentTrainer.PartyType();
     StoredPartyCount = count;
+    if (file) ReadBaselines(*file);
     file.reset();
+    m_imported = false;
 
     m_view.MoneyRate.SetText(DecimalText(FindMoneyRate(EffectiveClass())));
     UpdatePrizeMoney();
@@ -503,7 +601,8 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
 
     // The class's money rate: the first entry that names the class is the
     // one the game reads, the last entry serves classes none names.
-    plan.MoneyTable = rom.MoneyTable;
+    plan.MoneyTable = m_baseMoney.size() == rom.MoneyTable.size() ? m_baseMoney : rom.MoneyTable;
+    const std::vector<MoneyEntry> moneyBefore = plan.MoneyTable;
     const int classIndex = EffectiveClass();
     if (!plan.MoneyTable.empty()) {
         auto entry = std::find_if(plan.MoneyTable.begin(), plan.MoneyTable.end(),
@@ -512,7 +611,8 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         // An empty box saves the last number it held.
         entry->Rate =
             static_cast<uint8_t>(m_view.MoneyRate.Number().value_or(m_view.MoneyRate.Value()));
-        plan.Writes.push_back({rom.MoneyTableOffset, EncodeMoneyTable(plan.MoneyTable)});
+        plan.Writes.push_back({rom.MoneyTableOffset, EncodeMoneyTable(plan.MoneyTable),
+                               EncodeMoneyTable(moneyBefore)});
     }
 
     // The lists' selections, committed once more. A list without a selection
@@ -537,12 +637,19 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
     plan.Record.SetMusicAndGender(static_cast<uint8_t>((music & 0x7F) + (m_view.Female ? 128 : 0)));
     plan.Writes.push_back(
         {int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
-         std::vector<uint8_t>(plan.Record.Bytes().begin(), plan.Record.Bytes().end())});
+         std::vector<uint8_t>(plan.Record.Bytes().begin(), plan.Record.Bytes().end()),
+         m_baseRecord});
 
     const int32_t pointer = plan.Record.PartyPointer();
     if (IsRomPointer(pointer) && pointer != 0) {
         auto bytes = EncodeParty(type, plan.Record.PartyCount(), plan.PartyAfter);
-        if (!bytes.empty()) plan.Writes.push_back({*PointerToOffset(pointer), std::move(bytes)});
+        const int64_t at = *PointerToOffset(pointer);
+        // Against what was read there, where the party still lies where it was read.
+        std::vector<uint8_t> baseline;
+        if (at == m_basePartyOffset && bytes.size() <= m_baseParty.size())
+            baseline.assign(m_baseParty.begin(),
+                            m_baseParty.begin() + static_cast<std::ptrdiff_t>(bytes.size()));
+        if (!bytes.empty()) plan.Writes.push_back({at, std::move(bytes), std::move(baseline)});
     }
 
     if (!jp && !m_view.ClassText.empty() && m_view.ClassIndex >= 0 &&
@@ -559,44 +666,70 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
     return plan;
 }
 
+Status TrainerEditor::WritePlan(RomFile& file, const SavePlan& plan) {
+    for (const auto& write : plan.Writes)
+        if (auto s = WriteOwnedBytes(file, write.Offset, write.Bytes, write.Baseline); !s) return s;
+    return {};
+}
+
+std::string TrainerEditor::SaveLabel() const {
+    if (m_imported) return "Import";
+    std::string label = "Save " + HexPad(CurrentTrainerIndex, 3);
+    if (!m_view.TrainerName.empty()) label += " " + ToUtf8(m_view.TrainerName);
+    return label;
+}
+
+bool TrainerEditor::HasUnsavedEdits() const {
+    if (!m_hasRom || CurrentTrainerIndex < 0) return false;
+    if (m_view.AlertVisible) return true;
+    auto plan = PlanSave();
+    if (!plan) return true;
+    auto file = m_opener ? m_opener(OpenMode::Read) : Result<std::shared_ptr<RomFile>>(Error{});
+    if (!file) return false;
+    for (const auto& write : plan->Writes) {
+        std::vector<uint8_t> now(write.Bytes.size());
+        if (!(*file)->Read(write.Offset, now)) return true;
+        // Only bytes the edit owns count: what another program changed meanwhile is no edit.
+        const std::vector<uint8_t>& base =
+            write.Baseline.size() == write.Bytes.size() ? write.Baseline : now;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (write.Bytes[i] != base[i] && write.Bytes[i] != now[i]) return true;
+    }
+    return false;
+}
+
 Status TrainerEditor::Save() {
     auto plan = PlanSave();
     if (!plan) return plan.error();
-    auto file = OpenRom(OpenMode::ReadWrite);
-    if (!file) return file.error();
-    // Keep what each write replaces: should a later write fail, the earlier
-    // ones are put back, so no trainer is left half written.
-    std::vector<SavePlan::Write> replaced;
-    for (const auto& write : plan->Writes) {
-        SavePlan::Write before{write.Offset, std::vector<uint8_t>(write.Bytes.size())};
-        auto s = (*file)->Read(write.Offset, before.Bytes);
-        if (s) s = (*file)->Write(write.Offset, write.Bytes);
-        if (!s) {
-            for (auto it = replaced.rbegin(); it != replaced.rend(); ++it)
-                (void)(*file)->Write(it->Offset, it->Bytes);
-            return s;
-        }
-        replaced.push_back(std::move(before));
-    }
-    file->reset();
+    if (auto s = Transact(SaveLabel(), [&](RomFile& file) { return WritePlan(file, *plan); }); !s)
+        return s;
+    CompleteSave(*plan);
+    return {};
+}
 
+void TrainerEditor::CompleteSave(const SavePlan& plan) {
     LoadedRom& rom = m_opened.Rom;
-    rom.MoneyTable = plan->MoneyTable;
-    CurrentTrainer = plan->Record;
-    CurrentParty = plan->PartyAfter;
+    CurrentTrainer = plan.Record;
+    CurrentParty = plan.PartyAfter;
     if (!rom.IsJapanese() && CurrentTrainerIndex >= 0 &&
         static_cast<size_t>(CurrentTrainerIndex) < m_opened.Lists.Trainers.size()) {
         m_opened.Lists.Trainers.Set(static_cast<size_t>(CurrentTrainerIndex), m_view.TrainerName);
     }
     if (!rom.IsJapanese()) {
-        if (plan->RenamesClass)
+        if (plan.RenamesClass)
             m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
     }
     // The bookkeeping only grows: the party's room in the ROM stays what it was.
     if ((StoredPartyType & 1) == 0 && (m_view.AttackType & 1) != 0)
         StoredPartyType = static_cast<uint8_t>(m_view.AttackType);
     if (const auto n = m_view.Amount.Number(); n && *n > StoredPartyCount) StoredPartyCount = *n;
-    return {};
+    // What the ROM now holds is what the editor has read: the money table
+    // for the other classes too, in case another program changed it.
+    if (auto file = m_opener(OpenMode::Read); file) {
+        ReadBaselines(**file);
+        rom.MoneyTable = m_baseMoney;
+    }
+    m_imported = false;
 }
 
 } // namespace tolvane

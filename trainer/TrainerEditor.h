@@ -6,6 +6,7 @@
 // widgets to this class and the command-line tool drives the same calls, so
 // both write the very same bytes.
 #include "app/LoadedRom.h"
+#include "app/RomDocument.h"
 #include "sprite/Sprite.h"
 #include "trainer/NumberBox.h"
 #include "trainer/Records.h"
@@ -23,6 +24,13 @@ inline constexpr int kNoSelection = -1;
 // Opens the loaded ROM for one operation; the handle is let go at its end.
 using RomOpener = std::function<Result<std::shared_ptr<RomFile>>(OpenMode)>;
 RomOpener DiskOpener(const std::string& path);
+// Takes a finished change to the ROM and commits it; fails when it was not.
+using RomCommitter = std::function<Status(RomChange)>;
+
+// Writes the bytes of `data` that differ from `baseline` (all of them when
+// there is no baseline of the same size).
+Status WriteOwnedBytes(RomFile& file, int64_t offset, std::span<const uint8_t> data,
+                       std::span<const uint8_t> baseline);
 
 // What the editor's controls show.
 struct EditorView {
@@ -62,6 +70,9 @@ struct SavePlan {
     struct Write {
         int64_t Offset;
         std::vector<uint8_t> Bytes;
+        // The bytes there as the editor read them, when it did: only the
+        // bytes that differ from these are the edit's to write.
+        std::vector<uint8_t> Baseline;
     };
     std::vector<Write> Writes;
     TrainerRecord Record;
@@ -85,6 +96,17 @@ class TrainerEditor {
     const RomOpener& Opener() const { return m_opener; }
     // Opens the loaded ROM for one operation.
     Result<std::shared_ptr<RomFile>> OpenRom(OpenMode mode) const;
+    // Where changes go: the committer (the window's document), or, without
+    // one, straight into the file the opener gives for writing.
+    void SetCommitter(RomCommitter committer) { m_committer = std::move(committer); }
+    // Runs `stage` on a change over the ROM and commits what it wrote as one
+    // step named `label`. A failure anywhere leaves the ROM as it was.
+    Status Transact(const std::string& label, const std::function<Status(RomFile&)>& stage);
+
+    // Everything a failed operation must put back.
+    struct State;
+    std::shared_ptr<const State> Snapshot() const;
+    void Restore(const State& state);
 
     // The selected trainer as edited.
     int32_t CurrentTrainerIndex = -1;
@@ -149,9 +171,19 @@ class TrainerEditor {
     // The bytes a save would write; refused while the alert is shown.
     Result<SavePlan> PlanSave() const;
     // Writes the plan into the ROM and updates the lists and the party
-    // bookkeeping. When the file cannot be opened for writing nothing is
-    // written and the editor's state stays as it was.
+    // bookkeeping. When the file cannot be written nothing is written and
+    // the editor's state stays as it was.
     Status Save();
+    // The writes of a plan, onto a change being built.
+    static Status WritePlan(RomFile& file, const SavePlan& plan);
+    // After a plan's change was committed: the lists, the bookkeeping and
+    // what the editor takes as read.
+    void CompleteSave(const SavePlan& plan);
+    // The name of the step a save makes: "Save 01A BROCK", or "Import" after an import.
+    std::string SaveLabel() const;
+    void MarkImported() { m_imported = true; }
+    // True when a save would change the ROM, or a repoint is pending.
+    bool HasUnsavedEdits() const;
 
     // The list index an entry of the class list stands for ("no selection"
     // keeps the record's own class).
@@ -161,7 +193,16 @@ class TrainerEditor {
     void SetSelectionIfListed(int& selection, int index, size_t listSize);
     void DrawSprite(int32_t number);
     void ApplyShowSlotValues(int slot, int type);
+    // Takes the record, party and money table as the ROM now holds them as
+    // what the editor read.
+    void ReadBaselines(RomFile& file);
     bool m_hasRom = false;
+    RomCommitter m_committer;
+    std::vector<uint8_t> m_baseRecord;
+    int64_t m_basePartyOffset = -1;
+    std::vector<uint8_t> m_baseParty;
+    std::vector<MoneyEntry> m_baseMoney;
+    bool m_imported = false;
     OpenedRom m_opened;
     RomOpener m_opener;
     EditorView m_view;
