@@ -87,6 +87,10 @@ class TrainerEditor {
 
     // Takes over a freshly opened ROM; the editor starts with no trainer selected.
     void Attach(OpenedRom opened, RomOpener opener);
+    // The same ROM read again after another program changed it: the tables
+    // and lists follow the file, the trainer being edited keeps its edits
+    // (a later save writes only the bytes they change).
+    void ReplaceRomTables(OpenedRom opened) { m_opened = std::move(opened); }
     bool HasRom() const { return m_hasRom; }
     LoadedRom& Rom() { return m_opened.Rom; }
     const LoadedRom& Rom() const { return m_opened.Rom; }

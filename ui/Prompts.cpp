@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
 
 namespace tolvane {
 
@@ -14,6 +17,10 @@ WarningHook& WarningSlot() {
 }
 RomChooser& ChooserSlot() {
     static RomChooser hook;
+    return hook;
+}
+QuestionHook& QuestionSlot() {
+    static QuestionHook hook;
     return hook;
 }
 } // namespace
@@ -27,6 +34,43 @@ void ShowWarning(QWidget* owner, const QString& text) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox::warning(owner, ProductName(), shown);
+}
+
+Choice Ask(QWidget* owner, const QString& text, std::initializer_list<Choice> choices) {
+    if (const auto& hook = QuestionSlot()) return hook(owner, text);
+    QMessageBox box(QMessageBox::Warning, ProductName(), text, QMessageBox::NoButton, owner);
+    std::vector<std::pair<QAbstractButton*, Choice>> buttons;
+    for (Choice choice : choices) {
+        QAbstractButton* button = nullptr;
+        switch (choice) {
+        case Choice::Save:
+            button = box.addButton(QMessageBox::Save);
+            break;
+        case Choice::Discard:
+            button = box.addButton(QMessageBox::Discard);
+            break;
+        case Choice::Cancel:
+            button = box.addButton(QMessageBox::Cancel);
+            box.setEscapeButton(button);
+            break;
+        case Choice::Reload:
+            button = box.addButton(QObject::tr("&Reload"), QMessageBox::AcceptRole);
+            break;
+        case Choice::Overwrite:
+            button = box.addButton(QObject::tr("&Overwrite"), QMessageBox::DestructiveRole);
+            break;
+        }
+        buttons.emplace_back(button, choice);
+    }
+    if (!buttons.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front().first));
+    box.exec();
+    for (const auto& [button, choice] : buttons)
+        if (box.clickedButton() == button) return choice;
+    return Choice::Cancel;
+}
+
+QuestionHook SetQuestionHook(QuestionHook hook) {
+    return std::exchange(QuestionSlot(), std::move(hook));
 }
 
 WarningHook SetWarningHook(WarningHook hook) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 
@@ -11,6 +12,11 @@ namespace tolvane {
 
 // A warning message box titled with the program's name.
 void ShowWarning(QWidget* owner, const QString& text);
+
+// The answers of the main window's questions.
+enum class Choice { Save, Discard, Cancel, Reload, Overwrite };
+// Asks a question with the given answers (Cancel on Esc where it is one of them).
+Choice Ask(QWidget* owner, const QString& text, std::initializer_list<Choice> choices);
 
 // The path the user chose in the ROM open dialog; empty when cancelled.
 using RomChooser = std::function<QString(QWidget* owner)>;
@@ -20,6 +26,8 @@ using RomChooser = std::function<QString(QWidget* owner)>;
 using WarningHook = std::function<void(QWidget* owner, const QString& title, const QString& text)>;
 WarningHook SetWarningHook(WarningHook hook);
 RomChooser SetRomChooserHook(RomChooser hook);
+using QuestionHook = std::function<Choice(QWidget* owner, const QString& text)>;
+QuestionHook SetQuestionHook(QuestionHook hook);
 // The hook in force, or an empty function.
 const RomChooser& RomChooserHook();
 

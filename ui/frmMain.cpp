@@ -188,7 +188,14 @@ void frmMain::OpenRom() {
         ~Done() { Flag = false; }
     } done{m_opening};
 
+    // Unsaved edits are the user's to keep or let go, before the ROM is put away.
+    if (!ConfirmUnsavedEdits()) {
+        m_openedFromCommandLine = false;
+        return;
+    }
     ResetMainWindow();
+    m_document.reset();
+    UpdateTitle();
     if (m_openedFromCommandLine)
         m_openedFromCommandLine = false;
     else
@@ -199,38 +206,41 @@ void frmMain::OpenRom() {
     SetMenusForRom(true);
     WaitCursor cursor;
     const std::string path = LocalPath(m_loadedFile);
-    auto file = DiskRomFile::Open(path, OpenMode::Read);
-    if (!file) {
+    auto document = RomDocument::Open(path);
+    if (!document) {
         cursor.Restore();
-        FailOpen(QString::fromStdString(LoadFailureMessage(file.error())));
+        FailOpen(QString::fromStdString(LoadFailureMessage(document.error())));
         return;
     }
+    RomFile* file = &(*document)->File();
     OpenedRom opened;
     opened.Rom.LoadedFile = path;
-    opened.Rom.Header = ReadRomHeader(**file);
+    opened.Rom.Header = ReadRomHeader(*file);
     ShowHeader(opened.Rom.Header);
     PumpMessages();
 
     const auto profile = SelectGameProfile(opened.Rom.Header);
     if (!profile) {
         cursor.Restore();
-        file->reset();
         FailOpen(QString::fromLatin1(kNotSupportedMessage));
         return;
     }
     opened.Rom.Profile = *profile;
-    if (Status read = ReadRomTables(**file, opened.Rom, opened.Lists); !read) {
+    if (Status read = ReadRomTables(*file, opened.Rom, opened.Lists); !read) {
         cursor.Restore();
-        file->reset();
         FailOpen(QString::fromStdString(LoadFailureMessage(read.error())));
         return;
     }
     cursor.Restore();
     PumpMessages();
-    file->reset();
 
     const bool japanese = opened.Rom.IsJapanese();
-    m_editor.Attach(std::move(opened), DiskOpener(path));
+    m_document = std::move(*document);
+    m_editor.Attach(std::move(opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+        // The document outlives every use the editor makes of its file.
+        return std::shared_ptr<RomFile>(std::shared_ptr<RomFile>(), file);
+    });
+    m_editor.SetCommitter([this](RomChange change) { return CommitChange(std::move(change)); });
     FillLists();
     SetEditorEnabled(true);
     SetListsUpdatesEnabled(true);
@@ -242,11 +252,15 @@ void frmMain::OpenRom() {
     udSprite->SetMax(m_editor.Rom().Profile.MaxSprite);
     SelectTrainer(1);
     lstTrainers->setFocus();
+    UpdateHistoryActions();
+    UpdateTitle();
 }
 
 void frmMain::FailOpen(const QString& message) {
     ShowWarning(this, message);
+    m_document.reset();
     ResetMainWindow();
+    UpdateTitle();
     SetListsUpdatesEnabled(true);
 }
 
@@ -318,7 +332,8 @@ void frmMain::SetMenusForRom(bool loaded) {
         return;
     }
     // "Advanced" keeps its state: only its item is switched off.
-    for (QAction* action : {mnuSave, mnuImport, mnuExport, mnuRandomize, mnuErase, mnuEditAmount})
+    for (QAction* action :
+         {mnuSave, mnuImport, mnuExport, mnuRandomize, mnuErase, mnuEditAmount, mnuUndo, mnuRedo})
         action->setEnabled(false);
 }
 
@@ -405,13 +420,16 @@ void frmMain::cmdSave_Click() {
     }
     if (Status saved = m_editor.Save(); !saved) {
         // Nothing was written; the edits stay in the editor for another try.
-        ShowWarning(this, FailureText(QStringLiteral("saving the ROM"), saved.error()));
+        if (!m_quietFailure)
+            ShowWarning(this, FailureText(QStringLiteral("saving the ROM"), saved.error()));
+        AfterCommit();
         return;
     }
     ++m_refreshing;
     ShowSavedNames(m_editor, m_trainerModel, m_classModel, cboTrainerClass);
     --m_refreshing;
     RefreshEditor();
+    AfterCommit();
 }
 
 void frmMain::ReloadTrainers() {
@@ -420,11 +438,9 @@ void frmMain::ReloadTrainers() {
     --m_refreshing;
     PumpMessages();
     lstTrainers->setUpdatesEnabled(false);
-    Status read;
-    if (auto file = DiskRomFile::Open(LocalPath(m_loadedFile), OpenMode::Read); file)
-        read = ReloadTrainerList(**file, m_editor.Rom(), m_editor.Lists().Trainers);
-    else
-        read = file.error();
+    Status read = m_document ? ReloadTrainerList(m_document->File(), m_editor.Rom(),
+                                                 m_editor.Lists().Trainers)
+                             : Status(MakeError(Errc::InvalidArgument, "No ROM is loaded."));
     lstTrainers->setUpdatesEnabled(true);
     if (!read) {
         // The table can no longer be read: the window lets go of the ROM.
@@ -450,6 +466,7 @@ void frmMain::cmdSwitch_Click() {
 }
 
 void frmMain::cmdReload_Click() {
+    if (!ConfirmUnsavedEdits()) return;
     LoadSelectedTrainer();
 }
 
@@ -460,6 +477,8 @@ void frmMain::mnuAbout_Click() {
 
 void frmMain::mnuImport_Click() {
     if (!m_editor.HasRom()) return;
+    // An import replaces every field of the shown trainer.
+    if (!ConfirmUnsavedEdits()) return;
     clsCommonDialog dialog;
     const QString path =
         dialog.ShowOpen(this, QString(), QString(), QString::fromLatin1(kTrainerDataFilter),
@@ -470,7 +489,10 @@ void frmMain::mnuImport_Click() {
         ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), bytes.error()));
         return;
     }
-    Edit([&](TrainerEditor& e) { ImportTrainerData(e, *bytes); });
+    Edit([&](TrainerEditor& e) {
+        ImportTrainerData(e, *bytes);
+        e.MarkImported();
+    });
 }
 
 void frmMain::mnuExport_Click() {
@@ -501,7 +523,9 @@ void frmMain::mnuErase_Click() {
 void frmMain::mnuEditAmount_Click() {
     if (!m_editor.HasRom()) return;
     auto* dialog = new frmAmount(this, [this](const ResizeRequest& request) {
-        return ResizeTrainerTable(m_editor, request);
+        Status resized = ResizeTrainerTable(m_editor, request);
+        AfterCommit();
+        return resized;
     });
     dialog->Show();
 }
@@ -532,12 +556,14 @@ void frmMain::cmdRepoint_Click() {
         Status moved = RepointParty(m_editor, oldOffset, newOffset, fill);
         if (!moved) {
             RefreshEditor();
+            AfterCommit();
             return moved;
         }
         ++m_refreshing;
         ShowSavedNames(m_editor, m_trainerModel, m_classModel, cboTrainerClass);
         --m_refreshing;
         RefreshEditor();
+        AfterCommit();
         return {};
     };
     auto* dialog = new frmRepoint(this, move);

@@ -7,6 +7,7 @@
 // shows the editor's state again.
 #include "app/Error.h"
 #include "app/GameProfile.h"
+#include "app/RomDocument.h"
 #include "trainer/TrainerEditor.h"
 #include "ui/controls/clsCommonDialog.h"
 
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -87,6 +89,11 @@ class frmMain : public QMainWindow {
     void PropagateEnabled();
 
     const TrainerEditor& Editor() const { return m_editor; }
+    // The opened ROM and its undo history; null while no ROM is open.
+    RomDocument* Document() const { return m_document.get(); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // ---- building (frmMainLayout.cpp)
@@ -126,7 +133,28 @@ class frmMain : public QMainWindow {
     // not run the rules meanwhile.
     void RefreshEditor();
     void LoadSelectedTrainer();
-    int MoveListOffset() const; // the attack boxes' "-" entry in Japanese ROMs
+    int MoveListOffset() const;
+
+    // ---- the document (frmMainDocument.cpp)
+    // Commits an editor change to the ROM; asks what to do when another
+    // program changed the file.
+    Status CommitChange(RomChange change);
+    // After an operation that may have committed: what the user chose to
+    // read again is read, the history and the title follow.
+    void AfterCommit();
+    // Reads the file again after another program changed it: the lists
+    // follow the file; the shown trainer keeps its unsaved edits.
+    void ReadRomAgain();
+    // After an undo or redo: the lists and the shown trainer as the file holds them.
+    void ShowRomAgain();
+    void StepHistory(bool undo);
+    void UpdateHistoryActions();
+    void UpdateTitle();
+    // True when the shown trainer's unsaved edits may go: there are none,
+    // or the user saved or discarded them. False on Cancel.
+    bool ConfirmUnsavedEdits();
+    void mnuUndo_Click() { StepHistory(true); }
+    void mnuRedo_Click() { StepHistory(false); } // the attack boxes' "-" entry in Japanese ROMs
 
     // ---- menu and button handlers
     void cmdSwitch_Click();
@@ -143,6 +171,9 @@ class frmMain : public QMainWindow {
     void cmdRepoint_Click();
 
     // ---- state
+    std::unique_ptr<RomDocument> m_document;
+    bool m_quietFailure = false;   // the user already answered for a refused commit
+    bool m_readAgainAsked = false; // ... and chose to read the file again
     TrainerEditor m_editor;
     QString m_loadedFile;
     bool m_openedFromCommandLine = false;
@@ -215,6 +246,10 @@ class frmMain : public QMainWindow {
     QAction* mnuOpen = nullptr;
     QAction* mnuSave = nullptr;
     QAction* mnuExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
+    QAction* mnuKeepBackups = nullptr;
     QAction* mnuImport = nullptr;
     QAction* mnuExport = nullptr;
     QAction* mnuRandomize = nullptr;

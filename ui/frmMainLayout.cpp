@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -482,6 +483,21 @@ void frmMain::BuildMenus() {
         item(file, "mnuExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
 
+    mnuEdit = menu(bar, "mnuEdit", QStringLiteral("&Edit"));
+    mnuUndo = item(mnuEdit, "mnuUndo", QStringLiteral("&Undo"), QKeySequence::Undo,
+                   &frmMain::mnuUndo_Click);
+    mnuRedo = item(mnuEdit, "mnuRedo", QStringLiteral("&Redo"), {}, &frmMain::mnuRedo_Click);
+    mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mnuEdit->addSeparator();
+    // Before the first change to a ROM after it is opened, a copy of the
+    // file is kept in a "tolvane-backups" folder beside it.
+    mnuKeepBackups = item(mnuEdit, "mnuKeepBackups", QStringLiteral("Keep &Backups"), {}, nullptr);
+    mnuKeepBackups->setCheckable(true);
+    mnuKeepBackups->setChecked(QSettings().value(QStringLiteral("backups/enabled"), true).toBool());
+    connect(mnuKeepBackups, &QAction::toggled, this,
+            [](bool on) { QSettings().setValue(QStringLiteral("backups/enabled"), on); });
+
     QMenu* trainer = menu(bar, "mnuTrainer", QStringLiteral("&Trainer"));
     mnuImport = item(trainer, "mnuImport", QStringLiteral("Import..."),
                      QKeySequence(Qt::CTRL | Qt::Key_I), &frmMain::mnuImport_Click);
@@ -522,8 +538,8 @@ void frmMain::BuildMenus() {
     mnuAutoCheck->setChecked(true);
 
     // Start state: only what works without a ROM is enabled.
-    for (QAction* action :
-         {mnuSave, mnuImport, mnuExport, mnuRandomize, mnuErase, mnuEditAmount, mnuTrainersEye})
+    for (QAction* action : {mnuSave, mnuImport, mnuExport, mnuRandomize, mnuErase, mnuEditAmount,
+                            mnuTrainersEye, mnuUndo, mnuRedo})
         action->setEnabled(false);
     mnuAdvanced->menuAction()->setEnabled(false);
 }

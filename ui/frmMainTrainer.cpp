@@ -48,14 +48,24 @@ void frmMain::Edit(const std::function<void(TrainerEditor&)>& operation) {
     if (m_refreshing || !m_editor.HasRom()) return;
     operation(m_editor);
     RefreshEditor();
+    setWindowModified(m_editor.HasUnsavedEdits());
 }
 
 void frmMain::LoadSelectedTrainer() {
     if (m_refreshing || !m_editor.HasRom()) return;
     const QModelIndex current = lstTrainers->currentIndex();
     if (!current.isValid()) return;
+    const int32_t shown = m_editor.CurrentTrainerIndex;
+    if (current.row() != shown && !ConfirmUnsavedEdits()) {
+        // Cancel: the list goes back to the trainer being edited.
+        ++m_refreshing;
+        SelectTrainer(shown);
+        --m_refreshing;
+        return;
+    }
     m_editor.LoadTrainer(current.row());
     RefreshEditor();
+    setWindowModified(false);
 }
 
 void frmMain::ConnectEditor() {

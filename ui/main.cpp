@@ -8,6 +8,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Where the editor's few settings live (~/.config/Tolvane/Tolvane.conf).
+    QApplication::setOrganizationName(QStringLiteral("Tolvane"));
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
     tolvane::InitPictures();
 
     QStringList arguments = QApplication::arguments().mid(1);

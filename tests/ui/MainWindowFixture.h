@@ -67,6 +67,10 @@ class MainWindowTest : public ::testing::Test {
             Warnings.push_back({title, text});
             if (OnWarning) OnWarning();
         });
+        m_oldQuestion = SetQuestionHook([this](QWidget*, const QString& text) {
+            Questions.push_back(text);
+            return Answer;
+        });
         m_oldChooser = SetRomChooserHook([this](QWidget*) {
             ++ChooserCalls;
             return ChooserAnswer;
@@ -81,6 +85,7 @@ class MainWindowTest : public ::testing::Test {
         Window.reset();
         SetWarningHook(m_oldWarning);
         SetRomChooserHook(m_oldChooser);
+        SetQuestionHook(m_oldQuestion);
     }
 
     // Writes a sample ROM (4 MiB, the smallest, unless the options say otherwise), after
@@ -136,8 +141,11 @@ class MainWindowTest : public ::testing::Test {
     std::function<void()> OnWarning; // runs inside the message box, before it "closes"
     QString ChooserAnswer;
     int ChooserCalls = 0;
+    std::vector<QString> Questions; // every question the window asked
+    Choice Answer = Choice::Discard;
 
   private:
+    QuestionHook m_oldQuestion;
     WarningHook m_oldWarning;
     RomChooser m_oldChooser;
 };

@@ -288,8 +288,9 @@ TEST_F(Accessibility, ControlsAreKnownByTheirLabels) {
                 list << node->child(i)->text(QAccessible::Name);
         return list;
     };
-    EXPECT_EQ(names(Window->menuBar()), QStringList({"File", "Trainer", "Tools", "Help"}));
+    EXPECT_EQ(names(Window->menuBar()), QStringList({"File", "Edit", "Trainer", "Tools", "Help"}));
     EXPECT_EQ(names(Get<QMenu>("mnuFile")), QStringList({"Open ROM...", "Save ROM", "Exit"}));
+    EXPECT_EQ(names(Get<QMenu>("mnuEdit")), QStringList({"Undo", "Redo", "Keep Backups"}));
     EXPECT_EQ(names(Get<QMenu>("mnuTrainer")),
               QStringList({"Import...", "Export...", "Randomize", "Erase", "Advanced"}));
     EXPECT_EQ(names(Get<QMenu>("mnuAdvanced")),
@@ -471,7 +472,10 @@ TEST_F(Accessibility, EveryMenuCommandByKeyboard) {
     for (QMenu* menu : Window->menuBar()->findChildren<QMenu*>())
         if (!menu->objectName().isEmpty() && menu->menuAction()->isVisible())
             for (QAction* action : menu->actions())
-                if (action->isVisible() && !action->isSeparator()) expected.insert(action);
+                // Undo and Redo wait for a change to the ROM; a disabled
+                // command is skipped by the arrow keys.
+                if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+                    expected.insert(action);
     ASSERT_FALSE(expected.empty());
 
     std::set<QAction*> reached;
@@ -496,7 +500,7 @@ TEST_F(Accessibility, EveryMenuCommandByKeyboard) {
             action = next;
         }
     };
-    for (const Qt::Key key : {Qt::Key_F, Qt::Key_T, Qt::Key_H}) {
+    for (const Qt::Key key : {Qt::Key_F, Qt::Key_E, Qt::Key_T, Qt::Key_H}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         QTest::keyClick(Window.get(), key, Qt::AltModifier);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

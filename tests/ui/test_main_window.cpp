@@ -156,10 +156,13 @@ TEST_F(MainWindow, OpenShowsTrainer001) {
     EXPECT_EQ(list->model()->index(0x1A, 0).data().toString(), "01A\tUlfe");
     EXPECT_EQ(RowCount(), Layout.Profile.MaxTrainer + 1);
 
+    // Every command but Undo and Redo, which wait for a change to the ROM.
     for (QAction* action : Window->menuBar()->findChildren<QAction*>())
-        if (action->isVisible()) {
+        if (action->isVisible() && action != Action("mnuUndo") && action != Action("mnuRedo")) {
             EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         }
+    EXPECT_FALSE(Action("mnuUndo")->isEnabled());
+    EXPECT_FALSE(Action("mnuRedo")->isEnabled());
     EXPECT_FALSE(Action("mnuTools")->isVisible());
     EXPECT_FALSE(Action("mnuTrainersEye")->isVisible());
 

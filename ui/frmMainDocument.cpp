@@ -1,0 +1,191 @@
+// The main window and its ROM document: commits, the changed-on-disk
+// question, undo and redo, unsaved edits, the title.
+#include "ui/frmMain.h"
+
+#include "app/LoadedRom.h"
+#include "text/Text.h"
+#include "ui/Prompts.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QListView>
+#include <QStringListModel>
+
+namespace tolvane {
+
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ChangedOnDiskText(const QString& path) {
+    return QFileInfo(path).fileName() + QString::fromLatin1(kChangedOnDiskText);
+}
+
+} // namespace
+
+Status frmMain::CommitChange(RomChange change) {
+    if (!m_document) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
+    m_document->SetBackupsEnabled(mnuKeepBackups->isChecked());
+    Status committed = m_document->Commit(change);
+    if (!committed && committed.error().Code == Errc::ChangedOnDisk) {
+        const QString question =
+            ChangedOnDiskText(m_loadedFile) +
+            QStringLiteral("\n\nReload reads it again: nothing is written, and your unsaved "
+                           "edits stay in the boxes.\nOverwrite writes the bytes you changed "
+                           "over it; the rest of the other program's work stays.");
+        switch (Ask(this, question, {Choice::Reload, Choice::Overwrite, Choice::Cancel})) {
+        case Choice::Overwrite:
+            committed = m_document->Commit(std::move(change), CommitOptions{true});
+            break;
+        case Choice::Reload:
+            m_readAgainAsked = true;
+            m_quietFailure = true;
+            break;
+        default:
+            m_quietFailure = true;
+            break;
+        }
+    }
+    return committed;
+}
+
+void frmMain::AfterCommit() {
+    m_quietFailure = false;
+    if (m_readAgainAsked) {
+        m_readAgainAsked = false;
+        ReadRomAgain();
+    }
+    UpdateHistoryActions();
+    UpdateTitle();
+}
+
+void frmMain::ReadRomAgain() {
+    if (!m_document) return;
+    auto opened = [this]() -> Result<OpenedRom> {
+        if (auto s = m_document->Reload(); !s) return s.error();
+        return LoadRom(m_document->File());
+    }();
+    if (!opened) {
+        ShowWarning(this, QString::fromStdString(LoadFailureMessage(opened.error())));
+        m_document.reset();
+        ResetMainWindow();
+        UpdateTitle();
+        return;
+    }
+    opened->Rom.LoadedFile = m_document->Path();
+    m_editor.ReplaceRomTables(std::move(*opened));
+    FillLists();
+    ++m_refreshing;
+    SelectTrainer(m_editor.CurrentTrainerIndex);
+    --m_refreshing;
+    RefreshEditor();
+}
+
+void frmMain::ShowRomAgain() {
+    if (!m_document) return;
+    auto opened = LoadRom(m_document->File());
+    if (!opened) {
+        ShowWarning(this, QString::fromStdString(LoadFailureMessage(opened.error())));
+        m_document.reset();
+        ResetMainWindow();
+        UpdateTitle();
+        return;
+    }
+    opened->Rom.LoadedFile = m_document->Path();
+    const int32_t shown = m_editor.CurrentTrainerIndex;
+    m_editor.Attach(std::move(*opened), m_editor.Opener());
+    FillLists();
+    const int row = std::clamp(shown, 0, std::max(m_trainerModel->rowCount() - 1, 0));
+    ++m_refreshing;
+    SelectTrainer(row);
+    --m_refreshing;
+    if (m_trainerModel->rowCount() > 0) m_editor.LoadTrainer(row);
+    RefreshEditor();
+}
+
+void frmMain::StepHistory(bool undo) {
+    if (!m_document || !(undo ? m_document->CanUndo() : m_document->CanRedo())) return;
+    // The shown trainer is read again afterwards.
+    if (!ConfirmUnsavedEdits()) return;
+    auto step = [&] { return undo ? m_document->Undo() : m_document->Redo(); };
+    m_document->SetBackupsEnabled(mnuKeepBackups->isChecked());
+    Status done = step();
+    if (!done && done.error().Code == Errc::ChangedOnDisk && m_document->ChangedOnDisk()) {
+        const QString question = ChangedOnDiskText(m_loadedFile) +
+                                 QStringLiteral("\n\nReload it and try again? The step is made "
+                                                "only where its bytes are as it left them.");
+        if (Ask(this, question, {Choice::Reload, Choice::Cancel}) != Choice::Reload) return;
+        if (Status read = m_document->Reload(); !read)
+            done = read;
+        else
+            done = step();
+    }
+    if (!done) {
+        QString text = done.error().Description.c_str();
+        if (done.error().Code == Errc::ChangedOnDisk)
+            text = QStringLiteral("The bytes of \"%1\" were changed by another program since. "
+                                  "It cannot be %2.")
+                       .arg(QString::fromStdString(undo ? m_document->UndoLabel()
+                                                        : m_document->RedoLabel()),
+                            undo ? QStringLiteral("undone") : QStringLiteral("redone"));
+        ShowWarning(this, text);
+    }
+    ShowRomAgain();
+    UpdateHistoryActions();
+    UpdateTitle();
+}
+
+void frmMain::UpdateHistoryActions() {
+    const bool canUndo = m_document && m_document->CanUndo();
+    const bool canRedo = m_document && m_document->CanRedo();
+    mnuUndo->setEnabled(canUndo);
+    mnuRedo->setEnabled(canRedo);
+    mnuUndo->setText(canUndo ? QStringLiteral("&Undo ") +
+                                   QString::fromStdString(m_document->UndoLabel())
+                             : QStringLiteral("&Undo"));
+    mnuRedo->setText(canRedo ? QStringLiteral("&Redo ") +
+                                   QString::fromStdString(m_document->RedoLabel())
+                             : QStringLiteral("&Redo"));
+}
+
+void frmMain::UpdateTitle() {
+    static const QString kTitle = QStringLiteral("Tolvane - Beta");
+    if (!m_document) {
+        setWindowTitle(kTitle);
+        setWindowModified(false);
+        return;
+    }
+    setWindowTitle(QFileInfo(m_loadedFile).fileName() + QStringLiteral("[*] - ") + kTitle);
+    setWindowModified(m_editor.HasUnsavedEdits());
+}
+
+bool frmMain::ConfirmUnsavedEdits() {
+    if (!m_document || !m_editor.HasRom() || !m_editor.HasUnsavedEdits()) return true;
+    const int32_t index = m_editor.CurrentTrainerIndex;
+    QString name = QString::fromStdString(HexPad(index, 3));
+    const NameList& trainers = m_editor.Lists().Trainers;
+    if (index >= 0 && static_cast<size_t>(index) < trainers.size())
+        name += QLatin1Char(' ') + ToQString(trainers[static_cast<size_t>(index)]);
+    switch (Ask(this, QStringLiteral("Save changes to %1?").arg(name),
+                {Choice::Save, Choice::Discard, Choice::Cancel})) {
+    case Choice::Save:
+        cmdSave_Click();
+        return !m_editor.HasUnsavedEdits();
+    case Choice::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!ConfirmUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace tolvane
