@@ -1,6 +1,7 @@
 // The open pass on a 16 MiB sample FireRed ROM read from the page cache:
 // identify, all name tables, the trainer list with its scan, the money table.
 #include "app/LoadedRom.h"
+#include "app/RomDocument.h"
 #include "samples/SampleRom.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,22 @@ void BM_OpenPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenPass)->Unit(benchmark::kMicrosecond);
+
+// What the window does: the ROM document, then the open pass on its file.
+void BM_OpenDocument(benchmark::State& state) {
+    const std::string path = SampleOnDisk("tolvane_bench_BPRE.gba", {});
+    for (auto _ : state) {
+        auto document = tolvane::RomDocument::Open(path);
+        if (!document) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        auto opened = tolvane::LoadRom((*document)->File());
+        if (!opened) state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(opened);
+    }
+}
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMicrosecond);
 
 // The scan past the table at its longest: 4096 trainers listed.
 void BM_OpenPassLongestScan(benchmark::State& state) {
