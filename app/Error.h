@@ -16,10 +16,11 @@ enum class Errc : int {
     Overflow = 5,     // a conversion left the 32-bit signed range
     NotSupported = 6, // the cartridge header names no supported game
     InvalidArgument = 7,
-    TooLarge = 8,      // a file or table larger than the program handles
-    ChangedOnDisk = 9, // another program changed the file since it was read
-    Busy = 10,         // another program is committing to the same file
-    OutsideFile = 11,  // a write would reach past the end of the file
+    TooLarge = 8,        // a file or table larger than the program handles
+    ChangedOnDisk = 9,   // another program changed the file since it was read
+    Busy = 10,           // another program is committing to the same file
+    OutsideFile = 11,    // a write would reach past the end of the file
+    RepointPending = 12, // a party needs more bytes than it has: it must be moved before a save
 };
 
 struct Error {

@@ -425,21 +425,18 @@ Status RomDocument::Write(const RomChange& change, CommitOptions options) {
     Descriptor rom(::open(m_path.c_str(), O_RDWR | O_CLOEXEC));
     if (rom.Fd < 0) return SystemError(Errc::OpenFailed, "Cannot open " + m_path, errno);
     if (::flock(rom.Fd, LOCK_EX | LOCK_NB) != 0)
-        return MakeError(Errc::Busy, "Another program is saving " + m_path +
-                                         " right now. Nothing was written.");
+        return MakeError(Errc::Busy, "Another program is saving " + m_path + " right now.");
     struct stat locked {};
     if (::fstat(rom.Fd, &locked) != 0 || !S_ISREG(locked.st_mode))
         return MakeError(Errc::OpenFailed, "Cannot open " + m_path + ": not a regular file.");
     // The lock holds the file that was opened; a commit that finished while
     // this one waited has put another file in its place.
     if (ChangedOnDisk() && !options.Overwrite)
-        return MakeError(Errc::ChangedOnDisk,
-                         m_path + kChangedOnDiskText + " Nothing was written.");
+        return MakeError(Errc::ChangedOnDisk, m_path + kChangedOnDiskText);
     struct stat named {};
     if (::stat(m_path.c_str(), &named) != 0 || named.st_ino != locked.st_ino ||
         named.st_dev != locked.st_dev)
-        return MakeError(Errc::Busy, "Another program is saving " + m_path +
-                                         " right now. Nothing was written.");
+        return MakeError(Errc::Busy, "Another program is saving " + m_path + " right now.");
 
     const int64_t length = locked.st_size;
     for (const RomWrite& w : change.Writes) {
@@ -448,14 +445,12 @@ Status RomDocument::Write(const RomChange& change, CommitOptions options) {
             return MakeError(Errc::OutsideFile, "Cannot write " + std::to_string(w.After.size()) +
                                                     " bytes at offset " + std::to_string(w.Offset) +
                                                     ": the file ends at " + std::to_string(length) +
-                                                    ". Nothing was written.");
+                                                    ".");
         if (options.Overwrite) continue;
         // The bytes this change replaces must be the ones it was made from.
         std::vector<uint8_t> now(w.Before.size());
         if (auto s = ReadAll(rom.Fd, w.Offset, now, m_path); !s) return s;
-        if (now != w.Before)
-            return MakeError(Errc::ChangedOnDisk,
-                             m_path + kChangedOnDiskText + " Nothing was written.");
+        if (now != w.Before) return MakeError(Errc::ChangedOnDisk, m_path + kChangedOnDiskText);
     }
     if (auto s = Step(CommitStep::Locked); !s) return s;
 

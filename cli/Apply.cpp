@@ -45,13 +45,6 @@ std::optional<int64_t> WholeNumber(const Json& value) {
     return std::nullopt;
 }
 
-bool FitsField(std::u16string_view text, size_t size) {
-    std::vector<uint8_t> field(size, 0);
-    std::u16string terminated(text);
-    terminated += u"\\x";
-    return EncodeText(terminated, field) <= size;
-}
-
 struct MemberEdit {
     std::optional<int> Species, Level, Ai, HeldItem;
     std::array<std::optional<int>, 4> Attacks;
@@ -112,7 +105,9 @@ class EntryCheck {
         if (changed) Change(key, std::string("/") + key, m_stored[key], m_entry[key]);
         return changed;
     }
-    std::optional<std::u16string> NameField(const char* key, size_t size);
+    // A name the editor writes into a field of `size` bytes when `fits` allows it.
+    std::optional<std::u16string> NameField(const char* key, size_t size,
+                                            bool (*fits)(std::u16string_view));
     void CheckParty(int type, int32_t count, bool countChanged);
     void CheckMember(size_t m, const Json& member, const Json& stored, int type);
 
@@ -139,7 +134,8 @@ std::optional<int64_t> EntryCheck::Number(const Json& value, const Json& before,
     return n;
 }
 
-std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size) {
+std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size,
+                                                    bool (*fits)(std::u16string_view)) {
     if (!m_entry.contains(key)) return std::nullopt;
     const Json& value = m_entry[key];
     if (value == m_stored[key]) return std::nullopt;
@@ -156,7 +152,7 @@ std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size
         Problem(std::string(key) + " cannot be empty");
         return std::nullopt;
     }
-    if (!FitsField(text, size)) {
+    if (!fits(text)) {
         Problem(std::string(key) + " " + Text(value) + " does not fit its " + std::to_string(size) +
                 " bytes");
         return std::nullopt;
@@ -171,7 +167,7 @@ void EntryCheck::Run() {
     const RomLists& lists = e.Lists();
     auto listMax = [](const NameList& list) { return static_cast<int64_t>(list.size()) - 1; };
 
-    m_edit.Name = NameField("name", 12);
+    m_edit.Name = NameField("name", kTrainerNameSize, &TrainerEditor::TrainerNameFits);
     if (auto n = Field("class", 0, listMax(lists.Classes))) m_edit.Class = static_cast<int>(*n);
     if (auto n = Field("moneyRate", v.MoneyRate.Min(), v.MoneyRate.Max()))
         m_edit.MoneyRate = static_cast<int>(*n);
@@ -215,7 +211,7 @@ void EntryCheck::Run() {
         Problem("class " + std::to_string(resultClass) +
                 " has no entry in the class list, so its name cannot be set");
     else
-        m_edit.ClassName = NameField("className", kClassNameSize);
+        m_edit.ClassName = NameField("className", kClassNameSize, &TrainerEditor::ClassNameFits);
 
     if (m_entry.contains("partyOffset") && m_entry["partyOffset"] != m_stored["partyOffset"])
         Problem("partyOffset " + Text(m_entry["partyOffset"]) + " is not the ROM's " +
@@ -251,8 +247,7 @@ void EntryCheck::CheckParty(int type, int32_t count, bool countChanged) {
     const int32_t pointer = e.CurrentTrainer.PartyPointer();
     const int viewType = m_edit.PartyType.value_or(e.View().AttackType);
     // The editor's repoint alert: the party then needs more room than it has.
-    const bool grows =
-        ((e.StoredPartyType & 1) == 0 && (viewType & 1) != 0) || count > e.StoredPartyCount;
+    const bool grows = e.NeedsRepoint(viewType, count);
     const bool savable =
         IsKnownPartyType(type) && ((pointer != 0 && IsRomPointer(pointer)) || grows);
     // A party that grows gets a ROM pointer of its own when it is moved.
@@ -386,24 +381,24 @@ void EditTrainer(TrainerEditor& e, const TrainerEdit& edit) {
     if (edit.Name) e.SetTrainerName(*edit.Name);
     if (edit.Class) e.SelectClass(*edit.Class);
     if (edit.ClassName) e.SetClassText(*edit.ClassName);
-    if (edit.MoneyRate) e.SetMoneyRate(DecimalText(*edit.MoneyRate));
-    if (edit.Music) e.SetMusic(DecimalText(*edit.Music));
+    if (edit.MoneyRate) e.SetMoneyRate(*edit.MoneyRate);
+    if (edit.Music) e.SetMusic(*edit.Music);
     if (edit.Female) e.SetFemale(*edit.Female);
-    if (edit.Sprite) e.SetSprite(DecimalText(*edit.Sprite));
+    if (edit.Sprite) e.SetSprite(*edit.Sprite);
     for (int i = 0; i < 4; ++i)
         if (edit.Items[static_cast<size_t>(i)])
             e.SelectItem(i, *edit.Items[static_cast<size_t>(i)]);
-    if (edit.Unknown) e.SetUnknown(DecimalText(*edit.Unknown));
+    if (edit.Unknown) e.SetUnknown(*edit.Unknown);
     if (edit.PartyType) e.SelectAttackType(*edit.PartyType);
-    if (edit.PartyCount) e.SetAmount(DecimalText(*edit.PartyCount));
+    if (edit.PartyCount) e.SetAmount(*edit.PartyCount);
     if (edit.DoubleBattle && (e.CurrentTrainer.DualBattle() != 0) != (*edit.DoubleBattle != 0))
         e.ClickDual(*edit.DoubleBattle != 0);
     for (size_t m = 0; m < edit.Members.size(); ++m) {
         const MemberEdit& member = edit.Members[m];
         if (!member.Any()) continue;
         e.MoveSlot(static_cast<int>(m));
-        if (member.Level) e.SetLevel(DecimalText(*member.Level));
-        if (member.Ai) e.SetAiValue(DecimalText(*member.Ai));
+        if (member.Level) e.SetLevel(*member.Level);
+        if (member.Ai) e.SetAiValue(*member.Ai);
         if (member.Species) e.SelectSpecies(*member.Species);
         if (member.HeldItem) e.SelectHeldItem(*member.HeldItem);
         for (int a = 0; a < 4; ++a)
@@ -480,12 +475,14 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         for (const auto& [key, value] : entry.items())
             if (!IsKey(kTrainerKeys, key))
                 unknown += (unknown.empty() ? "\"" : ", \"") + key + "\"";
-        const auto index = entry.contains("index") ? WholeNumber(entry["index"]) : std::nullopt;
-        const bool listed = index && *index >= 0 && *index < trainers;
+        // -1 stands for an index that is missing or no whole number.
+        const int64_t index =
+            entry.contains("index") ? WholeNumber(entry["index"]).value_or(-1) : -1;
+        const bool listed = index >= 0 && index < trainers;
         if (!unknown.empty())
             result.Problems.push_back(
                 where +
-                (listed ? " (trainer " + HexPad(static_cast<int32_t>(*index), 3) + ")" : "") +
+                (listed ? " (trainer " + HexPad(static_cast<int32_t>(index), 3) + ")" : "") +
                 ": unknown keys: " + unknown);
         if (!entry.contains("index")) {
             result.Problems.push_back(where + ": index is required");
@@ -498,7 +495,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
             continue;
         }
         TrainerEdit edit;
-        edit.Index = static_cast<int32_t>(*index);
+        edit.Index = static_cast<int32_t>(index);
         edit.Id = HexPad(edit.Index, 3);
         edit.Where = where + " (trainer " + edit.Id + ")";
         if (const auto [it, fresh] = entryOfTrainer.emplace(edit.Index, n + 1); !fresh) {
@@ -520,7 +517,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         EditTrainer(e, edit);
         result.Changes.insert(result.Changes.end(), edit.Changes.begin(), edit.Changes.end());
         auto saved = e.Save();
-        if (!saved && saved.error().Description == kRepointPendingMessage) {
+        if (!saved && saved.error().Code == Errc::RepointPending) {
             const int32_t oldSpace = e.PokemonOldSpace(), newSpace = e.PokemonNewSpace();
             if (!options.Repoint) {
                 refusals.push_back(edit.Id + ": " + kRepointPendingMessage + " (the party needs " +

@@ -225,8 +225,7 @@ int DumpAll(const std::string& path) {
 bool CommitSession(RomSession& session, const std::string& label, bool backup) {
     if (auto s = session.Commit(label, backup); !s) {
         Fail(s.error().Description);
-        if (s.error().Description.find("Nothing was written.") == std::string::npos)
-            Fail("Nothing was written.");
+        Fail("Nothing was written.");
         return false;
     }
     return true;
@@ -305,8 +304,7 @@ int Import(const std::string& path, const std::string& indexText, const std::str
     ImportTrainerData(editor, *bytes);
     if (auto s = editor.Save(); !s) {
         Fail(s.error().Description);
-        const bool pending = s.error().Description == kRepointPendingMessage;
-        return pending ? kExitRefused : kExitUnusable;
+        return s.error().Code == Errc::RepointPending ? kExitRefused : kExitUnusable;
     }
     if (!CommitSession(*session, "Import", backup)) return kExitUnusable;
     return kExitOk;

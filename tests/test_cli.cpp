@@ -19,9 +19,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -517,6 +519,57 @@ TEST_F(CliTest, EditsGoThroughTheEditorsRules) {
     EXPECT_EQ(now["doubleBattle"], 1);
 }
 
+TEST_F(CliTest, NumbersWriteWhatTheirTextWritesInTheEditor) {
+    const std::string rom = Sample();
+    const Json joe = DumpJson(rom)[st::kJoe];
+    const auto original = ReadBytes(rom);
+    struct Case {
+        const char* Pointer;
+        Json Value;
+        std::function<void(TrainerEditor&)> Typed; // the same edit typed into the boxes
+    };
+    const Case cases[] = {
+        {"/music", 127, [](TrainerEditor& e) { e.SetMusic(u"127"); }},
+        {"/sprite", 147, [](TrainerEditor& e) { e.SetSprite(u"147"); }},
+        {"/moneyRate", 255, [](TrainerEditor& e) { e.SetMoneyRate(u"255"); }},
+        {"/unknown", INT32_MIN, [](TrainerEditor& e) { e.SetUnknown(u"-2147483648"); }},
+        {"/unknown", INT32_MAX, [](TrainerEditor& e) { e.SetUnknown(u"2147483647"); }},
+        {"/partyCount", 1, [](TrainerEditor& e) { e.SetAmount(u"1"); }},
+        {"/party/1/level", 100,
+         [](TrainerEditor& e) {
+             e.MoveSlot(1);
+             e.SetLevel(u"100");
+         }},
+        {"/party/0/ai", 0,
+         [](TrainerEditor& e) {
+             e.MoveSlot(0);
+             e.SetAiValue(u"0");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Pointer);
+        Json entry = joe;
+        entry[Json::json_pointer(c.Pointer)] = c.Value;
+        if (entry["partyCount"] != joe["partyCount"]) entry["party"].erase(1);
+        WriteText(rom, std::string(original.begin(), original.end()));
+        const Outcome run = Apply(rom, Json::array({entry}));
+        ASSERT_EQ(run.Code, 0) << run.Err;
+
+        auto file = std::make_shared<MemoryRomFile>(original);
+        auto opened = LoadRom(*file);
+        ASSERT_TRUE(opened.ok());
+        TrainerEditor e;
+        e.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+            return std::shared_ptr<RomFile>(file);
+        });
+        e.LoadTrainer(st::kJoe);
+        c.Typed(e);
+        ASSERT_TRUE(e.Save());
+        EXPECT_NE(file->Bytes(), original);
+        EXPECT_EQ(ChangedOffsets(file->Bytes(), ReadBytes(rom)), std::vector<size_t>{});
+    }
+}
+
 TEST_F(CliTest, InvalidFilesAreRefusedWholeWithEveryProblem) {
     const std::string rom = Sample();
     const Json dump = DumpJson(rom);
@@ -796,6 +849,93 @@ TEST_F(CliTest, ReadOnlyRomIsRefusedAndUnchanged) {
         EXPECT_NE(run.Err.find("Permission denied"), std::string::npos) << run.Err;
         EXPECT_EQ(ReadBytes(rom), before);
     }
+}
+
+// ---- commits: backups, another program's lock, runs that commit nothing
+
+// The files of the backups folder beside the ROM (none when there is no folder).
+std::vector<fs::path> Backups(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder / "tolvane-backups", ignored))
+        files.push_back(entry.path());
+    return files;
+}
+
+TEST_F(CliTest, EditingCommandsBackUpTheRomOnceUnlessToldNot) {
+    const std::string rom = Sample();
+    const auto original = ReadBytes(rom);
+    const std::string joe = Path("joe.tvd").string();
+    ASSERT_EQ(Cli({"export", rom, "1", joe}).Code, 0);
+    Json dump = DumpJson(rom);
+    WriteText(Path("same.json"), dump.dump());
+    dump[st::kJoe]["party"][0]["level"] = 50;
+    WriteText(Path("edit.json"), dump.dump());
+    const std::string edit = Path("edit.json").string(), same = Path("same.json").string();
+    struct Case {
+        std::vector<std::string> Args;
+        bool Writes, Backup;
+    };
+    const Case cases[] = {
+        {{"apply", rom, edit}, true, true},
+        {{"apply", rom, edit, "--no-backup"}, true, false},
+        {{"apply", rom, edit, "--dry-run"}, false, false},
+        {{"apply", rom, edit, "--dry-run", "--repoint"}, false, false},
+        {{"apply", rom, same}, false, false},
+        {{"import", rom, "7", joe}, true, true},
+        {{"import", rom, "7", joe, "--no-backup"}, true, false},
+    };
+    std::map<std::string, std::vector<uint8_t>> written; // by command: with or without a backup
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.Args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        WriteText(rom, std::string(original.begin(), original.end()));
+        fs::remove_all(Path("tolvane-backups"));
+        const Outcome run = Cli(c.Args);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        const auto after = ReadBytes(rom);
+        EXPECT_EQ(after != original, c.Writes);
+        if (c.Writes) {
+            const auto [known, fresh] = written.emplace(c.Args[0], after);
+            EXPECT_TRUE(fresh || known->second == after);
+        }
+        const auto backups = Backups(m_dir);
+        ASSERT_EQ(backups.size(), c.Backup ? 1u : 0u);
+        if (c.Backup) {
+            EXPECT_EQ(backups[0].filename().string().rfind("rom.gba.", 0), 0u) << backups[0];
+            EXPECT_EQ(backups[0].extension(), ".bak");
+            EXPECT_EQ(ReadBytes(backups[0]), original);
+        }
+    }
+}
+
+TEST_F(CliTest, AnotherProgramsLockRefusesTheCommit) {
+    const std::string rom = Sample();
+    const std::string joe = Path("joe.tvd").string();
+    ASSERT_EQ(Cli({"export", rom, "1", joe}).Code, 0);
+    Json dump = DumpJson(rom);
+    dump[st::kJoe]["party"][0]["level"] = 50;
+    WriteText(Path("edit.json"), dump.dump());
+    const auto before = ReadBytes(rom);
+    // Another program committing to the ROM holds this lock.
+    const int fd = ::open(rom.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"apply", rom, Path("edit.json").string()},
+             {"import", rom, "7", joe},
+         }) {
+        SCOPED_TRACE(args[0]);
+        const Outcome run = Cli(args);
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_NE(run.Err.find("Another program is saving " + rom), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Nothing was written."), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadBytes(rom), before);
+        EXPECT_TRUE(Backups(m_dir).empty());
+    }
+    ::close(fd);
 }
 
 // ---- export, import, sprite

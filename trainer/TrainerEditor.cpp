@@ -36,6 +36,21 @@ EntryWords WordsOf(PartySlot& slot, int type) {
     }
 }
 
+// A number entered into a box as if its digits were typed, so that the box
+// treats it as it treats typed text (out of range, the box puts back its last
+// valid number).
+void EnterNumber(NumberBox& box, int64_t number) {
+    box.SetText(DecimalText(number));
+}
+
+// Encodes `text` and its terminator into `field`. False when they need more
+// bytes than the field has: the game would then read past the field.
+bool EncodeTerminated(std::u16string_view text, std::span<uint8_t> field) {
+    std::u16string terminated(text);
+    terminated += u"\\x";
+    return EncodeText(terminated, field) <= field.size();
+}
+
 int ListIndexOf(int16_t word, size_t listSize) {
     return word >= 0 && static_cast<size_t>(word) < listSize ? word : kNoSelection;
 }
@@ -386,14 +401,22 @@ void TrainerEditor::UpdatePrizeMoney() {
 bool TrainerEditor::SetTrainerName(std::u16string_view text) {
     m_view.TrainerName = text;
     if (text.empty() || IsLoading || !m_hasRom || m_opened.Rom.IsJapanese()) return true;
-    std::array<uint8_t, 12> field{};
-    std::u16string terminated(text);
-    terminated += u"\\x";
+    std::array<uint8_t, kTrainerNameSize> field{};
     // A text that needs more bytes than the field has would lose its
     // terminator; the name keeps its former bytes instead.
-    if (EncodeText(terminated, field) > field.size()) return false;
+    if (!EncodeTerminated(text, field)) return false;
     std::copy(field.begin(), field.end(), CurrentTrainer.Name().begin());
     return true;
+}
+
+bool TrainerEditor::TrainerNameFits(std::u16string_view text) {
+    std::array<uint8_t, kTrainerNameSize> field{};
+    return EncodeTerminated(text, field);
+}
+
+bool TrainerEditor::ClassNameFits(std::u16string_view text) {
+    std::array<uint8_t, kClassNameSize> field{};
+    return EncodeTerminated(text, field);
 }
 
 void TrainerEditor::SelectClass(int index) {
@@ -413,12 +436,24 @@ void TrainerEditor::SetClassText(std::u16string_view text) {
 void TrainerEditor::SetMusic(std::u16string_view text) {
     m_view.Music.SetText(text);
 }
+void TrainerEditor::SetMusic(int music) {
+    EnterNumber(m_view.Music, music);
+}
 void TrainerEditor::SetFemale(bool female) {
     m_view.Female = female;
 }
 
 void TrainerEditor::SetSprite(std::u16string_view text) {
     m_view.Sprite.SetText(text);
+    SpriteChanged();
+}
+
+void TrainerEditor::SetSprite(int sprite) {
+    EnterNumber(m_view.Sprite, sprite);
+    SpriteChanged();
+}
+
+void TrainerEditor::SpriteChanged() {
     const auto n = m_view.Sprite.Number();
     if (!n) return;
     DrawSprite(*n);
@@ -439,16 +474,26 @@ void TrainerEditor::ClickDual(bool checked) {
 }
 
 void TrainerEditor::SetUnknown(std::u16string_view text) {
-    m_view.Unknown = text;
-    if (IsLoading) return;
-    // Only a whole number that a 32-bit field can hold reaches the record.
+    // Only a whole number that a 32-bit field can hold reaches the record
+    // (above INT32_MAX as the same 32 bits); the box keeps the text as typed.
     const auto n = ParseDecimal(text);
     if (n && *n >= INT32_MIN && *n <= UINT32_MAX)
-        CurrentTrainer.SetUnknown(static_cast<uint32_t>(*n));
+        SetUnknown(static_cast<int32_t>(static_cast<uint32_t>(*n)));
+    m_view.Unknown = text;
+}
+
+void TrainerEditor::SetUnknown(int32_t value) {
+    m_view.Unknown = DecimalText(value);
+    if (!IsLoading) CurrentTrainer.SetUnknown(static_cast<uint32_t>(value));
 }
 
 void TrainerEditor::SetMoneyRate(std::u16string_view text) {
     m_view.MoneyRate.SetText(text);
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::SetMoneyRate(int rate) {
+    EnterNumber(m_view.MoneyRate, rate);
     UpdatePrizeMoney();
 }
 
@@ -461,6 +506,15 @@ void TrainerEditor::SetPokemonOffset(std::u16string_view text) {
 
 void TrainerEditor::SetAmount(std::u16string_view text) {
     m_view.Amount.SetText(text);
+    AmountChanged();
+}
+
+void TrainerEditor::SetAmount(int count) {
+    EnterNumber(m_view.Amount, count);
+    AmountChanged();
+}
+
+void TrainerEditor::AmountChanged() {
     const auto n = m_view.Amount.Number();
     if (IsLoading || !n) return;
     if (CurrentTrainer.PartyPointer() != 0) m_view.SlotEnabled = true;
@@ -509,6 +563,15 @@ void TrainerEditor::MoveSlot(int slot) {
 
 void TrainerEditor::SetLevel(std::u16string_view text) {
     m_view.Level.SetText(text);
+    LevelChanged();
+}
+
+void TrainerEditor::SetLevel(int level) {
+    EnterNumber(m_view.Level, level);
+    LevelChanged();
+}
+
+void TrainerEditor::LevelChanged() {
     const auto n = m_view.Level.Number();
     if (!n) return;
     if (!IsLoading) {
@@ -521,6 +584,15 @@ void TrainerEditor::SetLevel(std::u16string_view text) {
 
 void TrainerEditor::SetAiValue(std::u16string_view text) {
     m_view.AiValue.SetText(text);
+    AiValueChanged();
+}
+
+void TrainerEditor::SetAiValue(int ai) {
+    EnterNumber(m_view.AiValue, ai);
+    AiValueChanged();
+}
+
+void TrainerEditor::AiValueChanged() {
     const auto n = m_view.AiValue.Number();
     if (!n || IsLoading) return;
     const EntryWords w =
@@ -555,9 +627,15 @@ void TrainerEditor::SelectAttack(int i, int index) {
 }
 
 void TrainerEditor::UpdateRepointAlert() {
-    const bool entryGrows = (StoredPartyType & 1) == 0 && (m_view.AttackType & 1) != 0;
-    const bool countGrows = m_view.Amount.Number().value_or(0) > StoredPartyCount;
-    m_view.AlertVisible = entryGrows || countGrows;
+    m_view.AlertVisible = NeedsRepoint(m_view.AttackType, m_view.Amount.Number().value_or(0));
+}
+
+bool TrainerEditor::NeedsRepoint(int partyType, int32_t partyCount) const {
+    // The stored party's room: its entry size (odd types have 16-byte
+    // entries, even ones 8) times its count.
+    const bool entryGrows = (StoredPartyType & 1) == 0 && (partyType & 1) != 0;
+    const bool countGrows = partyCount > StoredPartyCount;
+    return entryGrows || countGrows;
 }
 
 int32_t TrainerEditor::PokemonOldSpace() const {
@@ -594,7 +672,7 @@ Status TrainerEditor::ReloadTrainers() {
 
 Result<SavePlan> TrainerEditor::PlanSave() const {
     if (!m_hasRom) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
-    if (m_view.AlertVisible) return MakeError(Errc::InvalidArgument, kRepointPendingMessage);
+    if (m_view.AlertVisible) return MakeError(Errc::RepointPending, kRepointPendingMessage);
     const LoadedRom& rom = m_opened.Rom;
     const bool jp = rom.IsJapanese();
     SavePlan plan;
@@ -655,12 +733,12 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
     if (!jp && !m_view.ClassText.empty() && m_view.ClassIndex >= 0 &&
         m_view.ClassText != m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)]) {
         std::vector<uint8_t> field(kClassNameSize, 0);
-        std::u16string terminated = m_view.ClassText + u"\\x";
-        if (EncodeText(terminated, field) > field.size())
+        if (!EncodeTerminated(m_view.ClassText, field))
             return MakeError(Errc::InvalidArgument, "The class name is too long for its 13 bytes.");
         plan.Writes.push_back(
             {int64_t{rom.ClassNamesOffset} + int64_t{m_view.ClassIndex} * kClassNameSize,
-             std::move(field)});
+             std::move(field),
+             {}});
         plan.RenamesClass = true;
     }
     return plan;

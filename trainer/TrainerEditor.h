@@ -20,6 +20,8 @@ namespace tolvane {
 
 inline constexpr char kRepointPendingMessage[] = "Cannot save yet. A repoint operation is pending.";
 inline constexpr int kNoSelection = -1;
+// The bytes of a trainer's name field in the ROMs whose names the editor writes.
+inline constexpr size_t kTrainerNameSize = 12;
 
 // Opens the loaded ROM for one operation; the handle is let go at its end.
 using RomOpener = std::function<Result<std::shared_ptr<RomFile>>(OpenMode)>;
@@ -132,31 +134,49 @@ class TrainerEditor {
     void UpdatePrizeMoney();
 
     // ---- the rules of the controls (each is one control's change)
+    // A number box's rule comes in two forms: the text typed into the box,
+    // and a number, which the box takes as if its digits were typed (a number
+    // outside the box's range puts back the box's last valid number). Both
+    // forms run the same rule and write the same bytes.
+
     // Returns false when the text does not fit the name field (the name is then kept).
     bool SetTrainerName(std::u16string_view text);
     void SelectClass(int index);
     void SetClassText(std::u16string_view text);
     void SetMusic(std::u16string_view text);
+    void SetMusic(int music);
     void SetFemale(bool female);
     void SetSprite(std::u16string_view text);
+    void SetSprite(int sprite);
     void SelectItem(int i, int index);
     void ClickDual(bool checked);
+    // A text that is no whole number in the 32-bit range leaves the record's field alone.
     void SetUnknown(std::u16string_view text);
+    void SetUnknown(int32_t value);
     void SetMoneyRate(std::u16string_view text);
+    void SetMoneyRate(int rate);
     void SetPokemonOffset(std::u16string_view text);
     void SetAmount(std::u16string_view text);
+    void SetAmount(int count);
     void SelectAttackType(int type); // ConvertParty
     // An imported party type: the members are already in its layout, so
     // nothing is converted; the alert and the shown slot follow.
     void ImportPartyType(int type);
     void MoveSlot(int slot);
     void SetLevel(std::u16string_view text);
+    void SetLevel(int level);
     void SetAiValue(std::u16string_view text);
+    void SetAiValue(int ai);
     void SelectSpecies(int index);
     void SelectHeldItem(int index);
     void SelectAttack(int i, int index);
 
+    // Shows the repoint alert when the party as the boxes now have it needs a repoint.
     void UpdateRepointAlert();
+    // True when a party of `partyType` with `partyCount` members needs more
+    // bytes than the stored party has (larger entries, or more of them), so
+    // that it must be moved before a save: the rule of the repoint alert.
+    bool NeedsRepoint(int partyType, int32_t partyCount) const;
     // Bytes the stored party occupies, and bytes the edited party needs.
     int32_t PokemonOldSpace() const;
     int32_t PokemonNewSpace() const;
@@ -171,8 +191,17 @@ class TrainerEditor {
     // Re-reads the trainer list (no scan past the table) and selects trainer 000.
     Status ReloadTrainers();
 
+    // ---- the name fields
+    // True when `text` with its terminator fits a trainer's name field
+    // (kTrainerNameSize bytes), the rule of SetTrainerName.
+    static bool TrainerNameFits(std::u16string_view text);
+    // True when `text` with its terminator fits a class's name field
+    // (kClassNameSize bytes), the rule a save checks before renaming a class.
+    static bool ClassNameFits(std::u16string_view text);
+
     // ---- saving
-    // The bytes a save would write; refused while the alert is shown.
+    // The bytes a save would write; refused with Errc::RepointPending (and
+    // kRepointPendingMessage) while the alert is shown.
     Result<SavePlan> PlanSave() const;
     // Writes the plan into the ROM and updates the lists and the party
     // bookkeeping. When the file cannot be written nothing is written and
@@ -197,6 +226,11 @@ class TrainerEditor {
     void SetSelectionIfListed(int& selection, int index, size_t listSize);
     void DrawSprite(int32_t number);
     void ApplyShowSlotValues(int slot, int type);
+    // The rules that follow a change of a number box, whichever form changed it.
+    void SpriteChanged();
+    void AmountChanged();
+    void LevelChanged();
+    void AiValueChanged();
     // Takes the record, party and money table as the ROM now holds them as
     // what the editor read.
     void ReadBaselines(RomFile& file);

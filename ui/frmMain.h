@@ -151,8 +151,9 @@ class frmMain : public QMainWindow {
     void UpdateHistoryActions();
     void UpdateTitle();
     // True when the shown trainer's unsaved edits may go: there are none,
-    // or the user saved or discarded them. False on Cancel.
-    bool ConfirmUnsavedEdits();
+    // or the user saved or discarded them. False on Cancel. With a command
+    // named, the edits can only be discarded for it (or kept by Cancel).
+    bool ConfirmUnsavedEdits(const QString& discardingCommand = QString());
     void mnuUndo_Click() { StepHistory(true); }
     void mnuRedo_Click() { StepHistory(false); } // the attack boxes' "-" entry in Japanese ROMs
 

@@ -107,8 +107,9 @@ void frmMain::ShowRomAgain() {
 
 void frmMain::StepHistory(bool undo) {
     if (!m_document || !(undo ? m_document->CanUndo() : m_document->CanRedo())) return;
-    // The shown trainer is read again afterwards.
-    if (!ConfirmUnsavedEdits()) return;
+    // The shown trainer is read again afterwards. Saving first would only
+    // make the step to undo, so the edits can only go or stay.
+    if (!ConfirmUnsavedEdits(undo ? QStringLiteral("Undo") : QStringLiteral("Redo"))) return;
     auto step = [&] { return undo ? m_document->Undo() : m_document->Redo(); };
     m_document->SetBackupsEnabled(mnuKeepBackups->isChecked());
     Status done = step();
@@ -161,13 +162,18 @@ void frmMain::UpdateTitle() {
     setWindowModified(m_editor.HasUnsavedEdits());
 }
 
-bool frmMain::ConfirmUnsavedEdits() {
+bool frmMain::ConfirmUnsavedEdits(const QString& discardingCommand) {
     if (!m_document || !m_editor.HasRom() || !m_editor.HasUnsavedEdits()) return true;
     const int32_t index = m_editor.CurrentTrainerIndex;
     QString name = QString::fromStdString(HexPad(index, 3));
     const NameList& trainers = m_editor.Lists().Trainers;
     if (index >= 0 && static_cast<size_t>(index) < trainers.size())
         name += QLatin1Char(' ') + ToQString(trainers[static_cast<size_t>(index)]);
+    if (!discardingCommand.isEmpty())
+        return Ask(this,
+                   QStringLiteral("%1 discards the unsaved changes to %2.")
+                       .arg(discardingCommand, name),
+                   {Choice::Discard, Choice::Cancel}) == Choice::Discard;
     switch (Ask(this, QStringLiteral("Save changes to %1?").arg(name),
                 {Choice::Save, Choice::Discard, Choice::Cancel})) {
     case Choice::Save:

@@ -2,10 +2,13 @@
 // after selecting it: both read through the same editor core.
 #include "MainWindowFixture.h"
 
+#include "cli/Commands.h"
 #include "cli/TrainerJson.h"
 #include "trainer/TrainerEditor.h"
+#include "ui/frmRepoint.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -78,6 +81,62 @@ TEST_F(MainWindowTest, CliShowAgreesWithTheWindow) {
             }
         }
     }
+}
+
+// A trainer given a fourth member and moved: the window (edits, Repoint with
+// the suggested offset and the first fill byte, OK) and `tolvane-cli apply
+// --repoint` with the same values write the very same file.
+TEST_F(MainWindowTest, WindowAndApplyWriteTheSameBytesForTheSameMove) {
+    constexpr int kThreeMembers = 17; // three members of type 1, a party of its own
+    const QString windowRom = WriteRom("window.gba");
+    const QString cliRom = Dir.filePath("cli.gba");
+    ASSERT_TRUE(QFile::copy(windowRom, cliRom));
+    const auto before = ReadFileBytes(windowRom);
+
+    Open(windowRom);
+    auto* list = Get<QListView>("lstTrainers");
+    list->setCurrentIndex(list->model()->index(kThreeMembers, 0));
+    Get<QPushButton>("cmdSwitch")->click();
+    Type(Box("txtAmount"), "4");
+    Get<QScrollBar>("vsbPoke")->setValue(3);
+    Combo("cboSpecies")->setCurrentIndex(7);
+    Type(Box("txtLevel"), "30");
+    Type(Box("txtAIValue"), "20");
+    for (int a = 0; a < 4; ++a)
+        Combo(("cboAttack" + std::to_string(a)).c_str())->setCurrentIndex(a + 1);
+    QTest::mouseClick(Get<QPushButton>("cmdRepoint"), Qt::LeftButton);
+    auto* dialog = Window->findChild<frmRepoint*>();
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 400 && dialog->SearchPending(); ++i)
+        QTest::qWait(5);
+    const QString suggested = dialog->findChild<QLineEdit*>("txtSuggested")->text();
+    Type(dialog->findChild<QLineEdit*>("txtNewOffset"), suggested.rightJustified(6, u'0'));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    ASSERT_TRUE(Warnings.empty()) << Warnings.front().Text.toStdString();
+    ASSERT_NE(ReadFileBytes(windowRom), before);
+
+    auto opened = LoadRom(cliRom.toStdString());
+    ASSERT_TRUE(opened.ok());
+    TrainerEditor editor;
+    editor.Attach(std::move(*opened), DiskOpener(cliRom.toStdString()));
+    cli::Json trainer = cli::ShowTrainer(editor, kThreeMembers);
+    trainer["partyCount"] = 4;
+    trainer["party"].push_back(
+        cli::Json{{"species", 7}, {"level", 30}, {"ai", 20}, {"attacks", {1, 2, 3, 4}}});
+    const QString edits = Dir.filePath("edit.json");
+    QFile file(edits);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(cli::Json::array({trainer}).dump()));
+    file.close();
+    std::string args[] = {"tolvane-cli",       "apply",     cliRom.toStdString(),
+                          edits.toStdString(), "--repoint", "--no-backup"};
+    char* argv[std::size(args)];
+    for (size_t i = 0; i < std::size(args); ++i)
+        argv[i] = args[i].data();
+    ASSERT_EQ(cli::RunCommandLine(static_cast<int>(std::size(args)), argv), 0);
+
+    const auto byWindow = ReadFileBytes(windowRom), byCli = ReadFileBytes(cliRom);
+    EXPECT_EQ(byWindow, byCli) << Differences(byWindow, byCli);
 }
 
 } // namespace
