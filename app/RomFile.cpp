@@ -1,9 +1,11 @@
 #include "app/RomFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,7 +78,11 @@ Status RomFile::Write32(int64_t offset, uint32_t value) {
 
 Result<std::unique_ptr<DiskRomFile>> DiskRomFile::Open(const std::string& path, OpenMode mode) {
     const bool writable = mode == OpenMode::ReadWrite;
-    int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Opened without blocking: a FIFO or a device would otherwise wait in
+    // open() for a writer that never comes. Only a regular file is kept, and
+    // its reads block as usual afterwards.
+    int fd =
+        ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
         return MakeError(Errc::OpenFailed, "Cannot open " + path + ": " + std::strerror(err) + ".");
@@ -85,6 +91,12 @@ Result<std::unique_ptr<DiskRomFile>> DiskRomFile::Open(const std::string& path, 
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return MakeError(Errc::OpenFailed, "Cannot open " + path + ": not a regular file.");
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL);
+        flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return MakeError(Errc::OpenFailed, "Cannot open " + path + ": " + std::strerror(err) + ".");
     }
     auto file = std::unique_ptr<DiskRomFile>(new DiskRomFile(fd, path, writable));
     file->m_length = st.st_size;
@@ -167,6 +179,67 @@ bool FileExists(const std::string& path) {
     if (path.empty()) return false;
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+Status WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    auto failed = [&](const std::string& what, int err) {
+        return MakeError(Errc::WriteFailed,
+                         "Cannot write " + what + ": " + std::strerror(err) + ".");
+    };
+    // Through a link the file it names is replaced, not the link; what
+    // exists there must be a regular file (a FIFO or a device is no output).
+    fs::path target(path);
+    struct stat st {};
+    for (int hops = 0; hops < 40 && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+         ++hops) {
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return MakeError(Errc::OpenFailed, "Cannot write " + path + ": not a regular file.");
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+
+    // A new name beside the target, created exclusively with the usual
+    // permissions (the umask applies).
+    static std::atomic<unsigned> serial{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = (folder / ("." + target.filename().string() + ".tolvane-" +
+                          std::to_string(::getpid()) + "-" + std::to_string(serial++)))
+                   .string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return MakeError(Errc::OpenFailed,
+                             "Cannot write " + path + ": " + std::strerror(errno) + ".");
+    }
+    if (fd < 0) return failed(path, EEXIST);
+    size_t done = 0;
+    Status status;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            status = failed(path, n < 0 ? errno : EIO);
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (status && ::fsync(fd) != 0) status = failed(path, errno);
+    if (::close(fd) != 0 && status) status = failed(path, errno);
+    if (status && ::rename(temp.c_str(), target.c_str()) != 0) status = failed(path, errno);
+    if (!status) ::unlink(temp.c_str());
+    return status;
 }
 
 std::string GetExtension(const std::string& path) {

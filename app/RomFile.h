@@ -99,6 +99,13 @@ inline void PutU32(uint8_t* p, uint32_t v) {
 
 // True when `path` names an existing regular file.
 bool FileExists(const std::string& path);
+// True when both paths name one file (the same device and inode), also
+// through links.
+bool IsSameFile(const std::string& a, const std::string& b);
+// Writes a whole file the safe way: a temporary file beside it, flushed, then
+// renamed over it, so the path holds the old content or the new, never a part.
+// A path that names anything but a regular file (a FIFO, a device) is refused.
+Status WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 // The extension of `path` in lower case, or empty text; a '/' or '\' after the
 // last dot means there is none.
 std::string GetExtension(const std::string& path);

@@ -26,7 +26,68 @@ bool IsKey(std::span<const std::string_view> keys, const std::string& key) {
 }
 
 std::string Text(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return QuoteJson(value);
+}
+
+constexpr size_t kQuoteLength = 60;
+
+// The start of a value's JSON text, a little past `limit` characters at most.
+void AppendPrefix(std::string& out, const Json& value, size_t limit) {
+    if (out.size() > limit) return;
+    if (value.is_array() || value.is_object()) {
+        out += value.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (value.is_object()) {
+                AppendPrefix(out, Json(it.key()), limit);
+                out += ':';
+            }
+            AppendPrefix(out, *it, limit);
+        }
+        out += value.is_array() ? ']' : '}';
+        return;
+    }
+    if (value.is_string() && value.get_ref<const std::string&>().size() > limit) {
+        // Only as much of a long text as can be shown.
+        out += Json(value.get_ref<const std::string&>().substr(0, limit))
+                   .dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A text cut to `limit` bytes, not inside a UTF-8 sequence, marked as cut.
+std::string Shortened(std::string text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+    return text + "...";
+}
+
+// The keys of `object` that are not `keys`, quoted and listed: a few at
+// most, each cut short, and how many more there are.
+std::string UnknownKeys(const Json& object, std::span<const std::string_view> keys) {
+    constexpr size_t kListed = 10;
+    std::string listed;
+    size_t count = 0;
+    for (const auto& [key, value] : object.items()) {
+        if (IsKey(keys, key)) continue;
+        if (++count <= kListed) listed += (listed.empty() ? "" : ", ") + QuoteJson(Json(key));
+    }
+    if (count > kListed) listed += " and " + std::to_string(count - kListed) + " more";
+    return listed;
+}
+
+// The problems of a run: the first kListedProblems in words, the rest counted.
+void AddProblem(ApplyResult& result, std::string text) {
+    if (result.Problems.size() < kListedProblems)
+        result.Problems.push_back(std::move(text));
+    else
+        ++result.MoreProblems;
 }
 
 // Equality where a missing value (discarded) equals nothing, not even another
@@ -82,13 +143,13 @@ struct TrainerEdit {
 class EntryCheck {
   public:
     EntryCheck(const TrainerEditor& editor, const Json& entry, const Json& stored,
-               TrainerEdit& edit, std::vector<std::string>& problems)
+               TrainerEdit& edit, ApplyResult& problems)
         : m_editor(editor), m_entry(entry), m_stored(stored), m_edit(edit), m_problems(problems) {}
 
     void Run();
 
   private:
-    void Problem(const std::string& text) { m_problems.push_back(m_edit.Where + ": " + text); }
+    void Problem(const std::string& text) { AddProblem(m_problems, m_edit.Where + ": " + text); }
     void Change(const std::string& label, const std::string& pointer, const Json& before,
                 const Json& after) {
         m_edit.Changes.push_back(m_edit.Id + " " + label + ": " +
@@ -115,7 +176,7 @@ class EntryCheck {
     const Json& m_entry;
     const Json& m_stored;
     TrainerEdit& m_edit;
-    std::vector<std::string>& m_problems;
+    ApplyResult& m_problems;
 };
 
 std::optional<int64_t> EntryCheck::Number(const Json& value, const Json& before,
@@ -300,9 +361,7 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
         Problem(at + " must be an object, not " + Text(member));
         return;
     }
-    std::string unknown;
-    for (const auto& [key, value] : member.items())
-        if (!IsKey(kMemberKeys, key)) unknown += (unknown.empty() ? "\"" : ", \"") + key + "\"";
+    const std::string unknown = UnknownKeys(member, kMemberKeys);
     if (!unknown.empty()) Problem(at + " has unknown keys: " + unknown);
 
     const bool isNew = stored.is_discarded();
@@ -409,36 +468,114 @@ void EditTrainer(TrainerEditor& e, const TrainerEdit& edit) {
 
 // Loads a trainer as ShowTrainer does (the party slots beyond the trainer's
 // own members hold nothing from other trainers), without making its object.
-void LoadFresh(TrainerEditor& e, int32_t index) {
+Status LoadFresh(TrainerEditor& e, int32_t index) {
     e.CurrentParty = Party{};
     e.LoadTrainer(index);
+    return e.LastLoadError();
 }
 
 } // namespace
 
-bool ParseTrainerFile(const std::string& text, Json& out, std::string& error) {
-    std::vector<std::set<std::string>> keys;
-    std::set<std::string> twice;
-    const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start)
-            keys.emplace_back();
-        else if (event == Json::parse_event_t::object_end && !keys.empty())
-            keys.pop_back();
-        else if (event == Json::parse_event_t::key && !keys.empty() &&
-                 !keys.back().insert(parsed.get<std::string>()).second)
-            twice.insert(parsed.get<std::string>());
+std::string QuoteJson(const Json& value) {
+    std::string out;
+    AppendPrefix(out, value, kQuoteLength);
+    return Shortened(std::move(out), kQuoteLength);
+}
+
+Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved) {
+    TrainerEditor& e = session.Editor();
+    const std::string id = HexPad(e.CurrentTrainerIndex, 3);
+    const int32_t oldSpace = e.PokemonOldSpace(), newSpace = e.PokemonNewSpace();
+    const std::u16string oldOffset = e.View().PokemonOffset;
+    const int64_t start = std::min<int64_t>(ParseHex(oldOffset).value_or(0), INT32_MAX);
+    const auto target =
+        FindPartySpace(session.Staged(), static_cast<int32_t>(start), newSpace, moved);
+    if (!target)
+        return MakeError(Errc::RepointPending, id + ": " + kRepointPendingMessage +
+                                                   " (no free space for its " +
+                                                   std::to_string(newSpace) + " bytes was found)");
+    // The window's Repoint with its default fill byte: one policy for both.
+    std::u16string newOffset = HexText(*target);
+    if (newOffset.size() < 6) newOffset.insert(0, 6 - newOffset.size(), u'0');
+    if (auto s = RepointParty(e, oldOffset, newOffset, kDefaultRepointFill); !s) return s.error();
+    moved.push_back({*target, newSpace});
+    return id + " party moved from " + ToUtf8(oldOffset) + " to " + ToUtf8(HexText(*target)) +
+           " (" + std::to_string(newSpace) + " bytes; the old " + std::to_string(oldSpace) +
+           " bytes are filled where no other party uses them)";
+}
+
+namespace {
+
+// A first pass over the text that builds no values: it stops at nesting
+// deeper than kMaxJsonDepth and notes keys given twice in one object. (The
+// parser's own callback form costs time in proportion to the whole list at
+// the end of each object, so a long list would take quadratic time.)
+struct TextCheck {
+    std::vector<std::set<std::string>> Keys; // of each open object
+    std::set<std::string> Twice;
+    int Depth = 0;
+    bool TooDeep = false;
+    std::string Error;
+
+    bool Open() {
+        TooDeep = ++Depth > kMaxJsonDepth;
+        return !TooDeep;
+    }
+    bool start_object(std::size_t) {
+        Keys.emplace_back();
+        return Open();
+    }
+    bool end_object() {
+        Keys.pop_back();
+        --Depth;
         return true;
-    };
-    try {
-        out = Json::parse(text, watch);
-    } catch (const Json::exception& e) {
-        error = e.what();
+    }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_array() {
+        --Depth;
+        return true;
+    }
+    bool key(std::string& name) {
+        if (!Keys.back().insert(name).second) Twice.insert(Shortened(name, kQuoteLength));
+        return true;
+    }
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        // The parser's words quote the token it stopped at, which may be long.
+        Error = Shortened(e.what(), 200);
         return false;
     }
-    if (!twice.empty()) {
+};
+
+} // namespace
+
+bool ParseTrainerFile(const std::string& text, Json& out, std::string& error) {
+    TextCheck check;
+    if (!Json::sax_parse(text, &check)) {
+        error = check.TooDeep ? "values are nested more than " + std::to_string(kMaxJsonDepth) +
+                                    " levels deep; a trainer file needs five"
+                              : check.Error;
+        return false;
+    }
+    if (!check.Twice.empty()) {
         error = "a key is given twice in one object:";
-        for (const auto& key : twice)
-            error += " \"" + key + "\"";
+        size_t listed = 0;
+        for (const auto& key : check.Twice)
+            if (++listed <= kListedProblems) error += " \"" + key + "\"";
+        if (check.Twice.size() > kListedProblems)
+            error += " and " + std::to_string(check.Twice.size() - kListedProblems) + " more";
+        return false;
+    }
+    try {
+        out = Json::parse(text);
+    } catch (const Json::exception& e) {
+        error = Shortened(e.what(), 200);
         return false;
     }
     return true;
@@ -454,8 +591,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         return result;
     };
     if (!file.is_array()) {
-        result.Problems.push_back(
-            "the file must hold a list of trainer objects (as `dump` writes)");
+        AddProblem(result, "the file must hold a list of trainer objects (as `dump` writes)");
         return refuse(ApplyResult::Outcome::Invalid);
     }
 
@@ -468,30 +604,28 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         const Json& entry = file[n];
         std::string where = "entry " + std::to_string(n + 1);
         if (!entry.is_object()) {
-            result.Problems.push_back(where + ": must be a trainer object, not " + Text(entry));
+            AddProblem(result, where + ": must be a trainer object, not " + Text(entry));
             continue;
         }
-        std::string unknown;
-        for (const auto& [key, value] : entry.items())
-            if (!IsKey(kTrainerKeys, key))
-                unknown += (unknown.empty() ? "\"" : ", \"") + key + "\"";
+        const std::string unknown = UnknownKeys(entry, kTrainerKeys);
         // -1 stands for an index that is missing or no whole number.
         const int64_t index =
             entry.contains("index") ? WholeNumber(entry["index"]).value_or(-1) : -1;
         const bool listed = index >= 0 && index < trainers;
         if (!unknown.empty())
-            result.Problems.push_back(
+            AddProblem(
+                result,
                 where +
-                (listed ? " (trainer " + HexPad(static_cast<int32_t>(index), 3) + ")" : "") +
-                ": unknown keys: " + unknown);
+                    (listed ? " (trainer " + HexPad(static_cast<int32_t>(index), 3) + ")" : "") +
+                    ": unknown keys: " + unknown);
         if (!entry.contains("index")) {
-            result.Problems.push_back(where + ": index is required");
+            AddProblem(result, where + ": index is required");
             continue;
         }
         if (!listed) {
-            result.Problems.push_back(where + ": index " + Text(entry["index"]) +
-                                      " is not a trainer of this ROM (0 to " +
-                                      std::to_string(trainers - 1) + ", 000 to " + lastId + ")");
+            AddProblem(result, where + ": index " + Text(entry["index"]) +
+                                   " is not a trainer of this ROM (0 to " +
+                                   std::to_string(trainers - 1) + ", 000 to " + lastId + ")");
             continue;
         }
         TrainerEdit edit;
@@ -499,70 +633,72 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         edit.Id = HexPad(edit.Index, 3);
         edit.Where = where + " (trainer " + edit.Id + ")";
         if (const auto [it, fresh] = entryOfTrainer.emplace(edit.Index, n + 1); !fresh) {
-            result.Problems.push_back(edit.Where + ": the trainer is also given by entry " +
-                                      std::to_string(it->second));
+            AddProblem(result, edit.Where + ": the trainer is also given by entry " +
+                                   std::to_string(it->second));
             continue;
         }
-        const Json stored = ShowTrainer(e, edit.Index);
-        EntryCheck(e, entry, stored, edit, result.Problems).Run();
+        const auto stored = LoadTrainerJson(e, edit.Index);
+        if (!stored) {
+            AddProblem(result, edit.Where + ": " + stored.error().Description);
+            continue;
+        }
+        EntryCheck(e, entry, *stored, edit, result).Run();
         if (edit.Any()) edits.push_back(std::move(edit));
     }
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
 
     // ---- edit and save each changed trainer in the working copy
     std::vector<ByteRange> moved;
-    std::vector<std::string> refusals;
+    ApplyResult refusals;
     for (const TrainerEdit& edit : edits) {
-        LoadFresh(e, edit.Index);
+        if (auto s = LoadFresh(e, edit.Index); !s) {
+            AddProblem(result, edit.Where + ": " + s.error().Description);
+            continue;
+        }
         EditTrainer(e, edit);
         result.Changes.insert(result.Changes.end(), edit.Changes.begin(), edit.Changes.end());
         auto saved = e.Save();
         if (!saved && saved.error().Code == Errc::RepointPending) {
-            const int32_t oldSpace = e.PokemonOldSpace(), newSpace = e.PokemonNewSpace();
             if (!options.Repoint) {
-                refusals.push_back(edit.Id + ": " + kRepointPendingMessage + " (the party needs " +
-                                   std::to_string(newSpace) + " bytes and has " +
-                                   std::to_string(oldSpace) + "; --repoint moves it)");
+                AddProblem(refusals,
+                           edit.Id + ": " + kRepointPendingMessage + " (the party needs " +
+                               std::to_string(e.PokemonNewSpace()) + " bytes and has " +
+                               std::to_string(e.PokemonOldSpace()) + "; --repoint moves it)");
                 continue;
             }
-            const std::u16string oldOffset = e.View().PokemonOffset;
-            const int64_t start = std::min<int64_t>(ParseHex(oldOffset).value_or(0), INT32_MAX);
-            const auto target =
-                FindPartySpace(session.Staged(), static_cast<int32_t>(start), newSpace, moved);
-            if (!target) {
-                refusals.push_back(edit.Id + ": " + kRepointPendingMessage +
-                                   " (no free space for its " + std::to_string(newSpace) +
-                                   " bytes was found)");
+            auto report = RepointGrownParty(session, moved);
+            if (!report && report.error().Code == Errc::RepointPending) {
+                AddProblem(refusals, report.error().Description);
                 continue;
             }
-            // The window's Repoint with its default fill byte: one policy for both.
-            std::u16string newOffset = HexText(*target);
-            if (newOffset.size() < 6) newOffset.insert(0, 6 - newOffset.size(), u'0');
-            saved = RepointParty(e, oldOffset, newOffset, kDefaultRepointFill);
-            if (saved) {
-                moved.push_back({*target, newSpace});
-                result.Changes.push_back(edit.Id + " party moved from " + ToUtf8(oldOffset) +
-                                         " to " + ToUtf8(HexText(*target)) + " (" +
-                                         std::to_string(newSpace) + " bytes; the old " +
-                                         std::to_string(oldSpace) +
-                                         " bytes are filled where no other party uses them)");
+            if (report) {
+                result.Changes.push_back(*report);
+                saved = Status{};
+            } else {
+                saved = report.error();
             }
         }
         if (!saved) {
-            result.Problems.push_back(edit.Where + ": " + saved.error().Description);
+            AddProblem(result, edit.Where + ": " + saved.error().Description);
             continue;
         }
         ++result.TrainersSaved;
     }
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
-    if (!refusals.empty()) {
-        result.Problems = std::move(refusals);
+    if (!refusals.Problems.empty()) {
+        result.Problems = std::move(refusals.Problems);
+        result.MoreProblems = refusals.MoreProblems;
         return refuse(ApplyResult::Outcome::Refused);
     }
 
     // ---- read every changed field back: what the file asks for must be what the ROM now holds
     for (const TrainerEdit& edit : edits) {
-        const Json now = ShowTrainer(e, edit.Index);
+        const auto read = LoadTrainerJson(e, edit.Index);
+        if (!read) {
+            AddProblem(result, edit.Where + ": " + read.error().Description);
+            continue;
+        }
+        const Json& now = *read;
         for (const Expectation& x : edit.Expected) {
             Json actual = now.contains(x.Pointer) ? now[x.Pointer] : Json(Json::value_t::discarded);
             if (x.Label == "className") {
@@ -573,11 +709,11 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
                 if (session.Staged().Read(at, field)) actual = ToUtf8(DecodeText(field, false));
             }
             if (!Same(actual, x.Value))
-                result.Problems.push_back(edit.Where + ": " + x.Label + " would read " +
-                                          (actual.is_discarded() ? "nothing" : Text(actual)) +
-                                          " after saving, not " + Text(x.Value) +
-                                          " (another entry changes the same bytes, or the value "
-                                          "cannot be stored as given)");
+                AddProblem(result, edit.Where + ": " + x.Label + " would read " +
+                                       (actual.is_discarded() ? "nothing" : Text(actual)) +
+                                       " after saving, not " + Text(x.Value) +
+                                       " (another entry changes the same bytes, or the value "
+                                       "cannot be stored as given)");
         }
     }
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);

@@ -24,13 +24,34 @@ struct ApplyResult {
         Refused, // a save was refused (a party outgrew its bytes): Problems says which
     };
     Outcome Result = Outcome::Applied;
-    std::vector<std::string> Changes;  // one line per changed field, and one per moved party
-    std::vector<std::string> Problems; // every reason the file was not applied
+    std::vector<std::string> Changes; // one line per changed field, and one per moved party
+    // The reasons the file was not applied: the first kListedProblems, and
+    // how many more there were.
+    std::vector<std::string> Problems;
+    size_t MoreProblems = 0;
     int TrainersSaved = 0;
 };
 
+inline constexpr size_t kListedProblems = 100;
+// Nesting deeper than a trainer file has (a list of trainers, their party,
+// a member, its attacks) is refused by the parser long before this.
+inline constexpr int kMaxJsonDepth = 32;
+
+// A value as a message quotes it: its JSON text, cut after a short prefix.
+std::string QuoteJson(const Json& value);
+
+// Moves the party of the editor's trainer, which outgrew its bytes, as the
+// window's Repoint dialog does (to the free space it suggests, old bytes
+// filled with its first fill byte except where another party lies) and saves
+// the trainer, all in the session's working copy. `moved` holds the parties
+// moved earlier in the same run (no two go to one place) and gains this one.
+// Returns the line that reports the move; Errc::RepointPending when no free
+// space was found.
+Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved);
+
 // Parses the text of a trainer file. A key given twice in one object is
-// refused (which of the two would count is not obvious). Returns false with
+// refused (which of the two would count is not obvious), and so is nesting
+// deeper than kMaxJsonDepth. Returns false with
 // `error` set when the text is no such JSON.
 bool ParseTrainerFile(const std::string& text, Json& out, std::string& error);
 

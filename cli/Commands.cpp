@@ -53,31 +53,14 @@ std::string PrintableTitle(const std::string& title) {
     return out;
 }
 
-Status WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int err = errno;
-        return MakeError(Errc::OpenFailed,
-                         "Cannot write " + path + ": " + std::strerror(err) + ".");
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = errno;
-            ::close(fd);
-            return MakeError(Errc::WriteFailed,
-                             "Cannot write " + path + ": " + std::strerror(err) + ".");
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        return MakeError(Errc::WriteFailed,
-                         "Cannot write " + path + ": " + std::strerror(err) + ".");
-    }
-    return {};
+// Writes an output file whole (a temporary file renamed over it); the ROM
+// itself, under any name, is never an output.
+Status WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
+                   const std::string& rom = {}) {
+    if (!rom.empty() && IsSameFile(path, rom))
+        return MakeError(Errc::InvalidArgument,
+                         "Cannot write " + path + ": it is the ROM " + rom + " itself.");
+    return WriteFileAtomically(path, bytes);
 }
 
 Result<std::string> ReadTextFile(const std::string& path) {
@@ -200,24 +183,24 @@ int Show(const std::string& path, const std::string& indexText, bool json) {
     if (!session) return kExitUnusable;
     const auto index = TrainerArgument(indexText, session->Editor());
     if (!index) return kExitUsage;
-    const Json trainer = ShowTrainer(session->Editor(), *index);
-    Out(json ? Dump(trainer) : TrainerText(session->Editor(), trainer));
+    const auto trainer = LoadTrainerJson(session->Editor(), *index);
+    if (!trainer) {
+        Fail(trainer.error().Description);
+        return kExitUnusable;
+    }
+    Out(json ? Dump(*trainer) : TrainerText(session->Editor(), *trainer));
     return kExitOk;
 }
 
 int DumpAll(const std::string& path) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
-    TrainerEditor& editor = session->Editor();
-    // Written trainer by trainer: the same text as one array formatted whole.
-    std::string out = "[";
-    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
-    for (int32_t i = 0; i < count; ++i) {
-        out += i ? ",\n  " : "\n  ";
-        out += FormatJson(ShowTrainer(editor, i), 2);
+    const auto text = DumpText(session->Editor());
+    if (!text) {
+        Fail(text.error().Description);
+        return kExitUnusable;
     }
-    out += count ? "\n]\n" : "]\n";
-    Out(out);
+    Out(*text);
     return kExitOk;
 }
 
@@ -250,9 +233,13 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
 
     const ApplyResult result = ApplyTrainerFile(*session, file, ApplyOptions{repoint});
     if (result.Result != ApplyResult::Outcome::Applied) {
-        Fail(filePath + " was not applied; nothing was written:");
+        std::string text = filePath + " was not applied; nothing was written:\n";
         for (const auto& problem : result.Problems)
-            Fail("  " + problem);
+            text += "  " + problem + '\n';
+        if (result.MoreProblems)
+            text += "  ... and " + std::to_string(result.MoreProblems) + " more problem" +
+                    (result.MoreProblems == 1 ? "" : "s") + ".\n";
+        std::fwrite(text.data(), 1, text.size(), stderr);
         return result.Result == ApplyResult::Outcome::Refused ? kExitRefused : kExitUnusable;
     }
     std::string out;
@@ -265,10 +252,8 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
         Out(out);
         return kExitOk;
     }
-    if (!CommitSession(*session, "Apply " + filePath, backup)) {
-        Out(out);
-        return kExitUnusable;
-    }
+    // The change list names what was written: nothing, when the commit failed.
+    if (!CommitSession(*session, "Apply " + filePath, backup)) return kExitUnusable;
     out += result.TrainersSaved == 0 ? std::string("No changes; nothing was written.\n")
                                      : trainers + " saved.\n";
     Out(out);
@@ -281,7 +266,11 @@ int Export(const std::string& path, const std::string& indexText, const std::str
     const auto index = TrainerArgument(indexText, session->Editor());
     if (!index) return kExitUsage;
     session->Editor().LoadTrainer(*index);
-    if (auto s = WriteTrainerDataFile(out, ExportTrainerData(session->Editor())); !s) {
+    if (const Status& read = session->Editor().LastLoadError(); !read) {
+        Fail("Trainer " + HexPad(*index, 3) + " cannot be read. " + read.error().Description);
+        return kExitUnusable;
+    }
+    if (auto s = WriteOutput(out, ExportTrainerData(session->Editor()), path); !s) {
         Fail(s.error().Description);
         return kExitUnusable;
     }
@@ -289,7 +278,7 @@ int Export(const std::string& path, const std::string& indexText, const std::str
 }
 
 int Import(const std::string& path, const std::string& indexText, const std::string& in,
-           bool backup) {
+           bool repoint, bool backup) {
     auto session = OpenRom(path, RomSession::Mode::Edit);
     if (!session) return kExitUnusable;
     const auto index = TrainerArgument(indexText, session->Editor());
@@ -301,12 +290,33 @@ int Import(const std::string& path, const std::string& indexText, const std::str
     }
     TrainerEditor& editor = session->Editor();
     editor.LoadTrainer(*index);
-    ImportTrainerData(editor, *bytes);
-    if (auto s = editor.Save(); !s) {
-        Fail(s.error().Description);
-        return s.error().Code == Errc::RepointPending ? kExitRefused : kExitUnusable;
+    if (const Status& read = editor.LastLoadError(); !read) {
+        Fail("Trainer " + HexPad(*index, 3) + " cannot be read. " + read.error().Description);
+        return kExitUnusable;
+    }
+    if (auto s = ImportTrainerData(editor, *bytes); !s) {
+        Fail(in + ": " + s.error().Description);
+        return kExitUnusable;
+    }
+    editor.MarkImported();
+    std::string moved;
+    auto saved = editor.Save();
+    if (!saved && saved.error().Code == Errc::RepointPending && repoint) {
+        std::vector<ByteRange> taken;
+        auto report = RepointGrownParty(*session, taken);
+        if (report) {
+            moved = *report + '\n';
+            saved = Status{};
+        } else {
+            saved = report.error();
+        }
+    }
+    if (!saved) {
+        Fail(saved.error().Description);
+        return saved.error().Code == Errc::RepointPending ? kExitRefused : kExitUnusable;
     }
     if (!CommitSession(*session, "Import", backup)) return kExitUnusable;
+    Out(moved);
     return kExitOk;
 }
 
@@ -338,7 +348,7 @@ int Sprite(const std::string& path, int sprite, const std::string& out) {
         Fail(png.error().Description);
         return kExitUnusable;
     }
-    if (auto s = WriteWholeFile(out, *png); !s) {
+    if (auto s = WriteOutput(out, *png, path); !s) {
         Fail(s.error().Description);
         return kExitUnusable;
     }
@@ -349,11 +359,16 @@ int SampleRom(const std::string& path, const std::string& code, int version) {
     samples::SampleOptions options;
     options.Code = code;
     options.Version = static_cast<uint8_t>(version);
-    if (auto s = samples::WriteSampleRom(path, options); !s) {
-        Fail(s.error().Description);
+    auto bytes = samples::BuildSampleRom(options);
+    if (!bytes) {
+        Fail(bytes.error().Description);
         const bool badArgument =
-            s.error().Code == Errc::NotSupported || s.error().Code == Errc::InvalidArgument;
+            bytes.error().Code == Errc::NotSupported || bytes.error().Code == Errc::InvalidArgument;
         return badArgument ? kExitUsage : kExitUnusable;
+    }
+    if (auto s = WriteOutput(path, *bytes); !s) {
+        Fail(s.error().Description);
+        return kExitUnusable;
     }
     return kExitOk;
 }
@@ -416,6 +431,8 @@ int RunCommandLine(int argc, char** argv) {
     romArgument(importCommand);
     indexArgument(importCommand);
     importCommand->add_option("IN", file, "trainer data file to read")->required();
+    importCommand->add_flag("--repoint", repoint,
+                            "move a party that outgrew its bytes to the suggested free space");
     importCommand->add_flag("--no-backup", noBackup, "keep no backup of the ROM before writing it");
 
     auto* spriteCommand = app.add_subcommand("sprite", "Write a trainer sprite as a 64x64 PNG");
@@ -429,6 +446,8 @@ int RunCommandLine(int argc, char** argv) {
     sample->add_option("--code", code, "game code and region letter")->capture_default_str();
     sample->add_option("--version", version, "software version byte")->check(CLI::Range(0, 255));
 
+    // One version for the tool and the window: the project's.
+    app.set_version_flag("--version", std::string("tolvane-cli ") + TOLVANE_VERSION);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -440,7 +459,7 @@ int RunCommandLine(int argc, char** argv) {
     if (*dump) return DumpAll(rom);
     if (*apply) return Apply(rom, file, dryRun, repoint, !noBackup);
     if (*exportCommand) return Export(rom, index, out);
-    if (*importCommand) return Import(rom, index, file, !noBackup);
+    if (*importCommand) return Import(rom, index, file, repoint, !noBackup);
     if (*spriteCommand) return Sprite(rom, sprite, out);
     if (*sample) return SampleRom(out, code, version);
     return kExitUsage;

@@ -55,8 +55,22 @@ std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode,
     return session;
 }
 
+std::unique_ptr<RomSession> RomSession::Stage(std::shared_ptr<RomFile> base, OpenedRom opened) {
+    std::unique_ptr<RomSession> session(new RomSession());
+    session->m_path = opened.Rom.LoadedFile;
+    session->m_base = std::move(base);
+    session->m_staged = std::make_shared<ChangeBuilder>(*session->m_base);
+    std::shared_ptr<ChangeBuilder> staged = session->m_staged;
+    session->m_editor.Attach(std::move(opened),
+                             [staged](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+                                 return std::shared_ptr<RomFile>(staged);
+                             });
+    return session;
+}
+
 Status RomSession::Commit(const std::string& label, bool backup) {
     if (!m_staged) return {};
+    if (!m_document) return MakeError(Errc::InvalidArgument, "There is no file to commit to.");
     m_document->SetBackupsEnabled(backup);
     return m_document->Commit(m_staged->Finish(label));
 }

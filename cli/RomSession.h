@@ -25,10 +25,14 @@ class RomSession {
     enum class Mode { Read, Edit };
     // Opens the file, identifies it and reads its tables (the editor's open pass).
     static std::unique_ptr<RomSession> Open(const std::string& path, Mode mode, RomError& error);
+    // An editing session over a file held elsewhere (an image in memory, for
+    // tests and fuzzing) whose open pass is done: it stages as an opened one
+    // does, and has no document to commit to.
+    static std::unique_ptr<RomSession> Stage(std::shared_ptr<RomFile> base, OpenedRom opened);
 
     TrainerEditor& Editor() { return m_editor; }
     const std::string& Path() const { return m_path; }
-    RomDocument& Document() { return *m_document; }
+    RomDocument& Document() { return *m_document; } // Open's sessions only
     // The staged change (Edit mode only).
     ChangeBuilder& Staged() { return *m_staged; }
     bool HasChanges() const { return m_staged && m_staged->HasChanges(); }
@@ -40,6 +44,7 @@ class RomSession {
     RomSession() = default;
     std::string m_path;
     std::unique_ptr<RomDocument> m_document;
+    std::shared_ptr<RomFile> m_base; // a session made by Stage
     std::shared_ptr<ChangeBuilder> m_staged;
     TrainerEditor m_editor;
 };

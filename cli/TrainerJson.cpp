@@ -116,6 +116,28 @@ Json ShowTrainer(TrainerEditor& editor, int32_t index) {
     return TrainerJson(editor, index);
 }
 
+Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index) {
+    Json trainer = ShowTrainer(editor, index);
+    if (const Status& read = editor.LastLoadError(); !read)
+        return MakeError(read.error().Code, "Trainer " + HexPad(index, 3) + " cannot be read. " +
+                                                read.error().Description);
+    return trainer;
+}
+
+Result<std::string> DumpText(TrainerEditor& editor) {
+    // Written trainer by trainer: the same text as one array formatted whole.
+    std::string out = "[";
+    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
+    for (int32_t i = 0; i < count; ++i) {
+        auto trainer = LoadTrainerJson(editor, i);
+        if (!trainer) return trainer.error();
+        out += i ? ",\n  " : "\n  ";
+        out += FormatJson(*trainer, 2);
+    }
+    out += count ? "\n]\n" : "]\n";
+    return out;
+}
+
 std::optional<int32_t> ParseTrainerIndex(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.remove_prefix(2);

@@ -31,6 +31,12 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index);
 // Selects trainer `index` in a window that has just opened the ROM (the party
 // slots hold nothing from other trainers) and returns its object.
 Json ShowTrainer(TrainerEditor& editor, int32_t index);
+// ShowTrainer, or why the trainer could not be read (then no object: the
+// editor holds nothing worth showing).
+Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index);
+// The text `dump` prints: every trainer of the list as one JSON array, or the
+// first read error.
+Result<std::string> DumpText(TrainerEditor& editor);
 
 // The members `TrainerJson` lists for a trainer: none for a party type above 3
 // or a party pointer that is not a ROM pointer, else the count (at most six).

@@ -4,9 +4,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace tolvane {
 
@@ -62,27 +60,60 @@ std::vector<uint8_t> ExportTrainerData(const TrainerEditor& editor) {
     return bytes;
 }
 
-void ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) {
-    // A short file reads as if padded with zeros.
-    std::vector<uint8_t> data(bytes.begin(), bytes.end());
-    const auto byteAt = [&](size_t i) -> uint8_t { return i < data.size() ? data[i] : 0; };
-    std::array<uint8_t, kTrainerDataHeaderSize> head{};
-    for (size_t i = 0; i < head.size(); ++i)
-        head[i] = byteAt(i);
+Status CheckTrainerData(const TrainerEditor& editor, std::span<const uint8_t> bytes) {
+    auto refuse = [&](const std::string& why) {
+        return MakeError(Errc::InvalidArgument, "This is no valid trainer file: " + why + ".");
+    };
+    const std::string size = std::to_string(bytes.size()) + " bytes";
+    if (bytes.size() < kTrainerDataHeaderSize)
+        return refuse("it has " + size + ", and a trainer file has at least " +
+                      std::to_string(kTrainerDataHeaderSize));
     TrainerRecord record(false);
-    std::copy_n(head.begin(), kTrainerSize, record.Bytes().begin());
+    std::copy_n(bytes.begin(), kTrainerSize, record.Bytes().begin());
+    const int type = record.PartyType();
+    const int64_t count = static_cast<int32_t>(record.PartyCount());
+    if (!IsKnownPartyType(type))
+        return refuse("its party type is " + std::to_string(type) + ", not 0 to 3");
+    if (count < 0 || count > kMaxPartySlots)
+        return refuse("its party count is " + std::to_string(count) + ", not 0 to " +
+                      std::to_string(kMaxPartySlots));
+    const size_t expected =
+        kTrainerDataHeaderSize + static_cast<size_t>(EntrySize(type)) * static_cast<size_t>(count);
+    if (bytes.size() != expected)
+        return refuse("it has " + size + ", but a trainer file of party type " +
+                      std::to_string(type) + " with " + std::to_string(count) +
+                      (count == 1 ? " member has " : " members has ") + std::to_string(expected));
+    const RomLists& lists = editor.Lists();
+    if (record.TrainerClass() >= lists.Classes.size())
+        return refuse("its class " + std::to_string(record.TrainerClass()) +
+                      " is not in this ROM's class list (0 to " +
+                      std::to_string(static_cast<int64_t>(lists.Classes.size()) - 1) + ")");
+    for (int i = 0; i < 4; ++i)
+        if (record.Item(i) >= lists.Items.size())
+            return refuse("its item " + std::to_string(i + 1) + " is " +
+                          std::to_string(record.Item(i)) + ", not in this ROM's item list (0 to " +
+                          std::to_string(static_cast<int64_t>(lists.Items.size()) - 1) + ")");
+    if (record.Sprite() > editor.Rom().Profile.MaxSprite)
+        return refuse("its sprite " + std::to_string(record.Sprite()) +
+                      " is not one of this ROM's sprites (0 to " +
+                      std::to_string(editor.Rom().Profile.MaxSprite) + ")");
+    return {};
+}
+
+Status ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) {
+    if (auto s = CheckTrainerData(editor, bytes); !s) return s;
+    TrainerRecord record(false);
+    std::copy_n(bytes.begin(), kTrainerSize, record.Bytes().begin());
+    const auto head = bytes.first(kTrainerDataHeaderSize);
     const bool jp = editor.Rom().IsJapanese();
 
     const int type = record.PartyType();
-    const int members = IsKnownPartyType(type) ? PartyMembersToTransfer(record.PartyCount()) : 0;
+    const int members = PartyMembersToTransfer(record.PartyCount());
     const size_t entry = static_cast<size_t>(EntrySize(type));
     const auto readMembers = [&] {
-        for (int m = 0; m < members; ++m) {
-            uint8_t member[16] = {};
-            for (size_t k = 0; k < entry; ++k)
-                member[k] = byteAt(kTrainerDataHeaderSize + entry * static_cast<size_t>(m) + k);
-            DecodePartyEntry(member, type, editor.CurrentParty[static_cast<size_t>(m)]);
-        }
+        for (int m = 0; m < members; ++m)
+            DecodePartyEntry(bytes.data() + kTrainerDataHeaderSize + entry * static_cast<size_t>(m),
+                             type, editor.CurrentParty[static_cast<size_t>(m)]);
     };
     readMembers();
 
@@ -94,8 +125,7 @@ void ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) {
     editor.SetSprite(DecimalText(record.Sprite()));
     if (!jp) {
         editor.SetTrainerName(DecodeText(record.Name(), false));
-        editor.SetClassText(
-            DecodeText(std::span<const uint8_t>(head).subspan(41, kClassNameSize), false));
+        editor.SetClassText(DecodeText(head.subspan(41, kClassNameSize), false));
     }
     for (int i = 0; i < 4; ++i)
         editor.SelectItem(i, record.Item(i));
@@ -103,12 +133,14 @@ void ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) {
     editor.SetUnknown(DecimalText(static_cast<int32_t>(record.Unknown())));
     editor.SetAmount(DecimalText(record.PartyCount()));
     editor.SetMoneyRate(DecimalText(head[40]));
-    const int32_t pointer = record.PartyPointer();
-    editor.SetPokemonOffset(IsRomPointer(pointer) ? HexText(*PointerToOffset(pointer)) : u"0");
+    // The party address stays the trainer's own: the file's names where the
+    // exported trainer's party lay, which in this ROM is another trainer's
+    // party or unrelated bytes.
     // Showing a slot of a trainer that had no party clears that slot; the
     // imported members are the file's, so they are put back as read.
     readMembers();
     editor.UpdatePrizeMoney();
+    return {};
 }
 
 std::string DefaultExportName(std::u16string_view trainerName, int32_t index) {
@@ -122,17 +154,7 @@ std::string DefaultExportName(std::u16string_view trainerName, int32_t index) {
 }
 
 Status WriteTrainerDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        const int err = errno;
-        return MakeError(Errc::OpenFailed,
-                         "Cannot write " + path + ": " + std::strerror(err) + ".");
-    }
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) return MakeError(Errc::WriteFailed, "Cannot write " + path + ".");
-    return {};
+    return WriteFileAtomically(path, bytes);
 }
 
 Result<std::vector<uint8_t>> ReadTrainerDataFile(const std::string& path) {

@@ -17,15 +17,22 @@ inline constexpr char kTrainerDataFilter[] = "Tolvane Data (*.tvd)|*.tvd|";
 
 // The file's bytes, taken from the editor's fields as they stand.
 std::vector<uint8_t> ExportTrainerData(const TrainerEditor& editor);
-// Sets the editor's fields from a file's bytes, through the editor's rules;
-// writes nothing to the ROM. Bytes missing at the end of a short file read as
-// 0; at most six members are read; a party type above 3 reads no members.
-void ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes);
+// Why `bytes` are no trainer file for the editor's ROM, or success. A valid
+// file has party type 0 to 3, party count 0 to 6, exactly 54 bytes plus the
+// count's members of its type, and a class, items and sprite the ROM lists.
+Status CheckTrainerData(const TrainerEditor& editor, std::span<const uint8_t> bytes);
+// Sets the editor's fields from a valid file's bytes, through the editor's
+// rules; writes nothing to the ROM. The trainer keeps its own party address
+// (the file's is where the exported trainer's party was, in its own ROM); a
+// party that needs more bytes than the stored one shows the repoint alert.
+// A file CheckTrainerData refuses changes nothing and is refused the same way.
+Status ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes);
 
 // The proposed file name: trainer name, "_", three hexadecimal digits, ".tvd",
 // with characters a file name cannot hold replaced by "_".
 std::string DefaultExportName(std::u16string_view trainerName, int32_t index);
 
+// Writes the file whole or not at all (a temporary file renamed over it).
 Status WriteTrainerDataFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // Reads a whole trainer data file (refused past 64 KiB: no such file is that large).
 Result<std::vector<uint8_t>> ReadTrainerDataFile(const std::string& path);

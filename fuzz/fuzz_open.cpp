@@ -1,6 +1,7 @@
 // The open pass and the trainer editor on arbitrary ROM bytes: identify,
 // follow pointers anywhere, list names and trainers, load and save trainers.
 // Nothing may crash, hang, or touch memory outside its buffers.
+#include "FuzzRom.h"
 #include "app/LoadedRom.h"
 #include "app/Pointers.h"
 #include "trainer/TrainerEditor.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using namespace tolvane;
+using tolvane::fuzzing::CheckChange;
 
 const char* const kCodes[] = {"BPRE", "BPGE", "BPRJ", "BPEE", "BPEJ",
                               "AXVE", "AXPJ", "AXVD", "BPRS", "BPED"};
@@ -32,14 +34,25 @@ void Exercise(std::vector<uint8_t> bytes) {
     editor.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
         return std::shared_ptr<RomFile>(file);
     });
+    // The document's commit on an in-memory file: the change must lie inside
+    // the file and replace the bytes it was made from; then it is written.
+    const int64_t length = file->Length();
+    editor.SetCommitter([file](RomChange change) -> Status {
+        CheckChange(*file, change);
+        for (const RomWrite& w : change.Writes)
+            if (auto s = file->Write(w.Offset, w.After); !s) return s;
+        return {};
+    });
     for (int32_t i = 0; i < std::min(trainers, 3); ++i) {
         editor.LoadTrainer(i);
+        if (!editor.LastLoadError()) std::abort(); // reads from memory never fail
         for (int s = 0; s < 6; ++s)
             editor.MoveSlot(s);
         editor.SelectAttackType((i + 1) % 4);
         editor.SetAmount(u"1");
         editor.SetLevel(u"50");
         (void)editor.Save();
+        if (file->Length() != length) std::abort(); // nothing grows the file
     }
     (void)editor.ReloadTrainers();
 }

@@ -3,6 +3,7 @@
 #include "app/LoadedRom.h"
 #include "app/Pointers.h"
 #include "cli/RomSession.h"
+#include "cli/TrainerJson.h"
 #include "exchange/TrainerData.h"
 #include "samples/SampleRom.h"
 #include "space/FreeSpace.h"
@@ -932,6 +933,7 @@ TEST_F(CliTest, AnotherProgramsLockRefusesTheCommit) {
         EXPECT_EQ(run.Code, 2);
         EXPECT_NE(run.Err.find("Another program is saving " + rom), std::string::npos) << run.Err;
         EXPECT_NE(run.Err.find("Nothing was written."), std::string::npos) << run.Err;
+        EXPECT_TRUE(run.Out.empty()) << run.Out; // no list of changes that were not made
         EXPECT_EQ(ReadBytes(rom), before);
         EXPECT_TRUE(Backups(m_dir).empty());
     }
@@ -953,10 +955,15 @@ TEST_F(CliTest, ExportImportRoundTrip) {
     const Outcome imported = Cli({"import", rom, "7", joe});
     ASSERT_EQ(imported.Code, 0) << imported.Err;
     ASSERT_EQ(Cli({"export", rom, "7", Path("again.tvd").string()}).Code, 0);
-    EXPECT_EQ(ReadBytes(Path("again.tvd")), file);
+    // The same file, but for the party address: trainer 007 keeps its own.
+    auto expected = file;
+    PutU32(&expected[36], static_cast<uint32_t>(0x08000000 + m_layout.PartyOffsets[7]));
+    EXPECT_EQ(ReadBytes(Path("again.tvd")), expected);
     const auto after = ReadBytes(rom);
     for (size_t at : ChangedOffsets(before, after))
-        EXPECT_LT(at - static_cast<size_t>(RecordOffset(7)), 40u) << at;
+        EXPECT_TRUE(at - static_cast<size_t>(RecordOffset(7)) < 40u ||
+                    at - static_cast<size_t>(m_layout.PartyOffsets[7]) < 32u)
+            << at;
 
     // Into a trainer without a party: the save is refused and nothing changes.
     const Outcome refused = Cli({"import", rom, "0", joe});
@@ -1039,6 +1046,325 @@ TEST_F(CliTest, SampleRomIsTheBuildersImage) {
     EXPECT_EQ(ReadBytes(out), *samples::BuildSampleRom(options));
     const Outcome run = Cli({"sample-rom", Path("no/such/folder/x.gba").string()});
     EXPECT_EQ(run.Code, 2);
+}
+
+// ---- hostile input and failing reads: nothing grows, hangs or reports success wrongly
+
+void PatchU32(const std::string& path, int64_t at, uint32_t value) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    uint8_t bytes[4];
+    PutU32(bytes, value);
+    file.seekp(at);
+    file.write(reinterpret_cast<const char*>(bytes), 4);
+}
+
+TEST_F(CliTest, PointersPastTheEndOfTheFileAreRefusedAndWriteNothing) {
+    struct Case {
+        const char* Name;
+        bool Table;     // the pointer is the profile's (else Joe's party pointer)
+        int32_t Where;  // the profile's pointer location, when Table
+        uint32_t Value; // the pointer
+        const char* Field;
+        const char* Message;
+    };
+    samples::SampleLayout layout;
+    (void)samples::BuildSampleRom({}, &layout);
+    const Case cases[] = {
+        {"money table", true, layout.Profile.MoneyPointer, 0x7FFFFFF0, "/moneyRate",
+         "the money table pointer 0x7FFFFFF0 (offset 0x77FFFFF0) puts 4"},
+        {"trainer table", true, layout.Profile.TrainerPointer, 0x09FFFFF0, "/music",
+         "the trainer table pointer 0x09FFFFF0 (offset 0x1FFFFF0) puts 40 bytes at offset "
+         "0x2000018, past the end of the file (0x400000)"},
+        {"party", false, 0, 0x09FFFFF0, "/party/0/level",
+         "the party pointer 0x09FFFFF0 (offset 0x1FFFFF0) puts 32 bytes at offset 0x1FFFFF0, "
+         "past the end of the file (0x400000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string rom = Sample();
+        const std::string joe = Path("joe.tvd").string();
+        ASSERT_EQ(Cli({"export", rom, "1", joe}).Code, 0);
+        PatchU32(rom, c.Table ? c.Where : RecordOffset(st::kJoe) + 36, c.Value);
+        Json dump = DumpJson(rom);
+        Json& field = dump[st::kJoe][Json::json_pointer(c.Field)];
+        field = field.get<int>() + 1;
+        const auto before = ReadBytes(rom);
+        std::vector<std::vector<std::string>> runs = {{}, {"--dry-run"}, {"--repoint"}};
+        for (const auto& options : runs) {
+            const Outcome run = Apply(rom, dump, options);
+            EXPECT_EQ(run.Code, 2) << run.Out;
+            EXPECT_NE(run.Err.find("Cannot save trainer 001: " + std::string(c.Message)),
+                      std::string::npos)
+                << run.Err;
+            EXPECT_TRUE(run.Out.empty()) << run.Out;
+            EXPECT_EQ(ReadBytes(rom), before);
+        }
+        if (!c.Table) {
+            // A file imported into that trainer goes where its party pointer leads.
+            const Outcome run = Cli({"import", rom, "1", joe});
+            EXPECT_EQ(run.Code, 2);
+            EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+            EXPECT_EQ(ReadBytes(rom), before);
+        }
+    }
+}
+
+TEST_F(CliTest, ImportRefusesFilesThatAreNoTrainerFiles) {
+    const std::string rom = Sample();
+    ASSERT_EQ(Cli({"export", rom, "1", Path("joe.tvd").string()}).Code, 0);
+    const auto joe = ReadBytes(Path("joe.tvd"));
+    std::string noise(64 * 1024, '\0');
+    uint32_t seed = 99;
+    for (char& c : noise)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    auto classBeyond = joe;
+    classBeyond[1] = 250;
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "it has 0 bytes, and a trainer file has at least 54"},
+        {std::string(joe.begin(), joe.begin() + 54),
+         "it has 54 bytes, but a trainer file of party type 3 with 2 members has 86"},
+        {noise, "This is no valid trainer file"},
+        {std::string(classBeyond.begin(), classBeyond.end()), "its class 250 is not in"},
+    };
+    const auto before = ReadBytes(rom);
+    for (const auto& [bytes, message] : cases) {
+        SCOPED_TRACE(message);
+        WriteText(Path("bad.tvd"), bytes);
+        const Outcome run = Cli({"import", rom, "7", Path("bad.tvd").string()});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_NE(run.Err.find(Path("bad.tvd").string() + ": This is no valid trainer file: "),
+                  std::string::npos)
+            << run.Err;
+        EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+}
+
+TEST_F(CliTest, ImportKeepsTheTargetsPartyAddress) {
+    const std::string rom = Sample();
+    const std::string joe = Path("joe.tvd").string();
+    ASSERT_EQ(Cli({"export", rom, "1", joe}).Code, 0);
+    // The file's party address leads to the ROM's header: it is not followed.
+    auto file = ReadBytes(joe);
+    PutU32(&file[36], 0x08000000);
+    WriteText(joe, std::string(file.begin(), file.end()));
+    const auto original = ReadBytes(rom);
+    struct Case {
+        int Trainer;
+        std::vector<std::string> Options;
+        int Code;
+        const char* Message; // on stdout for 0, stderr otherwise
+    };
+    const Case cases[] = {
+        {st::kFullParty, {}, 0, ""},
+        {st::kSharedA, {}, 3, kRepointPendingMessage}, // two 8-byte members: too small
+        {st::kSharedA, {"--repoint"}, 0, "002 party moved from "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Trainer);
+        WriteText(rom, std::string(original.begin(), original.end()));
+        std::vector<std::string> args{"import", rom, HexPad(c.Trainer, 3), joe};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const Outcome run = Cli(args);
+        EXPECT_EQ(run.Code, c.Code) << run.Err;
+        EXPECT_NE((c.Code ? run.Err : run.Out).find(c.Message), std::string::npos)
+            << run.Out << run.Err;
+        const auto after = ReadBytes(rom);
+        EXPECT_TRUE(std::equal(original.begin(), original.begin() + 0x100, after.begin()));
+        const int32_t pointer =
+            static_cast<int32_t>(GetU32(&after[static_cast<size_t>(RecordOffset(c.Trainer) + 36)]));
+        const int32_t own = m_layout.PartyOffsets[static_cast<size_t>(c.Trainer)];
+        if (c.Code != 0) {
+            EXPECT_EQ(after, original);
+        } else if (c.Options.empty()) {
+            EXPECT_EQ(*PointerToOffset(pointer), own); // its own party, rewritten in place
+            for (size_t at : ChangedOffsets(original, after))
+                EXPECT_TRUE(at - static_cast<size_t>(RecordOffset(c.Trainer)) < 40 ||
+                            at - static_cast<size_t>(own) < 32)
+                    << at;
+        } else {
+            EXPECT_NE(*PointerToOffset(pointer), own); // moved to free space
+        }
+    }
+}
+
+TEST_F(CliTest, DeepOrLongJsonValuesAreRefusedWithShortMessages) {
+    const std::string rom = Sample();
+    const std::string deep(100000, '['), longName(100000, 'x');
+    std::string nested = "[{\"index\": 1, \"name\": ";
+    for (int i = 0; i < 10; ++i)
+        nested += "{\"a\": [1, 2, 3, ";
+    nested += "0";
+    for (int i = 0; i < 10; ++i)
+        nested += "]}";
+    nested += "}]";
+    struct Case {
+        const char* Name;
+        std::string Text;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"deeply nested", deep + std::string(100000, ']'), "nested more than 32 levels deep"},
+        {"deep and unclosed", deep, "nested more than 32 levels deep"},
+        {"a nested name", nested, "name must be a text, not {\"a\":[1,2,3,{\"a\":"},
+        {"a long name", "[{\"index\": 1, \"name\": \"" + longName + "\"}]",
+         "does not fit its 12 bytes"},
+        {"a long unclosed text", "[\"" + longName, "is not a trainer file"},
+    };
+    const auto before = ReadBytes(rom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteText(Path("edit.json"), c.Text);
+        const Outcome run = Cli({"apply", rom, Path("edit.json").string()});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err.substr(0, 400);
+        for (const std::string& line : Lines(run.Err))
+            EXPECT_LT(line.size(), 400u) << line.substr(0, 400); // a prefix at most
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+}
+
+TEST_F(CliTest, OutputsNeverReplaceTheRomAndAreWrittenWhole) {
+    const std::string rom = Sample();
+    const auto before = ReadBytes(rom);
+    fs::create_symlink(rom, Path("link.gba"));
+    fs::create_hard_link(rom, Path("hard.gba"));
+    ASSERT_EQ(::mkfifo(Path("fifo.png").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{"sprite", rom, "1", rom}, "it is the ROM"},
+        {{"sprite", rom, "1", Path("link.gba").string()}, "it is the ROM"},
+        {{"export", rom, "1", Path("hard.gba").string()}, "it is the ROM"},
+        {{"export", Path("link.gba").string(), "1", rom}, "it is the ROM"},
+        {{"sprite", rom, "1", Path("fifo.png").string()}, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.Args[3]);
+        const Outcome run = Cli(c.Args, {"/usr/bin/timeout", "30"});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadBytes(rom), before);
+        EXPECT_TRUE(fs::is_symlink(Path("link.gba")));
+    }
+    // An output written over an existing file leaves no temporary file behind.
+    WriteText(Path("old.png"), "old");
+    ASSERT_EQ(Cli({"sprite", rom, "1", Path("old.png").string()}).Code, 0);
+    ASSERT_EQ(Cli({"sample-rom", Path("sample.gba").string()}).Code, 0);
+    EXPECT_EQ(ReadBytes(Path("old.png"))[1], 'P');
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tolvane-"), std::string::npos)
+            << entry.path();
+}
+
+TEST_F(CliTest, FifosAreRefusedWithoutWaiting) {
+    const std::string rom = Sample();
+    const std::string fifo = Path("fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> commands[] = {
+        {"info", fifo},       {"show", fifo, "1"},        {"dump", fifo},
+        {"apply", rom, fifo}, {"import", rom, "1", fifo},
+    };
+    const auto before = ReadBytes(rom);
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        const Outcome run = Cli(args, {"/usr/bin/timeout", "30"});
+        EXPECT_EQ(run.Code, 2); // 124 if it waited
+        EXPECT_NE(run.Err.find("Cannot open " + fifo + ": not a regular file."), std::string::npos)
+            << run.Err;
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+}
+
+TEST_F(CliTest, LongListsOfProblemsStopAfterTheFirstHundred) {
+    const std::string rom = Sample();
+    const auto before = ReadBytes(rom);
+    for (const auto& [entries, more] :
+         {std::pair{100, ""}, {250, "  ... and 150 more problems."}}) {
+        SCOPED_TRACE(entries);
+        Json file = Json::array();
+        for (int i = 0; i < entries; ++i)
+            file.push_back(5); // no trainer object
+        const Outcome run = Apply(rom, file);
+        EXPECT_EQ(run.Code, 2);
+        const auto lines = Lines(run.Err);
+        ASSERT_EQ(lines.size(), std::string(more).empty() ? 101u : 102u) << run.Err;
+        EXPECT_EQ(lines[100], "  entry 100: must be a trainer object, not 5");
+        if (lines.size() == 102) {
+            EXPECT_EQ(lines[101], more);
+        }
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+}
+
+// A ROM whose reads fail from a chosen offset on, as a failing disk does.
+class FailingRomFile final : public RomFile {
+  public:
+    FailingRomFile(std::vector<uint8_t> bytes, int64_t failAt)
+        : m_file(std::move(bytes)), m_failAt(failAt) {}
+    int64_t Length() const override { return m_file.Length(); }
+    bool Failing = false;
+
+  protected:
+    Result<size_t> ReadAt(int64_t offset, std::span<uint8_t> out) override {
+        if (Failing && offset + std::ssize(out) > m_failAt && offset < m_failAt + 4096)
+            return MakeError(Errc::ReadFailed, "Cannot read rom.gba: Input/output error.");
+        size_t got = 0;
+        if (auto s = m_file.Read(offset, out, &got); !s) return s.error();
+        return got;
+    }
+    Status WriteAt(int64_t, std::span<const uint8_t>) override {
+        return MakeError(Errc::WriteFailed, "read only");
+    }
+
+  private:
+    MemoryRomFile m_file;
+    int64_t m_failAt;
+};
+
+TEST_F(CliTest, ReadErrorsReachTheUserAndShowNothingOfTheTrainerBefore) {
+    samples::SampleLayout layout;
+    const auto bytes = *samples::BuildSampleRom({}, &layout);
+    struct Case {
+        const char* Name;
+        int64_t FailAt;
+    };
+    const Case cases[] = {
+        {"the record", layout.TrainerOffset + st::kFullParty * 40},
+        {"the party", layout.PartyOffsets[st::kFullParty]},
+        {"the money table", layout.MoneyTableOffset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto file = std::make_shared<FailingRomFile>(bytes, c.FailAt);
+        auto opened = LoadRom(*file);
+        ASSERT_TRUE(opened.ok());
+        TrainerEditor editor;
+        editor.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+            return std::shared_ptr<RomFile>(file);
+        });
+        ASSERT_TRUE(cli::LoadTrainerJson(editor, st::kJoe).ok());
+        file->Failing = true;
+        const auto shown = cli::LoadTrainerJson(editor, st::kFullParty);
+        ASSERT_FALSE(shown.ok());
+        EXPECT_EQ(shown.error().Description,
+                  "Trainer 007 cannot be read. Cannot read rom.gba: Input/output error.");
+        const auto dumped = cli::DumpText(editor);
+        ASSERT_FALSE(dumped.ok());
+        EXPECT_EQ(dumped.error().Code, Errc::ReadFailed);
+        // Nothing of Joe stays on show, and the empty trainer is never saved.
+        editor.LoadTrainer(st::kFullParty);
+        EXPECT_FALSE(editor.LastLoadError().ok());
+        EXPECT_NE(editor.View().TrainerName, u"Joe");
+        for (const PartySlot& slot : editor.CurrentParty)
+            EXPECT_NE(slot.Full.Level, 6);
+        EXPECT_FALSE(editor.HasUnsavedEdits());
+        const Status saved = editor.Save();
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().Code, Errc::ReadFailed);
+    }
 }
 
 } // namespace

@@ -52,21 +52,35 @@ TEST(TrainerData, ImportIntoAnotherTrainerAndSave) {
     e.LoadTrainer(st::kJoe);
     const auto file = ExportTrainerData(e);
     const auto before = f.Bytes();
+    // The file as it reads in a trainer whose party lies at `offset`.
+    auto withParty = [&](int32_t offset) {
+        auto bytes = file;
+        PutU32(&bytes[36], offset ? static_cast<uint32_t>(0x08000000 + offset) : 0u);
+        return bytes;
+    };
     e.LoadTrainer(st::kFullParty); // six members of type 3: room enough
-    ImportTrainerData(e, file);
+    ASSERT_TRUE(ImportTrainerData(e, file));
     EXPECT_EQ(f.Bytes(), before); // import never writes to the ROM
     EXPECT_EQ(e.View().Amount.Text(), u"2");
     EXPECT_FALSE(e.View().AlertVisible);
-    EXPECT_EQ(ExportTrainerData(e), file);
+    const auto own = withParty(f.Layout.PartyOffsets[st::kFullParty]);
+    EXPECT_EQ(ExportTrainerData(e), own);
     ASSERT_TRUE(e.Save());
     e.LoadTrainer(st::kFullParty);
-    EXPECT_EQ(ExportTrainerData(e), file); // it now uses Joe's party offset, as the file says
+    // It keeps its own party address: Joe's party is left alone.
+    EXPECT_EQ(ExportTrainerData(e), own);
+    for (size_t at : tolvane::testing::ChangedOffsets(before, f.Bytes())) {
+        const bool inRecord = at - static_cast<size_t>(f.RecordOffset(st::kFullParty)) < 40;
+        const bool inParty =
+            at - static_cast<size_t>(f.Layout.PartyOffsets[st::kFullParty]) < 2 * 16;
+        EXPECT_TRUE(inRecord || inParty) << at;
+    }
 
     // Into a trainer with a smaller party: the alert asks for a repoint first.
     e.LoadTrainer(st::kEmpty);
-    ImportTrainerData(e, file);
+    ASSERT_TRUE(ImportTrainerData(e, file));
     EXPECT_TRUE(e.View().AlertVisible);
-    EXPECT_EQ(ExportTrainerData(e), file);
+    EXPECT_EQ(ExportTrainerData(e), withParty(0));
 }
 
 TEST(TrainerData, EveryPartyTypeRoundTrips) {
@@ -78,9 +92,11 @@ TEST(TrainerData, EveryPartyTypeRoundTrips) {
         e.SelectAttackType(type);
         const auto file = ExportTrainerData(e);
         e.LoadTrainer(st::kEmpty);
-        ImportTrainerData(e, file);
+        ASSERT_TRUE(ImportTrainerData(e, file));
         EXPECT_EQ(e.View().AttackType, type);
-        EXPECT_EQ(ExportTrainerData(e), file);
+        auto withoutParty = file; // the trainer keeps its party address: none
+        PutU32(&withoutParty[36], 0);
+        EXPECT_EQ(ExportTrainerData(e), withoutParty);
     }
 }
 
@@ -92,7 +108,7 @@ TEST(TrainerData, ImportIntoAJapaneseRom) {
     f.Editor.LoadTrainer(st::kLongName);
     const std::u16string name = f.Editor.View().TrainerName;
     const std::u16string className = f.Editor.View().ClassText;
-    ImportTrainerData(f.Editor, file);
+    ASSERT_TRUE(ImportTrainerData(f.Editor, file));
     EXPECT_EQ(f.Editor.View().TrainerName, name);
     EXPECT_EQ(f.Editor.View().ClassIndex, 3);
     EXPECT_EQ(f.Editor.View().Amount.Text(), u"2");
@@ -103,42 +119,58 @@ TEST(TrainerData, ImportIntoAJapaneseRom) {
     EXPECT_NE(f.Editor.View().ClassText, className);
 }
 
-TEST(TrainerData, MalformedFilesAreReadSafely) {
+TEST(TrainerData, FilesThatAreNoTrainerFilesAreRefusedAndChangeNothing) {
+    EditorFixture source;
+    source.Editor.LoadTrainer(st::kJoe);
+    const auto joe = ExportTrainerData(source.Editor); // type 3, two members: 86 bytes
+    auto patched = [&](size_t at, std::vector<uint8_t> bytes, size_t size = 0) {
+        auto file = joe;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        if (size) file.resize(size);
+        return file;
+    };
+    std::vector<uint8_t> random(64 * 1024);
+    uint32_t seed = 12345;
+    for (auto& b : random)
+        b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
     struct Case {
         const char* Name;
         std::vector<uint8_t> Bytes;
+        const char* Message;
     };
-    std::vector<uint8_t> wild(54, 0);
-    wild[0] = 3, wild[1] = 250; // a class beyond the list
-    PutU16(&wild[16], 9999);    // an item beyond the list
-    PutU32(&wild[24], 5);       // a double-battle value other than 0 or 1
-    PutU32(&wild[32], 99);      // more members than a party holds
-    std::vector<uint8_t> typeAbove3(60, 0x22);
-    typeAbove3[0] = 9;
     const Case cases[] = {
-        {"empty", {}},
-        {"ten bytes", std::vector<uint8_t>(10, 0x41)},
-        {"members missing", wild},
-        {"type above 3", typeAbove3},
+        {"empty", {}, "it has 0 bytes, and a trainer file has at least 54"},
+        {"ten bytes", std::vector<uint8_t>(10, 0x41), "it has 10 bytes"},
+        {"the header alone", std::vector<uint8_t>(joe.begin(), joe.begin() + 54),
+         "it has 54 bytes, but a trainer file of party type 3 with 2 members has 86"},
+        {"one byte more", patched(0, {}, 87), "it has 87 bytes, but"},
+        {"a member too few for its type", patched(0, {0}, 86),
+         "it has 86 bytes, but a trainer file of party type 0 with 2 members has 70"},
+        {"party type above 3", patched(0, {9}), "its party type is 9, not 0 to 3"},
+        {"seven members", patched(32, {7}), "its party count is 7, not 0 to 6"},
+        {"a class beyond the list", patched(1, {250}), "its class 250 is not in"},
+        {"an item beyond the list", patched(18, {0x0F, 0x27}), "its item 2 is 9999"},
+        {"a sprite beyond the list", patched(3, {200}), "its sprite 200 is not one of"},
+        {"64 KiB of noise", random, "This is no valid trainer file"},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EditorFixture f;
         TrainerEditor& e = f.Editor;
-        e.LoadTrainer(st::kJoe);
+        e.LoadTrainer(st::kSharedA);
         const auto before = f.Bytes();
-        ImportTrainerData(e, c.Bytes);
+        const auto shown = ExportTrainerData(e);
+        const Status checked = CheckTrainerData(e, c.Bytes);
+        const Status imported = ImportTrainerData(e, c.Bytes);
+        ASSERT_FALSE(checked.ok());
+        ASSERT_FALSE(imported.ok());
+        EXPECT_EQ(imported.error().Description, checked.error().Description);
+        EXPECT_NE(checked.error().Description.find(c.Message), std::string::npos)
+            << checked.error().Description;
+        EXPECT_EQ(ExportTrainerData(e), shown); // not one field changed
+        EXPECT_FALSE(e.HasUnsavedEdits());
         EXPECT_EQ(f.Bytes(), before);
-        EXPECT_LE(e.AmountNumber(), 6);
-        EXPECT_GE(e.View().AttackType, 0);
-        EXPECT_LE(e.View().AttackType, 3);
     }
-    EditorFixture f;
-    f.Editor.LoadTrainer(st::kJoe);
-    ImportTrainerData(f.Editor, wild);
-    EXPECT_TRUE(f.Editor.View().DualChecked);
-    EXPECT_EQ(f.Editor.CurrentTrainer.DualBattle(), 1u);
-    EXPECT_EQ(f.Editor.View().ClassIndex, kNoSelection);
 }
 
 TEST(TrainerData, DefaultNamesAndFiles) {

@@ -4,6 +4,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tolvane {
 
@@ -34,6 +35,13 @@ EntryWords WordsOf(PartySlot& slot, int type) {
     default:
         return {};
     }
+}
+
+// "0x1A2B", at least `digits` digits.
+std::string HexNumber(int64_t value, int digits = 1) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
+    return text;
 }
 
 // A number entered into a box as if its digits were typed, so that the box
@@ -191,12 +199,17 @@ Result<std::shared_ptr<RomFile>> TrainerEditor::OpenRom(OpenMode mode) const {
     return m_opener(mode);
 }
 
-void TrainerEditor::ReadBaselines(RomFile& file) {
+Status TrainerEditor::ReadBaselines(RomFile& file) {
     const LoadedRom& rom = m_opened.Rom;
+    Status status;
     m_baseRecord.assign(static_cast<size_t>(rom.TrainerSize()), 0);
-    if (!file.Read(int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
-                   m_baseRecord))
+    if (auto s =
+            file.Read(int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
+                      m_baseRecord);
+        !s) {
         m_baseRecord.clear();
+        status = s;
+    }
     TrainerRecord record(rom.IsJapanese());
     if (m_baseRecord.size() == record.Bytes().size())
         std::copy(m_baseRecord.begin(), m_baseRecord.end(), record.Bytes().begin());
@@ -208,13 +221,19 @@ void TrainerEditor::ReadBaselines(RomFile& file) {
         m_baseParty.assign(static_cast<size_t>(EntrySize(StoredPartyType) *
                                                PartyMembersToTransfer(StoredPartyCount)),
                            0);
-        if (!file.Read(m_basePartyOffset, m_baseParty)) m_baseParty.clear();
+        if (auto s = file.Read(m_basePartyOffset, m_baseParty); !s) {
+            m_baseParty.clear();
+            if (status) status = s;
+        }
     }
     std::vector<uint8_t> money(rom.MoneyTable.size() * 4);
-    if (!money.empty() && file.Read(rom.MoneyTableOffset, money))
+    Status moneyRead = money.empty() ? Status{} : file.Read(rom.MoneyTableOffset, money);
+    if (!money.empty() && moneyRead)
         m_baseMoney = DecodeMoneyTable(money);
     else
         m_baseMoney = rom.MoneyTable;
+    if (status && !moneyRead) status = moneyRead;
+    return status;
 }
 
 void TrainerEditor::Attach(OpenedRom opened, RomOpener opener) {
@@ -263,10 +282,20 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     m_view.AlertVisible = false;
 
     std::shared_ptr<RomFile> file;
-    if (auto opened = OpenRom(OpenMode::Read); opened) file = *opened;
+    m_loadStatus = {};
+    if (auto opened = OpenRom(OpenMode::Read); opened)
+        file = *opened;
+    else
+        m_loadStatus = opened.error();
 
     m_view.Id = HexPadU(index, 3);
-    if (file) (void)ReadTrainer(*file, rom.TrainerOffset, index, CurrentTrainer);
+    if (file) m_loadStatus = ReadTrainer(*file, rom.TrainerOffset, index, CurrentTrainer);
+    // A trainer that cannot be read shows as empty, never as the one before.
+    if (!m_loadStatus) {
+        file.reset();
+        CurrentTrainer = TrainerRecord(jp);
+        CurrentParty = Party{};
+    }
 
     SelectClass(CurrentTrainer.TrainerClass());
     m_view.Female = (CurrentTrainer.MusicAndGender() & 0x80) != 0;
@@ -306,13 +335,19 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     if (IsRomPointer(pointer)) {
         const int32_t offset = *PointerToOffset(pointer); // ROM pointers always convert
         m_view.PokemonOffset = HexText(offset);
-        if (file) (void)ReadParty(*file, offset, CurrentTrainer.PartyType(), count, CurrentParty);
+        if (file)
+            if (auto s = ReadParty(*file, offset, CurrentTrainer.PartyType(), count, CurrentParty);
+                !s) {
+                m_loadStatus = s;
+                CurrentParty = Party{};
+            }
     } else {
         m_view.PokemonOffset = u"0";
     }
     StoredPartyType = CurrentTrainer.PartyType();
     StoredPartyCount = count;
-    if (file) ReadBaselines(*file);
+    if (file)
+        if (auto s = ReadBaselines(*file); !s && m_loadStatus) m_loadStatus = s;
     file.reset();
     m_imported = false;
 
@@ -529,8 +564,27 @@ void TrainerEditor::AmountChanged() {
         m_view.DualEnabled = true;
     }
     UpdateRepointAlert();
+    // Members that come into use for the first time start as a copy of the
+    // party's last member (an empty member is no Pokemon the game can use);
+    // nothing of a trainer shown earlier ever reaches this party.
+    const int32_t before = std::clamp(CurrentTrainer.PartyCount(), 0, kMaxPartySlots);
+    const int32_t firstNew = std::max(before, std::clamp(StoredPartyCount, 0, kMaxPartySlots));
+    for (int32_t slot = firstNew; slot < std::min(*n, kMaxPartySlots); ++slot)
+        CurrentParty[static_cast<size_t>(slot)] =
+            firstNew > 0 ? CurrentParty[static_cast<size_t>(firstNew - 1)] : PartySlot{};
     CurrentTrainer.SetPartyCount(*n);
     UpdatePrizeMoney();
+}
+
+std::vector<int> TrainerEditor::MembersWithoutPokemon() const {
+    std::vector<int> found;
+    Party party = CurrentParty;
+    const int32_t count = std::clamp(CurrentTrainer.PartyCount(), 0, kMaxPartySlots);
+    for (int m = 0; m < count; ++m) {
+        const EntryWords w = WordsOf(party[static_cast<size_t>(m)], CurrentTrainer.PartyType());
+        if (w.Species && (*w.Species == 0 || *w.Level == 0)) found.push_back(m);
+    }
+    return found;
 }
 
 void TrainerEditor::SelectAttackType(int type) {
@@ -672,6 +726,11 @@ Status TrainerEditor::ReloadTrainers() {
 
 Result<SavePlan> TrainerEditor::PlanSave() const {
     if (!m_hasRom) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
+    if (!m_loadStatus)
+        return MakeError(m_loadStatus.error().Code,
+                         "Trainer " + HexPad(CurrentTrainerIndex, 3) +
+                             " could not be read, so it cannot be saved. " +
+                             m_loadStatus.error().Description);
     if (m_view.AlertVisible) return MakeError(Errc::RepointPending, kRepointPendingMessage);
     const LoadedRom& rom = m_opened.Rom;
     const bool jp = rom.IsJapanese();
@@ -681,6 +740,8 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
     // one the game reads, the last entry serves classes none names.
     plan.MoneyTable = m_baseMoney.size() == rom.MoneyTable.size() ? m_baseMoney : rom.MoneyTable;
     const std::vector<MoneyEntry> moneyBefore = plan.MoneyTable;
+    // The pointer that leads to each write, and where it leads, for a refusal below.
+    std::vector<std::pair<std::string, int64_t>> leads;
     const int classIndex = EffectiveClass();
     if (!plan.MoneyTable.empty()) {
         auto entry = std::find_if(plan.MoneyTable.begin(), plan.MoneyTable.end(),
@@ -691,6 +752,7 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
             static_cast<uint8_t>(m_view.MoneyRate.Number().value_or(m_view.MoneyRate.Value()));
         plan.Writes.push_back({rom.MoneyTableOffset, EncodeMoneyTable(plan.MoneyTable),
                                EncodeMoneyTable(moneyBefore)});
+        leads.emplace_back("the money table pointer", rom.MoneyTableOffset);
     }
 
     // The lists' selections, committed once more. A list without a selection
@@ -717,6 +779,7 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         {int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
          std::vector<uint8_t>(plan.Record.Bytes().begin(), plan.Record.Bytes().end()),
          m_baseRecord});
+    leads.emplace_back("the trainer table pointer", rom.TrainerOffset);
 
     const int32_t pointer = plan.Record.PartyPointer();
     if (IsRomPointer(pointer) && pointer != 0) {
@@ -727,7 +790,10 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         if (at == m_basePartyOffset && bytes.size() <= m_baseParty.size())
             baseline.assign(m_baseParty.begin(),
                             m_baseParty.begin() + static_cast<std::ptrdiff_t>(bytes.size()));
-        if (!bytes.empty()) plan.Writes.push_back({at, std::move(bytes), std::move(baseline)});
+        if (!bytes.empty()) {
+            plan.Writes.push_back({at, std::move(bytes), std::move(baseline)});
+            leads.emplace_back("the party pointer", at);
+        }
     }
 
     if (!jp && !m_view.ClassText.empty() && m_view.ClassIndex >= 0 &&
@@ -739,7 +805,27 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
             {int64_t{rom.ClassNamesOffset} + int64_t{m_view.ClassIndex} * kClassNameSize,
              std::move(field),
              {}});
+        leads.emplace_back("the class names pointer", rom.ClassNamesOffset);
         plan.RenamesClass = true;
+    }
+
+    // A save never writes outside the file as it is: a table or party
+    // pointer that leads past its end is named, and nothing is written.
+    auto file = OpenRom(OpenMode::Read);
+    if (!file) return file.error();
+    const int64_t length = (*file)->Length();
+    for (size_t i = 0; i < plan.Writes.size(); ++i) {
+        const SavePlan::Write& w = plan.Writes[i];
+        if (w.Bytes == w.Baseline) continue; // writes nothing
+        const int64_t end = w.Offset + std::ssize(w.Bytes);
+        if (w.Offset >= 0 && end <= length) continue;
+        const auto& [pointer, target] = leads[i];
+        return MakeError(Errc::OutsideFile,
+                         "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " + pointer +
+                             " " + HexNumber(target + 0x08000000, 8) + " (offset " +
+                             HexNumber(target) + ") puts " + std::to_string(w.Bytes.size()) +
+                             " bytes at offset " + HexNumber(w.Offset) +
+                             ", past the end of the file (" + HexNumber(length) + ").");
     }
     return plan;
 }
@@ -758,7 +844,7 @@ std::string TrainerEditor::SaveLabel() const {
 }
 
 bool TrainerEditor::HasUnsavedEdits() const {
-    if (!m_hasRom || CurrentTrainerIndex < 0) return false;
+    if (!m_hasRom || CurrentTrainerIndex < 0 || !m_loadStatus) return false;
     if (m_view.AlertVisible) return true;
     auto plan = PlanSave();
     if (!plan) return true;
@@ -804,7 +890,7 @@ void TrainerEditor::CompleteSave(const SavePlan& plan) {
     // What the ROM now holds is what the editor has read: the money table
     // for the other classes too, in case another program changed it.
     if (auto file = m_opener(OpenMode::Read); file) {
-        ReadBaselines(**file);
+        (void)ReadBaselines(**file);
         rom.MoneyTable = m_baseMoney;
     }
     m_imported = false;

@@ -128,7 +128,10 @@ class TrainerEditor {
     void ClearPicture();
 
     // ---- selecting a trainer
+    // When a read fails, LastLoadError() says why; the editor then holds an
+    // empty trainer (nothing of the one shown before) and refuses to save it.
     void LoadTrainer(int32_t index);
+    const Status& LastLoadError() const { return m_loadStatus; }
     void ShowPartySlot();
     uint8_t FindMoneyRate(int classIndex) const;
     void UpdatePrizeMoney();
@@ -217,6 +220,8 @@ class TrainerEditor {
     void MarkImported() { m_imported = true; }
     // True when a save would change the ROM, or a repoint is pending.
     bool HasUnsavedEdits() const;
+    // The members (0-based) whose species or level is 0: no Pokemon the game can use.
+    std::vector<int> MembersWithoutPokemon() const;
 
     // The list index an entry of the class list stands for ("no selection"
     // keeps the record's own class).
@@ -233,8 +238,9 @@ class TrainerEditor {
     void AiValueChanged();
     // Takes the record, party and money table as the ROM now holds them as
     // what the editor read.
-    void ReadBaselines(RomFile& file);
+    Status ReadBaselines(RomFile& file);
     bool m_hasRom = false;
+    Status m_loadStatus;
     RomCommitter m_committer;
     std::vector<uint8_t> m_baseRecord;
     int64_t m_basePartyOffset = -1;

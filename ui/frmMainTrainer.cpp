@@ -2,6 +2,7 @@
 // runs the matching editor rule, then every widget shows the editor's state.
 #include "ui/frmMain.h"
 
+#include "ui/Prompts.h"
 #include "ui/SpriteBox.h"
 #include "ui/controls/CUpDown.h"
 
@@ -65,7 +66,12 @@ void frmMain::LoadSelectedTrainer() {
     }
     m_editor.LoadTrainer(current.row());
     RefreshEditor();
+    UpdateSharedNote();
     setWindowModified(false);
+    if (const Status& read = m_editor.LastLoadError(); !read)
+        ShowWarning(this, QStringLiteral("Error %1 while reading the trainer.\r\n%2")
+                              .arg(static_cast<int>(read.error().Code))
+                              .arg(QString::fromStdString(read.error().Description)));
 }
 
 void frmMain::ConnectEditor() {

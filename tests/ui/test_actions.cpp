@@ -132,17 +132,22 @@ TEST_F(ActionTest, ExportImportRoundTripAndSave) {
     EXPECT_EQ(Box("txtTrainerName")->text(), "Joe");
     EXPECT_EQ(Box("txtAmount")->text(), "2");
     EXPECT_EQ(Combo("cboAttackType")->currentIndex(), 3);
-    EXPECT_EQ(Box("txtPokemonOffset")->text(),
-              QString::number(Layout.PartyOffsets[st::kJoe], 16).toUpper());
+    // The trainer keeps its own party address, not the one in the file.
+    const int32_t own = Layout.PartyOffsets[kOtherTrainer];
+    EXPECT_EQ(Box("txtPokemonOffset")->text(), QString::number(own, 16).toUpper());
     EXPECT_EQ(uitest::ReadFileBytes(path), before); // import writes nothing
 
-    // Saved, the trainer's record is Joe's, byte for byte; his party is
-    // written over itself unchanged.
+    // Saved, the trainer's record is Joe's but for its party pointer, and
+    // Joe's two members are written where its own party lies; Joe's party
+    // stays as it was.
     QTest::mouseClick(Get<QPushButton>("cmdSave"), Qt::LeftButton);
     EXPECT_TRUE(Warnings.empty());
     auto expected = before;
-    const auto joe = Record(before, st::kJoe);
+    auto joe = Record(before, st::kJoe);
+    std::copy_n(before.begin() + Layout.TrainerOffset + kOtherTrainer * 40 + 36, 4,
+                joe.begin() + 36);
     std::copy(joe.begin(), joe.end(), expected.begin() + Layout.TrainerOffset + kOtherTrainer * 40);
+    std::copy_n(before.begin() + Layout.PartyOffsets[st::kJoe], 2 * 16, expected.begin() + own);
     const auto after = uitest::ReadFileBytes(path);
     EXPECT_EQ(after, expected) << uitest::Differences(expected, after);
 }
@@ -184,17 +189,18 @@ TEST_F(ActionTest, MalformedFilesImportWithoutHarm) {
         bytes.resize(bytes.size() + memberBytes, 0x41);
         return bytes;
     };
+    constexpr const char* kNoTrainerFile = "Error 7 while importing the trainer.";
     struct Case {
         const char* Name;
         std::vector<uint8_t> Bytes;
-        bool Refused; // a warning instead of an import
+        const char* Warning; // the first line of the warning that refuses it
     };
     const Case cases[] = {
-        {"ten bytes", std::vector<uint8_t>(10, 0x33), false},
-        {"empty", {}, false},
-        {"four members promised, one given", withMembers(3, 4, 16), false},
-        {"party type 5", withMembers(5, 2, 32), false},
-        {"party size 200", withMembers(1, 200, 6 * 16), false},
+        {"ten bytes", std::vector<uint8_t>(10, 0x33), kNoTrainerFile},
+        {"empty", {}, kNoTrainerFile},
+        {"four members promised, one given", withMembers(3, 4, 16), kNoTrainerFile},
+        {"party type 5", withMembers(5, 2, 32), kNoTrainerFile},
+        {"party size 200", withMembers(1, 200, 6 * 16), kNoTrainerFile},
         {"class and items past the lists, double battle 7",
          [&] {
              auto bytes = withMembers(0, 1, 8);
@@ -203,8 +209,9 @@ TEST_F(ActionTest, MalformedFilesImportWithoutHarm) {
              PutU32(&bytes[24], 7);
              return bytes;
          }(),
-         false},
-        {"larger than any trainer data file", std::vector<uint8_t>(70000, 0), true},
+         kNoTrainerFile},
+        {"larger than any trainer data file", std::vector<uint8_t>(70000, 0),
+         "Error 8 while importing the trainer."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -216,15 +223,11 @@ TEST_F(ActionTest, MalformedFilesImportWithoutHarm) {
         FileDialogAnswer answer(file);
         Trigger("mnuImport");
         ASSERT_TRUE(answer.Shown());
-        if (c.Refused) {
-            ASSERT_EQ(Warnings.size(), 1u);
-            EXPECT_EQ(Warnings[0].Text.section("\r\n", 0, 0),
-                      "Error 8 while importing the trainer.");
-            EXPECT_TRUE(Warnings[0].Text.contains(file));
-            EXPECT_EQ(Box("txtTrainerName")->text(), name);
-        } else {
-            EXPECT_TRUE(Warnings.empty());
-        }
+        // Every one is refused with a warning; not a field changes.
+        ASSERT_EQ(Warnings.size(), 1u);
+        EXPECT_EQ(Warnings[0].Text.section("\r\n", 0, 0), c.Warning);
+        EXPECT_EQ(Box("txtTrainerName")->text(), name);
+        EXPECT_FALSE(Window->isWindowModified());
         EXPECT_LE(Window->Editor().AmountNumber(), 6);
         EXPECT_EQ(uitest::ReadFileBytes(path), before);
     }
