@@ -1,6 +1,8 @@
 #include "space/FreeSpace.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -13,27 +15,92 @@ namespace {
 
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
+// Windows are read from the file this many bytes at a time (whole windows,
+// at least one): one read per small window costs more than the search itself.
+constexpr int64_t kReadBlock = 1 << 20;
+
+// The eight bytes at p as one word (memcpy: p need not be aligned).
+uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Which of a word's eight bytes, counted in memory order, is the last whose
+// bits are set in `difference` (not zero).
+int64_t LastByteSet(uint64_t difference) {
+    if constexpr (std::endian::native == std::endian::little)
+        return 7 - std::countl_zero(difference) / 8;
+    else
+        return 7 - std::countr_zero(difference) / 8;
+}
+
+// The index of the last byte in buf[from, to) that is not `fill`, or from - 1
+// when there is none. Reads forward, 32 bytes (four words) per step without a
+// branch, only noting the last step that held another byte; then finds that
+// byte among the step's words.
+int64_t LastOtherInSpan(const uint8_t* buf, int64_t from, int64_t to, uint8_t fill) {
+    const uint64_t pattern = 0x0101010101010101ull * fill;
+    int64_t group = -1;
+    int64_t k = from;
+    for (; to - k >= 32; k += 32) {
+        const uint8_t* q = buf + k;
+        const uint64_t difference = (Word(q) ^ pattern) | (Word(q + 8) ^ pattern) |
+                                    (Word(q + 16) ^ pattern) | (Word(q + 24) ^ pattern);
+        group = difference != 0 ? k : group;
+    }
+    // The fewer than 32 bytes after the last step come last: they are looked at first.
+    for (int64_t j = to; j > k;) {
+        if (j - k >= 8) {
+            if (const uint64_t difference = Word(buf + j - 8) ^ pattern; difference != 0)
+                return j - 8 + LastByteSet(difference);
+            j -= 8;
+        } else if (buf[--j] != fill) {
+            return j;
+        }
+    }
+    if (group < 0) return from - 1;
+    for (int64_t j = group + 24;; j -= 8)
+        if (const uint64_t difference = Word(buf + j) ^ pattern; difference != 0)
+            return j + LastByteSet(difference);
+}
+
+// The same over any length: spans of 1 KiB from the end backward, each read
+// forward. Reading forward is what runs at memory speed; going span by span
+// from the end stops a long candidate (a table-sized run) at its last other
+// byte instead of reading all of it.
+int64_t LastOther(const uint8_t* buf, int64_t from, int64_t to, uint8_t fill) {
+    constexpr int64_t kSpan = 1024;
+    for (int64_t end = to; end > from;) {
+        const int64_t begin = std::max(from, end - kSpan);
+        if (const int64_t other = LastOtherInSpan(buf, begin, end, fill); other >= begin)
+            return other;
+        end = begin;
+    }
+    return from - 1;
+}
+
 // The first index at which `needed` consecutive `fill` bytes begin in
-// buf[0, n), or -1. Skips ahead: when the last byte of a candidate run is not
-// fill, no run holding that byte exists, so the next candidate starts past it.
-// Every byte is looked at no more than once, most of them not at all.
+// buf[0, n), or -1. Looks at the last byte of each candidate run first: when
+// it is not fill, no run holding it exists and the next candidate starts past
+// it. When it is fill, the last other byte before it (looking back only as far
+// as the bytes already known to be fill) either does not exist, and the
+// candidate is the run, or is where the next candidate starts past. Every
+// byte is looked at no more than once; on data with few runs most of them not
+// at all.
 int64_t FindRun(const uint8_t* buf, int64_t n, int64_t needed, uint8_t fill) {
-    int64_t p = 0;
+    int64_t p = 0;     // no run begins before p
+    int64_t known = 0; // buf[p, known) are all fill
     while (n - p >= needed) {
         const int64_t last = p + needed - 1;
         if (buf[last] != fill) {
-            p = last + 1;
+            p = known = last + 1;
             continue;
         }
-        // The stretch of fill bytes around `last`, from its first byte at or after p.
-        int64_t first = last;
-        while (first > p && buf[first - 1] == fill)
-            --first;
-        int64_t end = last + 1;
-        while (end < n && end - first < needed && buf[end] == fill)
-            ++end;
-        if (end - first >= needed) return first;
-        p = end + 1; // buf[end] is not fill, or the data ends there
+        const int64_t other = LastOther(buf, known, last, fill);
+        if (other < known) return p;
+        p = other + 1;
+        known = last + 1;
     }
     return -1;
 }
@@ -46,9 +113,8 @@ int64_t SearchWindow(const uint8_t* buf, int64_t inFile, int64_t tail, int64_t n
     const int64_t k = FindRun(buf, inFile, needed, fill);
     if (k >= 0 || fill != 0 || tail == 0) return k;
     // Zeros at the end of the file continue into the zeros past it.
-    int64_t zeros = 0;
-    while (zeros < inFile && zeros < needed && buf[inFile - 1 - zeros] == 0)
-        ++zeros;
+    const int64_t from = inFile - std::min(inFile, needed);
+    const int64_t zeros = inFile - 1 - LastOther(buf, from, inFile, 0);
     return zeros + tail >= needed ? inFile - zeros : -1;
 }
 
@@ -61,25 +127,28 @@ int32_t FindFreeSpace(RomFile& file, int32_t start, int32_t needed, uint8_t fill
     // Every hit would lie at or past the end of the file, which counts as none.
     if (start >= length) return 0;
 
-    const int64_t count = (length - start) / chunk;
     // Only the part of a window inside the file needs memory: the rest reads
     // as zeros, so a window reaching far past the end costs nothing.
-    const auto bufferSize = static_cast<size_t>(std::min<int64_t>(chunk, length - start));
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
+    const int64_t windowsPerRead = std::max<int64_t>(1, kReadBlock / chunk);
+    const int64_t blockSize = std::min<int64_t>(windowsPerRead * chunk, length - start);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(blockSize)]);
     if (!buffer) return 0;
 
-    int64_t windowStart = start;
-    for (int64_t pass = 0; pass <= count; ++pass, windowStart += chunk) {
-        // A window that begins at the end holds only hits that do not count;
-        // one past the 32-bit range holds only hits that cannot be returned.
-        if (windowStart >= length || windowStart > kInt32Max) break;
-        const int64_t inFile = std::min<int64_t>(chunk, length - windowStart);
-        if (!file.Read(windowStart, std::span<uint8_t>(buffer.get(), static_cast<size_t>(inFile))))
+    // A window that begins at the end holds only hits that do not count; one
+    // past the 32-bit range holds only hits that cannot be returned.
+    for (int64_t blockStart = start; blockStart < length && blockStart <= kInt32Max;
+         blockStart += windowsPerRead * chunk) {
+        const int64_t blockInFile = std::min(blockSize, length - blockStart);
+        if (!file.Read(blockStart,
+                       std::span<uint8_t>(buffer.get(), static_cast<size_t>(blockInFile))))
             return 0;
-        const int64_t k = SearchWindow(buffer.get(), inFile, chunk - inFile, needed, fill);
-        if (k >= 0) {
-            const int64_t result = windowStart + k;
-            return result < length && result <= kInt32Max ? static_cast<int32_t>(result) : 0;
+        for (int64_t at = 0; at < blockInFile && blockStart + at <= kInt32Max; at += chunk) {
+            const int64_t inFile = std::min<int64_t>(chunk, blockInFile - at);
+            const int64_t k = SearchWindow(buffer.get() + at, inFile, chunk - inFile, needed, fill);
+            if (k >= 0) {
+                const int64_t result = blockStart + at + k;
+                return result < length && result <= kInt32Max ? static_cast<int32_t>(result) : 0;
+            }
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "app/Pointers.h"
 #include "space/FreeSpace.h"
+#include "space/Occupancy.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
 #include "trainer/Records.h"
@@ -31,27 +32,6 @@ bool IsHexAligned(std::u16string_view text, int64_t& value) {
     if (!v || *v % 4 != 0) return false;
     value = *v;
     return true;
-}
-
-// Marks the bytes from `offset` on that the party of any trainer but the
-// edited one occupies.
-void MarkSharedBytes(RomFile& file, const TrainerEditor& editor, int64_t offset,
-                     std::vector<bool>& shared) {
-    const LoadedRom& rom = editor.Rom();
-    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
-    const int64_t end = offset + static_cast<int64_t>(shared.size());
-    TrainerRecord record(rom.IsJapanese());
-    for (int32_t i = 0; i < count; ++i) {
-        if (i == editor.CurrentTrainerIndex) continue;
-        if (!ReadTrainer(file, rom.TrainerOffset, i, record)) continue;
-        const int32_t pointer = record.PartyPointer();
-        if (pointer == 0 || !IsRomPointer(pointer) || !IsKnownPartyType(record.PartyType()))
-            continue;
-        const int64_t from = *PointerToOffset(pointer);
-        const int64_t to = from + PartyBytes(record.PartyType(), record.PartyCount());
-        for (int64_t at = std::max(from, offset); at < std::min(to, end); ++at)
-            shared[static_cast<size_t>(at - offset)] = true;
-    }
 }
 
 } // namespace
@@ -88,8 +68,16 @@ bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view 
     return !(old && *old == value);
 }
 
+std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset) {
+    auto file = editor.OpenRom(OpenMode::Read);
+    if (!file) return file.error().Description;
+    const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
+    return TargetRefusal(occupants, (*file)->Length(), offset, editor.PokemonNewSpace(), IsOwnParty,
+                         editor.CurrentTrainerIndex);
+}
+
 Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
-                    std::u16string_view newOffsetText, uint8_t fill) {
+                    std::u16string_view newOffsetText, uint8_t fill, RepointReport* report) {
     if (!RepointOffsetAcceptable(newOffsetText, oldOffsetText))
         return MakeError(Errc::InvalidArgument,
                          "The new offset must be six or seven hexadecimal digits, a "
@@ -105,20 +93,34 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
     // that leads nowhere): it has no old bytes, and "clearing" them would
     // overwrite the cartridge header.
     const int32_t oldSpace = *oldOffset == 0 ? 0 : editor.PokemonOldSpace();
+    const int32_t trainer = editor.CurrentTrainerIndex;
+    if (const std::string refusal =
+            RepointTargetRefusal(editor, ParseHex(newOffsetText).value_or(-1));
+        !refusal.empty())
+        return MakeError(Errc::InvalidArgument, refusal);
     editor.SetPokemonOffset(newOffsetText);
     editor.HideRepointAlert();
     auto plan = editor.PlanSave();
     Status moved = plan.ok() ? Status{} : Status(plan.error());
     if (moved)
         moved = editor.Transact("Move Party", [&](RomFile& file) -> Status {
+            const auto occupants = RomOccupants(file, editor.Rom(), editor.Lists());
             if (oldSpace > 0) {
                 // Bytes that another trainer's party still uses stay as they are.
-                std::vector<bool> shared(static_cast<size_t>(oldSpace), false);
-                MarkSharedBytes(file, editor, *oldOffset, shared);
                 std::vector<uint8_t> bytes(static_cast<size_t>(oldSpace));
                 if (auto s = file.Read(*oldOffset, bytes); !s) return s;
-                for (size_t i = 0; i < bytes.size(); ++i)
-                    if (!shared[i]) bytes[i] = fill;
+                std::vector<int32_t> keptFor;
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    const auto users = PartiesOverlapping(
+                        occupants, *oldOffset + static_cast<int64_t>(i), 1, trainer);
+                    if (users.empty())
+                        bytes[i] = fill;
+                    else
+                        for (int32_t user : users)
+                            if (std::find(keptFor.begin(), keptFor.end(), user) == keptFor.end())
+                                keptFor.push_back(user);
+                }
+                if (report) report->KeptFor = keptFor;
                 if (auto s = file.Write(*oldOffset, bytes); !s) return s;
             }
             return TrainerEditor::WritePlan(file, *plan);
@@ -233,7 +235,17 @@ Status ResizeTrainerTable(RomFile& file, const ResizeRequest& r) {
     return {};
 }
 
+std::string ResizeTargetRefusal(TrainerEditor& editor, const ResizeRequest& request) {
+    auto file = editor.OpenRom(OpenMode::Read);
+    if (!file) return file.error().Description;
+    const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
+    const int64_t bytes = (int64_t{request.NewAmount} + 1) * request.TrainerSize;
+    return TargetRefusal(occupants, (*file)->Length(), request.NewOffset, bytes, IsTrainerTable);
+}
+
 Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
+    if (const std::string refusal = ResizeTargetRefusal(editor, request); !refusal.empty())
+        return MakeError(Errc::InvalidArgument, refusal);
     if (request.NewAmount - 1 > INT16_MAX)
         return MakeError(Errc::Overflow, "Overflow: " + std::to_string(request.NewAmount - 1) +
                                              " is not a 16-bit number.");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane {
 
@@ -42,8 +43,18 @@ inline constexpr uint8_t kDefaultRepointFill = 0x00;
 // Fills the party's old bytes (except those another trainer's party still
 // uses), points the trainer at `newOffsetText` and saves it, as one change.
 // On any failure nothing is written and the editor is unchanged.
+// What a move left behind: the trainers whose parties still use some of the
+// old bytes (those bytes were not filled).
+struct RepointReport {
+    std::vector<int32_t> KeptFor;
+};
+// The new place must lie inside the file and hold no table and no other
+// trainer's party: such a target is refused with what lies there.
 Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
-                    std::u16string_view newOffsetText, uint8_t fill);
+                    std::u16string_view newOffsetText, uint8_t fill,
+                    RepointReport* report = nullptr);
+// Why the edited party cannot go to `offset`, or empty text when it can.
+std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset);
 
 // ---- trainer table resize
 struct ResizeRequest {
@@ -74,8 +85,13 @@ std::u16string NormalizeAmountText(std::u16string_view text);
 // for writing.
 Status ResizeTrainerTable(RomFile& file, const ResizeRequest& request);
 
-// The whole operation on the editor's ROM: opens the file for writing first,
-// resizes, stores the new MaxTrainer and re-reads the trainer list.
+// Why the table asked for cannot be written where the request puts it (with
+// its end record), or empty text when it can: it must lie inside the file
+// and overlap no other table and no party.
+std::string ResizeTargetRefusal(TrainerEditor& editor, const ResizeRequest& request);
+
+// The whole operation on the editor's ROM: checks the target, resizes as one
+// change, stores the new MaxTrainer and re-reads the trainer list.
 Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request);
 
 // ---- the game's "defeated" flags

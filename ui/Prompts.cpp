@@ -56,6 +56,9 @@ Choice Ask(QWidget* owner, const QString& text, std::initializer_list<Choice> ch
         case Choice::Reload:
             button = box.addButton(QObject::tr("&Reload"), QMessageBox::AcceptRole);
             break;
+        case Choice::Ok:
+            button = box.addButton(QMessageBox::Ok);
+            break;
         case Choice::Overwrite:
             button = box.addButton(QObject::tr("&Overwrite"), QMessageBox::DestructiveRole);
             break;

@@ -14,7 +14,7 @@ namespace tolvane {
 void ShowWarning(QWidget* owner, const QString& text);
 
 // The answers of the main window's questions.
-enum class Choice { Save, Discard, Cancel, Reload, Overwrite };
+enum class Choice { Save, Discard, Cancel, Reload, Overwrite, Ok };
 // Asks a question with the given answers (Cancel on Esc where it is one of them).
 Choice Ask(QWidget* owner, const QString& text, std::initializer_list<Choice> choices);
 

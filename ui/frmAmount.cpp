@@ -47,10 +47,10 @@ bool IsEmerald(const frmMain* owner) {
 
 } // namespace
 
-frmAmount::frmAmount(frmMain* owner, ResizeTable resizeTable)
+frmAmount::frmAmount(frmMain* owner, ResizeTable resizeTable, TargetCheck targetCheck)
     : RelocationDialog(owner, QStringLiteral("Edit Trainer Amount"),
                        DialogWidth(owner, TrainerFlagRoom(IsEmerald(owner))), kHeight),
-      m_resizeTable(std::move(resizeTable)) {
+      m_resizeTable(std::move(resizeTable)), m_targetCheck(std::move(targetCheck)) {
     setObjectName(QStringLiteral("frmAmount"));
     txtOldAmount = AddBox("txtOldAmount", QStringLiteral("Old Amount"), 8, 8, 81);
     txtNewAmount = AddBox("txtNewAmount", QStringLiteral("New Amount"), 96, 8, 81);
@@ -74,6 +74,13 @@ frmAmount::frmAmount(frmMain* owner, ResizeTable resizeTable)
     red.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
     lblFlagWarning->setPalette(red);
     lblFlagWarning->hide();
+    // Beside the suggestion: why the table cannot go where it is asked to.
+    lblTarget = AddLabel("lblTarget", QString(), 184, 96);
+    lblTarget->setBuddy(nullptr);
+    lblTarget->setWordWrap(true);
+    lblTarget->setFixedSize(width() - 192, 44);
+    lblTarget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblTarget->setPalette(red);
 
     cmdOK = AddButton("cmdOK", QStringLiteral("OK"), width() - 161, 180);
     cmdCancel = AddButton("cmdCancel", QStringLiteral("Cancel"), width() - 81, 180);
@@ -135,9 +142,15 @@ void frmAmount::UpdateOkButton() {
         txtNewAmount->text().toStdU16String(), txtOldAmount->text().toStdU16String(),
         txtNewOffset->text().toStdU16String(), txtOldOffset->text().toStdU16String(),
         Owner()->TrainerSize());
-    cmdOK->setEnabled(state.OkEnabled && !m_isBusy);
-    if (state.OkEnabled && state.NeededBytes)
-        txtNeededSpace->setText(ToQString(HexText(*state.NeededBytes)));
+    // The bytes the table needs follow the amount as it is typed.
+    if (const auto amount = HexValue(txtNewAmount); amount && *amount >= 1 && *amount <= 0xFFF)
+        txtNeededSpace->setText(ToQString(HexText((*amount + 1) * Owner()->TrainerSize())));
+    QString refusal;
+    if (state.OkEnabled && m_targetCheck) refusal = m_targetCheck(Request());
+    lblTarget->setText(refusal);
+    lblTarget->setToolTip(refusal);
+    txtNewOffset->setAccessibleDescription(refusal);
+    cmdOK->setEnabled(state.OkEnabled && refusal.isEmpty() && !m_isBusy);
 }
 
 void frmAmount::UpdateFlagWarning() {
@@ -193,6 +206,10 @@ void frmAmount::cmdOK_Click() {
         owner->TrainerOffset() != m_oldOffset) {
         ShowWarning(this, QString::fromLatin1(kStaleTable));
         return;
+    }
+    if (const auto amount = HexValue(txtNewAmount); amount && *amount > m_flagRoom) {
+        const QString question = FlagWarningText(m_flagRoom) + QStringLiteral(" Resize anyway?");
+        if (Ask(this, question, {Choice::Ok, Choice::Cancel}) != Choice::Ok) return;
     }
     m_isBusy = true;
     cmdOK->setEnabled(false);

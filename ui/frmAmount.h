@@ -19,7 +19,10 @@ class frmAmount : public RelocationDialog {
     // editor. The main window supplies it (it owns the editor).
     using ResizeTable = std::function<Status(const ResizeRequest&)>;
 
-    frmAmount(frmMain* owner, ResizeTable resizeTable);
+    // Why the table cannot be written where a request puts it, or empty text.
+    using TargetCheck = std::function<QString(const ResizeRequest&)>;
+
+    frmAmount(frmMain* owner, ResizeTable resizeTable, TargetCheck targetCheck = {});
 
     // Set while OK rewrites the table and the main window re-reads its list:
     // every request to close the dialog, or the main window, is refused then.
@@ -39,6 +42,7 @@ class frmAmount : public RelocationDialog {
     ResizeRequest Request() const;
 
     ResizeTable m_resizeTable;
+    TargetCheck m_targetCheck;
     bool m_isBusy = false;
     // What the dialog was opened for: OK refuses once the table or the ROM changed.
     QString m_file;
@@ -55,6 +59,7 @@ class frmAmount : public RelocationDialog {
     QLineEdit* txtSuggested = nullptr;
     QLabel* Label8 = nullptr;
     QLabel* lblFlagWarning = nullptr;
+    QLabel* lblTarget = nullptr; // why the new place is refused
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "app/RomFile.h"
 #include "exchange/Randomize.h"
 #include "exchange/TrainerData.h"
+#include "space/FreeSpace.h"
+#include "space/Occupancy.h"
 #include "space/Relocation.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
@@ -418,6 +420,7 @@ void frmMain::cmdSave_Click() {
         ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
         return;
     }
+    if (!ConfirmSaveAsWritten()) return;
     if (Status saved = m_editor.Save(); !saved) {
         // Nothing was written; the edits stay in the editor for another try.
         if (!m_quietFailure)
@@ -489,9 +492,13 @@ void frmMain::mnuImport_Click() {
         ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), bytes.error()));
         return;
     }
+    // A file that is no trainer file is refused before any field changes.
+    if (Status valid = CheckTrainerData(m_editor, *bytes); !valid) {
+        ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), valid.error()));
+        return;
+    }
     Edit([&](TrainerEditor& e) {
-        ImportTrainerData(e, *bytes);
-        e.MarkImported();
+        if (ImportTrainerData(e, *bytes)) e.MarkImported();
     });
 }
 
@@ -505,6 +512,12 @@ void frmMain::mnuExport_Click() {
         clsCommonDialog::OverwritePrompt | clsCommonDialog::PathMustExist |
             clsCommonDialog::FileMustExist);
     if (path.isEmpty()) return;
+    if (IsSameFile(LocalPath(path), m_editor.Rom().LoadedFile)) {
+        ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"),
+                                      MakeError(Errc::InvalidArgument,
+                                                "The trainer file cannot be the ROM itself.")));
+        return;
+    }
     if (Status written = WriteTrainerDataFile(LocalPath(path), ExportTrainerData(m_editor));
         !written)
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
@@ -522,11 +535,16 @@ void frmMain::mnuErase_Click() {
 
 void frmMain::mnuEditAmount_Click() {
     if (!m_editor.HasRom()) return;
-    auto* dialog = new frmAmount(this, [this](const ResizeRequest& request) {
-        Status resized = ResizeTrainerTable(m_editor, request);
-        AfterCommit();
-        return resized;
-    });
+    auto* dialog = new frmAmount(
+        this,
+        [this](const ResizeRequest& request) {
+            Status resized = ResizeTrainerTable(m_editor, request);
+            AfterCommit();
+            return resized;
+        },
+        [this](const ResizeRequest& request) {
+            return QString::fromStdString(ResizeTargetRefusal(m_editor, request));
+        });
     dialog->Show();
 }
 
@@ -553,7 +571,8 @@ void frmMain::cmdRepoint_Click() {
     if (!m_editor.HasRom()) return;
     auto move = [this](std::u16string_view oldOffset, std::u16string_view newOffset,
                        uint8_t fill) -> Status {
-        Status moved = RepointParty(m_editor, oldOffset, newOffset, fill);
+        RepointReport report;
+        Status moved = RepointParty(m_editor, oldOffset, newOffset, fill, &report);
         if (!moved) {
             RefreshEditor();
             AfterCommit();
@@ -564,10 +583,64 @@ void frmMain::cmdRepoint_Click() {
         --m_refreshing;
         RefreshEditor();
         AfterCommit();
+        if (!report.KeptFor.empty())
+            ShowWarning(this, QStringLiteral("The party's old bytes were not filled where %1 "
+                                             "still use them.")
+                                  .arg(PartyNames(report.KeptFor)));
         return {};
     };
-    auto* dialog = new frmRepoint(this, move);
+    auto targetCheck = [this](int64_t offset) {
+        return QString::fromStdString(RepointTargetRefusal(m_editor, offset));
+    };
+    auto freeCheck = [this](int64_t offset) {
+        if (!m_document) return true;
+        const int64_t length = m_editor.PokemonNewSpace();
+        return HoldsOnly(m_document->File(), offset, length, 0xFF) ||
+               HoldsOnly(m_document->File(), offset, length, 0x00);
+    };
+    auto* dialog = new frmRepoint(this, move, targetCheck, freeCheck);
     dialog->Show();
+}
+
+QString frmMain::PartyNames(const std::vector<int32_t>& trainers) const {
+    QStringList names;
+    for (int32_t t : trainers)
+        names << QString::fromStdString("the party of " + TrainerLabel(m_editor.Lists(), t));
+    return names.join(QStringLiteral(", "));
+}
+
+bool frmMain::ConfirmSaveAsWritten() {
+    const QString trainer =
+        QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex));
+    if (const auto empty = m_editor.MembersWithoutPokemon(); !empty.empty()) {
+        QStringList members;
+        for (int m : empty)
+            members << QString::number(m + 1);
+        const QString question =
+            QStringLiteral("Member %1 of %2 has species 0 or level 0: no Pokémon the game can "
+                           "use. Save anyway?")
+                .arg(members.join(QStringLiteral(", ")), trainer);
+        if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
+    }
+    if (const auto shared = PartiesChangedBySave(m_editor); !shared.empty()) {
+        const QString question =
+            QStringLiteral("The party of %1 shares its bytes: saving also changes %2. Save?")
+                .arg(trainer, PartyNames(shared));
+        if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
+    }
+    return true;
+}
+
+void frmMain::UpdateSharedNote() {
+    const auto shared = m_editor.HasRom() ? PartySharedWith(m_editor) : std::vector<int32_t>{};
+    QStringList names;
+    for (int32_t t : shared)
+        names << QString::fromStdString(TrainerLabel(m_editor.Lists(), t));
+    const QString text =
+        names.isEmpty() ? QString() : QStringLiteral("Shared with ") + names.join(", ");
+    lblShared->setText(text);
+    lblShared->setToolTip(text);
+    txtPokemonOffset->setAccessibleDescription(text);
 }
 
 } // namespace tolvane

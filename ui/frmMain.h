@@ -154,6 +154,13 @@ class frmMain : public QMainWindow {
     // or the user saved or discarded them. False on Cancel. With a command
     // named, the edits can only be discarded for it (or kept by Cancel).
     bool ConfirmUnsavedEdits(const QString& discardingCommand = QString());
+    // Before a save: members without a Pokemon and parties that share the
+    // bytes it writes are asked about. False when the user cancels.
+    bool ConfirmSaveAsWritten();
+    // "the party of 003 Bob, the party of 004 Ann"
+    QString PartyNames(const std::vector<int32_t>& trainers) const;
+    // The note on the Pokemon panel naming the trainers that share the party.
+    void UpdateSharedNote();
     void mnuUndo_Click() { StepHistory(true); }
     void mnuRedo_Click() { StepHistory(false); } // the attack boxes' "-" entry in Japanese ROMs
 
@@ -227,6 +234,7 @@ class frmMain : public QMainWindow {
     QLineEdit* txtAIValue = nullptr;
     QComboBox* cboAttackType = nullptr;
     QWidget* picAlert = nullptr;
+    QLabel* lblShared = nullptr;
     QGroupBox* fraAttack = nullptr;
     std::array<QComboBox*, 4> cboAttack{};
     QGroupBox* fraAmount = nullptr;

@@ -59,6 +59,7 @@ void frmMain::AfterCommit() {
     }
     UpdateHistoryActions();
     UpdateTitle();
+    if (m_document) UpdateSharedNote();
 }
 
 void frmMain::ReadRomAgain() {
@@ -103,6 +104,7 @@ void frmMain::ShowRomAgain() {
     --m_refreshing;
     if (m_trainerModel->rowCount() > 0) m_editor.LoadTrainer(row);
     RefreshEditor();
+    UpdateSharedNote();
 }
 
 void frmMain::StepHistory(bool undo) {

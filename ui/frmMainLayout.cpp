@@ -372,6 +372,9 @@ void frmMain::BuildPokemonPanel() {
     alertText->setGeometry(22, 0, 177 - 22, 25);
     alertText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     picAlert->hide();
+    // Names the trainers whose parties use the same bytes as the one shown.
+    lblShared = AddLabel(fraPokemon, "lblShared", QString(), 218, 294);
+    lblShared->setFixedSize(214, 14);
 
     fraAttack = AddFrame(fraPokemon, "fraAttack", QStringLiteral("Attacks"), 216, 309, 377, 93);
     fraAttack->setEnabled(false);

@@ -222,9 +222,11 @@ bool RelocationDialog::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the party repoint
 
-frmRepoint::frmRepoint(frmMain* owner, MoveParty moveParty)
+frmRepoint::frmRepoint(frmMain* owner, MoveParty moveParty, TargetCheck targetCheck,
+                       FreeCheck freeCheck)
     : RelocationDialog(owner, QStringLiteral("Repoint"), 289, 147),
-      m_moveParty(std::move(moveParty)) {
+      m_moveParty(std::move(moveParty)), m_targetCheck(std::move(targetCheck)),
+      m_freeCheck(std::move(freeCheck)) {
     setObjectName(QStringLiteral("frmRepoint"));
     txtOldOffset = AddBox("txtOldOffset", QStringLiteral("Old Offset"), 8, 8, 81);
     txtNewOffset = AddBox("txtNewOffset", QStringLiteral("New Offset"), 96, 8, 81);
@@ -232,6 +234,15 @@ frmRepoint::frmRepoint(frmMain* owner, MoveParty moveParty)
     txtNeededSpace = AddBox("txtNeededSpace", QStringLiteral("Needed Bytes"), 8, 52, 81);
     txtSuggested = AddBox("txtSuggested", QStringLiteral("Suggested"), 96, 52, 81);
     Label5 = AddNote("Label5", 8, 98);
+    // Beside the suggestion: why the offset typed cannot take the party.
+    lblTarget = AddLabel("lblTarget", QString(), 184, 52);
+    lblTarget->setBuddy(nullptr);
+    lblTarget->setWordWrap(true);
+    lblTarget->setFixedSize(97, 42);
+    lblTarget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette red = lblTarget->palette();
+    red.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
+    lblTarget->setPalette(red);
     cmdOK = AddButton("cmdOK", QStringLiteral("OK"), 128, 116);
     cmdCancel = AddButton("cmdCancel", QStringLiteral("Cancel"), 208, 116);
     for (QLineEdit* box : {txtOldOffset, txtNeededSpace, txtSuggested})
@@ -239,6 +250,9 @@ frmRepoint::frmRepoint(frmMain* owner, MoveParty moveParty)
     txtNewOffset->setMaxLength(7);
     InstallHexKeyFilter(txtNewOffset);
     cmdOK->setEnabled(false);
+    // A click on the suggestion takes it as the new offset.
+    txtSuggested->installEventFilter(this);
+    txtSuggested->setToolTip(QStringLiteral("Click to use this offset"));
 
     connect(txtNewOffset, &QLineEdit::textChanged, this, &frmRepoint::txtNewOffset_Change);
     connect(cmdOK, &QPushButton::clicked, this, &frmRepoint::cmdOK_Click);
@@ -270,15 +284,35 @@ void frmRepoint::Form_Activate() {
     m_searchPending = false;
 }
 
+bool frmRepoint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtSuggested && event->type() == QEvent::MouseButtonRelease) {
+        if (const auto offset = HexValue(txtSuggested)) {
+            txtNewOffset->setText(ToQString(HexText(*offset)).rightJustified(6, QLatin1Char('0')));
+            txtNewOffset->setFocus();
+        }
+        return true;
+    }
+    return RelocationDialog::eventFilter(watched, event);
+}
+
 void frmRepoint::txtNewOffset_Change() {
     const QString text = txtNewOffset->text();
-    const bool acceptable =
+    bool acceptable =
         RepointOffsetAcceptable(text.toStdU16String(), txtOldOffset->text().toStdU16String());
+    QString refusal;
     if (acceptable) {
         const QString upper = text.toUpper();
-        if (upper != text) txtNewOffset->setText(upper); // runs this rule again
+        if (upper != text) {
+            txtNewOffset->setText(upper); // runs this rule again
+            return;
+        }
         txtNewOffset->end(false);
+        if (m_targetCheck) refusal = m_targetCheck(HexValue(txtNewOffset).value_or(-1));
+        acceptable = refusal.isEmpty();
     }
+    lblTarget->setText(refusal);
+    lblTarget->setToolTip(refusal);
+    txtNewOffset->setAccessibleDescription(refusal);
     cmdOK->setEnabled(acceptable);
 }
 
@@ -288,6 +322,19 @@ void frmRepoint::cmdOK_Click() {
         ShowWarning(this, QString::fromLatin1(kStaleRepoint));
         txtNewOffset_Change();
         return;
+    }
+    // Bytes that are no table and no party, but not free space either, may
+    // be data the editor does not know: the user decides.
+    if (m_freeCheck && !m_freeCheck(HexValue(txtNewOffset).value_or(-1))) {
+        const QString question =
+            QStringLiteral("The %1 bytes at %2 are not free space (not all 00 or all FF). "
+                           "Overwrite them with the party?")
+                .arg(m_newSpace)
+                .arg(txtNewOffset->text());
+        if (Ask(this, question, {Choice::Overwrite, Choice::Cancel}) != Choice::Overwrite) {
+            txtNewOffset_Change();
+            return;
+        }
     }
     Status moved;
     {

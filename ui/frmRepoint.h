@@ -108,16 +108,25 @@ class frmRepoint : public RelocationDialog {
     using MoveParty = std::function<Status(std::u16string_view oldOffset,
                                            std::u16string_view newOffset, uint8_t fill)>;
 
-    frmRepoint(frmMain* owner, MoveParty moveParty);
+    // Why the party cannot go to an offset (what lies there), or empty text.
+    using TargetCheck = std::function<QString(int64_t offset)>;
+    // True when the party's bytes at an offset are free space (all 00 or all FF).
+    using FreeCheck = std::function<bool(int64_t offset)>;
+
+    frmRepoint(frmMain* owner, MoveParty moveParty, TargetCheck targetCheck = {},
+               FreeCheck freeCheck = {});
 
   protected:
     void Form_Activate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void txtNewOffset_Change();
     void cmdOK_Click();
 
     MoveParty m_moveParty;
+    TargetCheck m_targetCheck;
+    FreeCheck m_freeCheck;
     // What the dialog was opened for: OK refuses once the main window shows
     // another trainer or another ROM, so the fill never hits another party.
     QString m_file;
@@ -130,6 +139,7 @@ class frmRepoint : public RelocationDialog {
     QLineEdit* txtNeededSpace = nullptr;
     QLineEdit* txtSuggested = nullptr;
     QLabel* Label5 = nullptr;
+    QLabel* lblTarget = nullptr; // why the new offset is refused
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 };

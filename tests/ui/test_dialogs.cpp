@@ -176,9 +176,10 @@ TEST_F(DialogTest, NewOffsetKeyFilterAndChangeRule) {
         {"five digits", "12345", false, "12345", false},
         {"not a multiple of 4", "123456", false, "123456", false},
         {"a multiple of 4", "123458", false, "123458", true},
-        {"lower case typed", "f00a4c", false, "F00A4C", true},
-        {"lower case pasted", "f00a4c", true, "F00A4C", true},
-        {"pasted, misaligned, stays as pasted", "f00a4d", true, "f00a4d", false},
+        {"lower case typed", "300a4c", false, "300A4C", true},
+        {"lower case pasted", "300a4c", true, "300A4C", true},
+        {"pasted, misaligned, stays as pasted", "300a4d", true, "300a4d", false},
+        {"past the end of the file", "F00A4C", false, "F00A4C", false},
         {"other characters dropped", "1x2-3G4 58", false, "123458", true},
         {"leading zero", "0F0000", false, "0F0000", true},
         {"the old offset", old, false, old, false},
@@ -204,14 +205,29 @@ TEST_F(DialogTest, NewOffsetKeyFilterAndChangeRule) {
             EXPECT_EQ(box->cursorPosition(), box->text().size());
         }
     }
-    // Overtyping one digit so that the text becomes the old offset disables OK again.
-    Type(box, old.left(5) + (old.back() == u'0' ? "4" : "0"));
+    // A free offset enables OK; typed back to the old offset (its last digit
+    // in lower case), OK is disabled again.
+    Type(box, "300A4C");
     EXPECT_TRUE(ok->isEnabled());
-    box->end(false);
-    QTest::keyClick(box, Qt::Key_Backspace);
+    Type(box, old.left(5));
     QTest::keyClicks(box, old.right(1).toLower());
     EXPECT_EQ(box->text(), old);
     EXPECT_FALSE(ok->isEnabled());
+
+    // Another trainer's party is refused, and the dialog says whose it is.
+    const int32_t joe = Layout.PartyOffsets[st::kJoe];
+    Type(box, Hex(joe));
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(In<QLabel>(dialog, "lblTarget")
+                    ->text()
+                    .startsWith(QString::number(joe, 16).toUpper() + QChar(0x2013)))
+        << In<QLabel>(dialog, "lblTarget")->text().toStdString();
+    EXPECT_TRUE(In<QLabel>(dialog, "lblTarget")->text().contains("holds the party of 001"));
+    // A click on the suggestion takes it.
+    QTest::mouseClick(In(dialog, "txtSuggested"), Qt::LeftButton);
+    EXPECT_EQ(box->text(), In(dialog, "txtSuggested")->text().rightJustified(6, u'0'));
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(In<QLabel>(dialog, "lblTarget")->text().isEmpty());
     EXPECT_TRUE(Warnings.empty());
 }
 

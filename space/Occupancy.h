@@ -1,0 +1,57 @@
+#pragma once
+// What occupies the bytes of a ROM: the tables the game profile locates and
+// every trainer's party. Moved data may only go where none of them lies.
+#include "app/LoadedRom.h"
+#include "app/RomFile.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+struct Occupant {
+    int64_t Offset = 0;
+    int64_t Length = 0;
+    std::string What;     // "the party of 19F MISTY", "the trainer table"
+    int32_t Trainer = -1; // whose party it is, or -1 for a table
+};
+
+// The tables (trainer records, class names, money rates, sprite and palette
+// entries, move, species and item names) and the parties of every listed
+// trainer, as `file` holds them now.
+std::vector<Occupant> RomOccupants(RomFile& file, const LoadedRom& rom, const RomLists& lists);
+
+// Why `length` bytes at `offset` cannot take moved data, or empty text when
+// they can: the range must lie inside the file and overlap no occupant but
+// the ones `ignore` accepts (the data being moved itself).
+std::string TargetRefusal(const std::vector<Occupant>& occupants, int64_t fileLength,
+                          int64_t offset, int64_t length,
+                          bool (*ignore)(const Occupant&, int32_t) = nullptr,
+                          int32_t movingTrainer = -1);
+
+// Ignores the moving trainer's own party (its bytes are the ones given up).
+bool IsOwnParty(const Occupant& occupant, int32_t movingTrainer);
+// Ignores the trainer table (the table being resized or moved).
+bool IsTrainerTable(const Occupant& occupant, int32_t);
+
+// True when every byte of the range is `fill` (a range past the end is not).
+bool HoldsOnly(RomFile& file, int64_t offset, int64_t length, uint8_t fill);
+
+// The trainers other than `trainer` whose parties overlap the range.
+std::vector<int32_t> PartiesOverlapping(const std::vector<Occupant>& occupants, int64_t offset,
+                                        int64_t length, int32_t trainer);
+
+class TrainerEditor;
+
+// The other trainers whose parties use bytes of the shown trainer's party as
+// the ROM holds it.
+std::vector<int32_t> PartySharedWith(TrainerEditor& editor);
+// The other trainers whose parties a save of the shown trainer would change
+// (their bytes are the ones the save writes).
+std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor);
+
+// "19F MISTY": a trainer as the list shows it, with a space for the tab.
+std::string TrainerLabel(const RomLists& lists, int32_t trainer);
+
+} // namespace tolvane
