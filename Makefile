@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 ROM ?=
 
-.PHONY: deps build run test test-default test-sanitize bench fuzz format clean
+.PHONY: deps build run test test-default test-sanitize package package-check bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,7 +15,10 @@ build: deps
 run: build
 	@bash scripts/run.sh "$(ROM)"
 
+# The package is inspected once both builds have passed (also under make -j:
+# it shares the normal build's folder).
 test: test-default test-sanitize
+	@$(MAKE) --no-print-directory package-check
 
 test-default: deps
 	cmake --preset default >/dev/null
@@ -26,6 +29,14 @@ test-sanitize: deps
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The Debian package of the normal build, copied here: apt install ./tolvane_*.deb
+package: build
+	@deb=$$(bash scripts/package.sh) && rm -f tolvane_*.deb && cp "$$deb" . && echo "$$(basename "$$deb")"
+
+# Builds the package and inspects it with dpkg-deb (part of `make test`).
+package-check: build
+	@bash scripts/package-check.sh
 
 bench: build
 	@bash scripts/bench.sh

@@ -44,19 +44,9 @@ QString ProductName() {
 }
 
 QString VersionText() {
-#if defined(TOLVANE_VERSION_MAJOR) && defined(TOLVANE_VERSION_MINOR) &&                            \
-    defined(TOLVANE_VERSION_PATCH)
-    return QStringLiteral("v%1.%2.%3")
-        .arg(TOLVANE_VERSION_MAJOR)
-        .arg(TOLVANE_VERSION_MINOR)
-        .arg(TOLVANE_VERSION_PATCH);
-#else
-    // major.minor.patch of the project version; missing parts count as 0.
-    QStringList parts = QStringLiteral(TOLVANE_VERSION_TEXT).split(QLatin1Char('.'));
-    while (parts.size() < 3)
-        parts << QStringLiteral("0");
-    return QLatin1Char('v') + parts.mid(0, 3).join(QLatin1Char('.'));
-#endif
+    // The project version, as `tolvane --version` and `tolvane-cli --version`
+    // print it.
+    return QStringLiteral("v" TOLVANE_VERSION);
 }
 
 QString LegalNotice() {

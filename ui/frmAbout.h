@@ -12,7 +12,7 @@ namespace tolvane {
 inline constexpr const char* kWebAddress = "https://tolvane.invalid/";
 
 QString ProductName();    // "Tolvane"
-QString VersionText();    // "v0.9.0": major.minor.patch of the project version
+QString VersionText();    // "v0.9.0": the project version
 QString LegalNotice();    // "Copyright © 2026 The Tolvane developers"
 QString AppDescription(); // the one-line description
 

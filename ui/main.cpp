@@ -6,11 +6,54 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: tolvane [OPTION]... [ROM]\n"
+    "Edit the trainers of a Game Boy Advance Pok\u00E9mon ROM image (.gba, .agb or .bin):\n"
+    "their names, classes, sprites, items, prize money and parties.\n"
+    "\n"
+    "Options:\n"
+    "  --screenshot OUT.png  open ROM, save a picture of the window as OUT.png and exit\n"
+    "  -h, --help            print this help and exit\n"
+    "      --version         print the version and exit\n"
+    "\n"
+    "Qt's own options (such as -platform or -style) are accepted as well.\n"
+    "tolvane-cli does the same edits from scripts.\n";
+
+// --help and --version are answered before Qt starts, so they print without a
+// display (the manual page is written from them at build time, often with no
+// display at all).
+int AnswerWithoutWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("tolvane " TOLVANE_VERSION "\n", stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (const int answered = AnswerWithoutWindow(argc, argv); answered >= 0) return answered;
+
     QApplication app(argc, argv);
     // Where the editor's few settings live (~/.config/Tolvane/Tolvane.conf).
     QApplication::setOrganizationName(QStringLiteral("Tolvane"));
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
+    // Lets the desktop match the window with the installed desktop entry
+    // (its icon and name in the task bar under Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOLVANE_APP_ID));
     tolvane::InitPictures();
 
     QStringList arguments = QApplication::arguments().mid(1);

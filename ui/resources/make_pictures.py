@@ -276,6 +276,42 @@ def icon(size):
     return c
 
 
+def icon_svg(size=256):
+    """The icon as SVG, for the desktop's scalable size: the shapes icon()
+    draws at `size`, with the same rounding, so both agree."""
+    s = size / 16
+    inset = s * 0.5
+    bar_h = max(2, round(size * 0.17))
+    stem_w = max(2, round(size * 0.19))
+    if stem_w % 2 != size % 2:
+        stem_w += 1
+    left, right = round(size * 0.22), size - round(size * 0.22)
+    top_y = round(size * 0.22)
+    stem_bottom = size - round(size * 0.16)
+
+    def n(v):
+        return f"{v:.6g}"
+
+    def rounded(x0, y0, x1, y1, r, paint):
+        return (f'<rect x="{n(x0)}" y="{n(y0)}" width="{n(x1 - x0)}" height="{n(y1 - y0)}" '
+                f'rx="{n(r)}" {paint}/>')
+
+    return "\n".join([
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+        f'viewBox="0 0 {size} {size}">',
+        f'<defs><linearGradient id="body" gradientUnits="userSpaceOnUse" x1="0" y1="0" '
+        f'x2="0" y2="{size}"><stop offset="0" stop-color="#3C7FE0"/>'
+        f'<stop offset="1" stop-color="#163A80"/></linearGradient></defs>',
+        rounded(inset, inset, size - inset, size - inset, s * 3.2, 'fill="url(#body)"'),
+        rounded(inset + s, inset + s * 0.8, size - inset - s, size * 0.48, s * 2.4,
+                'fill="#FFFFFF" fill-opacity="0.1"'),
+        rounded(left, top_y, right, top_y + bar_h, 0, 'fill="#FFFFFF"'),
+        rounded((size - stem_w) / 2, top_y, (size + stem_w) / 2, stem_bottom, 0, 'fill="#FFFFFF"'),
+        f'<circle cx="{n(size * 0.77)}" cy="{n(size * 0.77)}" r="{n(size * 0.085)}" fill="#F2B33D"/>',
+        "</svg>",
+        ""])
+
+
 def flags():
     w, h = 16, 11
     out = []
@@ -364,8 +400,11 @@ def search():
 
 
 def main():
-    for size in (16, 32, 48, 256):
+    # The sizes of the desktop's hicolor icon theme; the window uses 16 to 256.
+    for size in (16, 22, 24, 32, 48, 64, 128, 256):
         icon(size).save(f"icons/tolvane{size}.png")
+    with open(os.path.join(HERE, "icons/tolvane.svg"), "w", encoding="ascii") as f:
+        f.write(icon_svg())
     for i, f in enumerate(flags()):
         f.save(f"flags/flag{i}.png")
     banner().save("images/banner.png")
