@@ -1,6 +1,7 @@
 #include "cli/Apply.h"
 
 #include "app/Pointers.h"
+#include "space/Occupancy.h"
 #include "space/Relocation.h"
 #include "text/Text.h"
 
@@ -497,11 +498,16 @@ Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange
     // The window's Repoint with its default fill byte: one policy for both.
     std::u16string newOffset = HexText(*target);
     if (newOffset.size() < 6) newOffset.insert(0, 6 - newOffset.size(), u'0');
-    if (auto s = RepointParty(e, oldOffset, newOffset, kDefaultRepointFill); !s) return s.error();
+    RepointReport report;
+    if (auto s = RepointParty(e, oldOffset, newOffset, kDefaultRepointFill, &report); !s)
+        return s.error();
     moved.push_back({*target, newSpace});
+    std::string kept;
+    for (int32_t t : report.KeptFor)
+        kept += (kept.empty() ? "; kept for " : ", ") + TrainerLabel(e.Lists(), t);
     return id + " party moved from " + ToUtf8(oldOffset) + " to " + ToUtf8(HexText(*target)) +
            " (" + std::to_string(newSpace) + " bytes; the old " + std::to_string(oldSpace) +
-           " bytes are filled where no other party uses them)";
+           " bytes are filled where no other party uses them" + kept + ")";
 }
 
 namespace {
@@ -609,8 +615,15 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         }
         const std::string unknown = UnknownKeys(entry, kTrainerKeys);
         // -1 stands for an index that is missing or no whole number.
-        const int64_t index =
-            entry.contains("index") ? WholeNumber(entry["index"]).value_or(-1) : -1;
+        // The index as a number, or as the list shows it ("19E", "0x19E").
+        int64_t index = -1;
+        if (entry.contains("index")) {
+            const Json& value = entry["index"];
+            if (value.is_string())
+                index = ParseTrainerIndex(value.get<std::string>()).value_or(-1);
+            else
+                index = WholeNumber(value).value_or(-1);
+        }
         const bool listed = index >= 0 && index < trainers;
         if (!unknown.empty())
             AddProblem(
@@ -657,6 +670,16 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         }
         EditTrainer(e, edit);
         result.Changes.insert(result.Changes.end(), edit.Changes.begin(), edit.Changes.end());
+        if (const auto shared = PartiesChangedBySave(e); !shared.empty()) {
+            std::string names;
+            for (int32_t t : shared)
+                names += (names.empty() ? "" : ", ") + TrainerLabel(e.Lists(), t);
+            result.Changes.push_back(edit.Id + " party bytes are shared: this also changes the " +
+                                     "party of " + names);
+        }
+        for (int m : e.MembersWithoutPokemon())
+            result.Warnings.push_back(edit.Id + " party[" + std::to_string(m) +
+                                      "] has species 0 or level 0: no Pokemon the game can use");
         auto saved = e.Save();
         if (!saved && saved.error().Code == Errc::RepointPending) {
             if (!options.Repoint) {

@@ -29,6 +29,8 @@ struct ApplyResult {
     // how many more there were.
     std::vector<std::string> Problems;
     size_t MoreProblems = 0;
+    // What was applied but deserves a look: members without a Pokemon.
+    std::vector<std::string> Warnings;
     int TrainersSaved = 0;
 };
 

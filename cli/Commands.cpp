@@ -64,6 +64,20 @@ Status WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
 }
 
 Result<std::string> ReadTextFile(const std::string& path) {
+    if (path == "-") {
+        // Standard input, so a dump can be edited in a pipe.
+        std::string text;
+        char chunk[65536];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+            if (text.size() + n > static_cast<size_t>(kMaxTrainerFile))
+                return MakeError(Errc::TooLarge,
+                                 "Standard input is too large to be a trainer file.");
+            text.append(chunk, n);
+        }
+        if (std::ferror(stdin)) return MakeError(Errc::ReadFailed, "Cannot read standard input.");
+        return text;
+    }
     auto file = DiskRomFile::Open(path, OpenMode::Read);
     if (!file) return file.error();
     if ((*file)->Length() > kMaxTrainerFile)
@@ -242,6 +256,8 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
         std::fwrite(text.data(), 1, text.size(), stderr);
         return result.Result == ApplyResult::Outcome::Refused ? kExitRefused : kExitUnusable;
     }
+    for (const auto& warning : result.Warnings)
+        Fail("warning: " + warning);
     std::string out;
     for (const auto& change : result.Changes)
         out += change + '\n';
@@ -380,6 +396,8 @@ int RunCommandLine(int argc, char** argv) {
                  "Trainer indexes are hexadecimal (01A, 1a, 0x1A); sprite numbers are decimal.\n"
                  "Exit codes: 0 done, 1 bad usage, 2 a ROM or file that cannot be used,\n"
                  "3 a refused save (a party outgrew its bytes)."};
+    // Usage lines name the program, not the path it was started by.
+    app.name("tolvane-cli");
     app.require_subcommand(1);
     std::string rom, index, file, out, code = "BPRE";
     int version = 0, sprite = 0;
@@ -413,7 +431,10 @@ int RunCommandLine(int argc, char** argv) {
         "apply",
         "Apply a file of trainer objects (as dump prints them) through the editor's rules");
     romArgument(apply);
-    apply->add_option("FILE", file, "JSON file: a list of trainer objects; index required")
+    apply
+        ->add_option("FILE", file,
+                     "JSON file: a list of trainer objects; index required; - reads standard "
+                     "input")
         ->required();
     apply->add_flag("--dry-run", dryRun, "print what would change, field by field; write nothing");
     apply->add_flag("--repoint", repoint,

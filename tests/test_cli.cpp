@@ -608,7 +608,9 @@ TEST_F(CliTest, InvalidFilesAreRefusedWholeWithEveryProblem) {
         {"index out of range",
          "[{\"index\": 743}]",
          {"entry 1: index 743 is not a trainer of this ROM (0 to 742, 000 to 2E6)"}},
-        {"index as text", "[{\"index\": \"01A\"}]", {"index \"01A\" is not a trainer"}},
+        {"index as text that names no trainer",
+         "[{\"index\": \"ZZZ\"}]",
+         {"index \"ZZZ\" is not a trainer"}},
         {"not an object", "[3]", {"entry 1: must be a trainer object"}},
         {"unknown keys",
          "[{\"index\": 1, \"levle\": 3, \"foo\": 1}]",
@@ -910,6 +912,56 @@ TEST_F(CliTest, EditingCommandsBackUpTheRomOnceUnlessToldNot) {
             EXPECT_EQ(ReadBytes(backups[0]), original);
         }
     }
+}
+
+// The list's own hex text as index, a file on standard input, a shared party
+// named in the change list, and an empty member warned about: all applied.
+TEST_F(CliTest, HexIndexStandardInputSharedPartiesAndEmptyMembers) {
+    const std::string rom = Sample();
+    const Json dump = DumpJson(rom);
+    struct Case {
+        const char* Name;
+        Json Entry;
+        std::string Line;    // in the change list
+        std::string Warning; // on stderr, or empty
+    };
+    auto with = [&](int trainer, const std::function<void(Json&)>& edit) {
+        Json entry = dump[trainer];
+        edit(entry);
+        return entry;
+    };
+    const Case cases[] = {
+        {"hex index",
+         with(st::kJoe,
+              [](Json& t) {
+                  t["index"] = "0x001";
+                  t["music"] = 9;
+              }),
+         "001 music: 5 -> 9", ""},
+        {"shared party", with(st::kSharedA, [](Json& t) { t["party"][0]["level"] = 77; }),
+         "002 party bytes are shared: this also changes the party of 003", ""},
+        {"empty member", with(st::kJoe, [](Json& t) { t["party"][1]["level"] = 0; }),
+         "001 party[1].level", "warning: 001 party[1] has species 0 or level 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string copy = Path(std::string(c.Name) + ".gba").string();
+        fs::copy_file(rom, copy, fs::copy_options::overwrite_existing);
+        WriteText(Path("stdin.json"), Json::array({c.Entry}).dump());
+        // The file arrives on standard input.
+        const Outcome run =
+            Cli({"apply", copy, "-", "--no-backup"},
+                {"/bin/sh", "-c", "exec \"$0\" \"$@\" < '" + Path("stdin.json").string() + "'"});
+        EXPECT_EQ(run.Code, 0) << run.Err;
+        EXPECT_NE(run.Out.find(c.Line), std::string::npos) << run.Out;
+        if (c.Warning.empty())
+            EXPECT_TRUE(run.Err.empty()) << run.Err;
+        else
+            EXPECT_NE(run.Err.find(c.Warning), std::string::npos) << run.Err;
+        EXPECT_NE(ReadBytes(copy), ReadBytes(rom));
+    }
+    // Usage lines name the program, however it was started.
+    EXPECT_NE(Cli({"apply", "--help"}).Out.find("Usage: tolvane-cli apply"), std::string::npos);
 }
 
 TEST_F(CliTest, AnotherProgramsLockRefusesTheCommit) {
