@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <unistd.h>
 
@@ -218,6 +219,17 @@ int DumpAll(const std::string& path) {
     return kExitOk;
 }
 
+// "FILE:LINE:COLUMN: what is wrong" for the JSON library's syntax errors,
+// which carry their place in their own words after an exception prefix.
+std::string SyntaxErrorText(const std::string& file, const std::string& error) {
+    static const std::regex kPlace(R"(parse error at line (\d+), column (\d+): (.*))");
+    std::smatch m;
+    if (!std::regex_search(error, m, kPlace)) return error;
+    std::string what = m[3].str();
+    if (what.rfind("syntax error while parsing ", 0) == 0) what.erase(0, 27);
+    return file + ":" + m[1].str() + ":" + m[2].str() + ": " + what;
+}
+
 // Commits an editing command's staged change, or prints why it was not.
 bool CommitSession(RomSession& session, const std::string& label, bool backup) {
     if (auto s = session.Commit(label, backup); !s) {
@@ -239,7 +251,7 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
     std::string parseError;
     if (!ParseTrainerFile(*text, file, parseError)) {
         Fail(filePath + " is not a trainer file; nothing was written:");
-        Fail("  " + parseError);
+        Fail("  " + SyntaxErrorText(filePath, parseError));
         return kExitUnusable;
     }
     auto session = OpenRom(path, RomSession::Mode::Edit);

@@ -960,6 +960,13 @@ TEST_F(CliTest, HexIndexStandardInputSharedPartiesAndEmptyMembers) {
             EXPECT_NE(run.Err.find(c.Warning), std::string::npos) << run.Err;
         EXPECT_NE(ReadBytes(copy), ReadBytes(rom));
     }
+    // A syntax error says where it is, as compilers do.
+    WriteText(Path("broken.json"), "[{\"index\": 1,\n");
+    const Outcome broken = Cli({"apply", rom, Path("broken.json").string()});
+    EXPECT_EQ(broken.Code, 2);
+    EXPECT_NE(broken.Err.find(Path("broken.json").string() + ":2:1: "), std::string::npos)
+        << broken.Err;
+    EXPECT_EQ(broken.Err.find("json.exception"), std::string::npos) << broken.Err;
     // Usage lines name the program, however it was started.
     EXPECT_NE(Cli({"apply", "--help"}).Out.find("Usage: tolvane-cli apply"), std::string::npos);
 }

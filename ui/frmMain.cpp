@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -484,8 +485,8 @@ void frmMain::mnuImport_Click() {
     if (!ConfirmUnsavedEdits()) return;
     clsCommonDialog dialog;
     const QString path =
-        dialog.ShowOpen(this, QString(), QString(), QString::fromLatin1(kTrainerDataFilter),
-                        clsCommonDialog::OpenFlags);
+        dialog.ShowOpen(this, QString(), QFileInfo(m_loadedFile).absolutePath(),
+                        QString::fromLatin1(kTrainerDataFilter), clsCommonDialog::OpenFlags);
     if (path.isEmpty()) return;
     auto bytes = ReadTrainerDataFile(LocalPath(path));
     if (!bytes) {
@@ -507,10 +508,11 @@ void frmMain::mnuExport_Click() {
     const QString proposed = QString::fromStdString(
         DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
     clsCommonDialog dialog;
-    const QString path = dialog.ShowSave(
-        this, QString(), proposed, QString(), QString::fromLatin1(kTrainerDataFilter),
-        clsCommonDialog::OverwritePrompt | clsCommonDialog::PathMustExist |
-            clsCommonDialog::FileMustExist);
+    const QString path =
+        dialog.ShowSave(this, QString(), proposed, QFileInfo(m_loadedFile).absolutePath(),
+                        QString::fromLatin1(kTrainerDataFilter),
+                        clsCommonDialog::OverwritePrompt | clsCommonDialog::PathMustExist |
+                            clsCommonDialog::FileMustExist);
     if (path.isEmpty()) return;
     if (IsSameFile(LocalPath(path), m_editor.Rom().LoadedFile)) {
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"),
