@@ -1,67 +1,176 @@
-// The free-space scan over a 32 MiB ROM file on disk that holds no run of
-// fill bytes long enough: the worst case, every window read and searched.
-// The file is written once and then comes from the page cache.
+// The free-space search the editor's way: on a 32 MiB ROM file on disk (from
+// the page cache), opened for each scan. Each file is measured beside a
+// memchr pass over the same bytes in the same run, the speed of a plain pass
+// over memory; the search reports "vs <that pass>" as its label. Reading the
+// file alone is measured too: no search on the file can be faster.
+//
+// - Worst case: runs of 0x1FF bytes of 0xFF, each broken by two other bytes.
+//   No run of 0x200 exists, and every byte must be looked at to know it.
+// - Sample ROM: the 32 MiB sample FireRed ROM (filler, tables, parties); the
+//   first 0x200 bytes of 0xFF lie in its free space, three quarters in. Its
+//   figures count the bytes up to the end of the window holding the hit.
+#include "TempFolder.h"
+#include "samples/SampleRom.h"
 #include "space/FreeSpace.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
-#include <random>
-#include <unistd.h>
 
 namespace {
 
 using namespace tolvane;
 
 constexpr int32_t kFileSize = 32 << 20;
+constexpr int32_t kPartyNeeded = 0x200, kPartyChunk = 0x10000;   // the party repoint
+constexpr int32_t kTableNeeded = 0x28028, kTableChunk = 0x50000; // the table resize
 
-const std::string& RomPath() {
-    static const std::string path = [] {
-        const auto p = std::filesystem::temp_directory_path() /
-                       ("tolvane_bench_freespace_" + std::to_string(::getpid()) + ".gba");
-        std::vector<uint8_t> bytes(kFileSize);
-        std::mt19937_64 rng(2024);
-        for (size_t k = 0; k < bytes.size(); k += 8) {
-            const uint64_t v = rng();
-            for (size_t b = 0; b < 8; ++b)
-                bytes[k + b] = static_cast<uint8_t>(v >> (8 * b));
-        }
-        // Break any long stretch of 0xFF (random data has none, but be sure).
-        for (size_t k = 0, run = 0; k < bytes.size(); ++k) {
-            run = bytes[k] == 0xFF ? run + 1 : 0;
-            if (run == 64) {
-                bytes[k] = 0x00;
-                run = 0;
-            }
-        }
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        std::atexit([] { std::filesystem::remove(RomPath()); });
-        return p.string();
-    }();
-    return path;
+struct ScanFile {
+    std::string Path; // empty when the file could not be written
+    std::vector<uint8_t> Bytes;
+};
+
+ScanFile Write(const std::string& name, std::vector<uint8_t> bytes) {
+    ScanFile f;
+    const std::string path = bench::TempFolder::File(name);
+    if (path.empty()) return f;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out || GetFileLength(path) != static_cast<int32_t>(bytes.size())) return f;
+    f.Path = path;
+    f.Bytes = std::move(bytes);
+    return f;
 }
 
-void Scan(benchmark::State& state, int32_t needed, int32_t chunk) {
-    const std::string& path = RomPath();
+const ScanFile& WorstCase() {
+    static const ScanFile file = [] {
+        std::vector<uint8_t> bytes(kFileSize);
+        for (size_t k = 0; k < bytes.size(); ++k) {
+            const size_t phase = k % 0x201;
+            bytes[k] = phase < 0x1FF ? 0xFF : phase == 0x1FF ? 0x12 : 0x34;
+        }
+        return Write("worst.gba", std::move(bytes));
+    }();
+    return file;
+}
+
+const ScanFile& SampleRom() {
+    static const ScanFile file = [] {
+        samples::SampleOptions options;
+        options.RomSize = kFileSize;
+        auto image = samples::BuildSampleRom(options);
+        return image ? Write("sample.gba", std::move(*image)) : ScanFile{};
+    }();
+    return file;
+}
+
+// Where the search ends on `file`: the end of the window holding the hit, or
+// the end of the file. Found on the bytes in memory, apart from the file on disk.
+struct Expectation {
+    int32_t Hit;
+    int64_t Scanned;
+};
+Expectation Expect(const ScanFile& file, int32_t needed, int32_t chunk) {
+    MemoryRomFile memory(file.Bytes, false);
+    const int32_t hit = FindFreeSpace(memory, 0, needed, 0xFF, chunk);
+    const auto length = static_cast<int64_t>(file.Bytes.size());
+    return {hit, hit == 0 ? length : std::min<int64_t>(length, (hit / chunk + 1) * int64_t{chunk})};
+}
+
+void Search(benchmark::State& state, const ScanFile& file, int32_t needed, int32_t chunk,
+            const char* reference) {
+    if (file.Path.empty()) {
+        state.SkipWithError("cannot write the ROM file");
+        return;
+    }
+    const Expectation expected = Expect(file, needed, chunk);
     for (auto _ : state) {
-        const int32_t hit = FindFreeSpace(path, 0, needed, 0xFF, chunk);
-        if (hit != 0) state.SkipWithError("unexpected free space");
+        const int32_t hit = FindFreeSpace(file.Path, 0, needed, 0xFF, chunk);
+        if (hit != expected.Hit) {
+            state.SkipWithError("the search on disk found other free space than in memory");
+            break;
+        }
         benchmark::DoNotOptimize(hit);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * expected.Scanned);
+    state.SetLabel(std::string("vs ") + reference);
 }
 
-void BM_FindFreeSpace_Party(benchmark::State& state) {
-    Scan(state, 0x200, 0x10000);
+// memchr over a copy of the bytes the search covers, with every 0x00 made 0x01
+// so that it looks for a byte it never finds and passes over all of them.
+void Memchr(benchmark::State& state, const ScanFile& file, int32_t needed, int32_t chunk) {
+    if (file.Path.empty()) {
+        state.SkipWithError("cannot write the ROM file");
+        return;
+    }
+    const Expectation expected = Expect(file, needed, chunk);
+    std::vector<uint8_t> bytes(file.Bytes.begin(), file.Bytes.begin() + expected.Scanned);
+    for (uint8_t& b : bytes)
+        b = b == 0 ? 1 : b;
+    for (auto _ : state) {
+        const void* data = bytes.data();
+        benchmark::DoNotOptimize(data);
+        const void* found = std::memchr(data, 0, bytes.size());
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * expected.Scanned);
 }
-void BM_FindFreeSpace_TableResize(benchmark::State& state) {
-    Scan(state, 0x28028, 0x50000);
+
+// Only reading the file as the search does (opened, then 1 MiB at a time):
+// what any search on the file costs at the least.
+void BM_ReadOnly_WorstCase(benchmark::State& state) {
+    const ScanFile& file = WorstCase();
+    if (file.Path.empty()) {
+        state.SkipWithError("cannot write the ROM file");
+        return;
+    }
+    std::vector<uint8_t> block(1 << 20);
+    for (auto _ : state) {
+        auto opened = DiskRomFile::Open(file.Path, OpenMode::Read);
+        if (!opened) {
+            state.SkipWithError("cannot open the ROM file");
+            break;
+        }
+        for (int64_t at = 0; at < kFileSize; at += static_cast<int64_t>(block.size()))
+            if (!(*opened)->Read(at, block)) state.SkipWithError("cannot read the ROM file");
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileSize);
+    state.SetLabel("vs BM_Memchr_WorstCase");
 }
-BENCHMARK(BM_FindFreeSpace_Party)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindFreeSpace_TableResize)->Unit(benchmark::kMillisecond);
+
+void BM_Memchr_WorstCase(benchmark::State& state) {
+    Memchr(state, WorstCase(), kPartyNeeded, kPartyChunk);
+}
+void BM_FreeSpace_WorstCase_Party(benchmark::State& state) {
+    Search(state, WorstCase(), kPartyNeeded, kPartyChunk, "BM_Memchr_WorstCase");
+}
+void BM_FreeSpace_WorstCase_Table(benchmark::State& state) {
+    Search(state, WorstCase(), kTableNeeded, kTableChunk, "BM_Memchr_WorstCase");
+}
+void BM_Memchr_SampleRom_Party(benchmark::State& state) {
+    Memchr(state, SampleRom(), kPartyNeeded, kPartyChunk);
+}
+void BM_FreeSpace_SampleRom_Party(benchmark::State& state) {
+    Search(state, SampleRom(), kPartyNeeded, kPartyChunk, "BM_Memchr_SampleRom_Party");
+}
+void BM_Memchr_SampleRom_Table(benchmark::State& state) {
+    Memchr(state, SampleRom(), kTableNeeded, kTableChunk);
+}
+void BM_FreeSpace_SampleRom_Table(benchmark::State& state) {
+    Search(state, SampleRom(), kTableNeeded, kTableChunk, "BM_Memchr_SampleRom_Table");
+}
+BENCHMARK(BM_Memchr_WorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOnly_WorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeSpace_WorstCase_Party)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeSpace_WorstCase_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memchr_SampleRom_Party)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeSpace_SampleRom_Party)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memchr_SampleRom_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeSpace_SampleRom_Table)->Unit(benchmark::kMillisecond);
 
 } // namespace

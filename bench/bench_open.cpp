@@ -1,5 +1,7 @@
 // The open pass on a 16 MiB sample FireRed ROM read from the page cache:
 // identify, all name tables, the trainer list with its scan, the money table.
+// The ROMs are built afresh for each run in a folder of its own.
+#include "TempFolder.h"
 #include "app/LoadedRom.h"
 #include "app/RomDocument.h"
 #include "samples/SampleRom.h"
@@ -10,11 +12,14 @@
 
 namespace {
 
+// The sample ROM at `name` in the run's folder, written on first use; empty
+// text when it cannot be written.
 std::string SampleOnDisk(const char* name, const tolvane::samples::SampleOptions& options) {
-    const auto path = std::filesystem::temp_directory_path() / name;
-    if (!std::filesystem::exists(path))
-        (void)tolvane::samples::WriteSampleRom(path.string(), options);
-    return path.string();
+    const std::string path = tolvane::bench::TempFolder::File(name);
+    if (path.empty()) return path;
+    if (!std::filesystem::exists(path) && !tolvane::samples::WriteSampleRom(path, options))
+        return std::string();
+    return path;
 }
 
 void BM_OpenPass(benchmark::State& state) {
@@ -43,16 +48,22 @@ void BM_OpenDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMicrosecond);
 
-// The scan past the table at its longest: 4096 trainers listed.
-void BM_OpenPassLongestScan(benchmark::State& state) {
+// The scan past the table at its longest: it stops at the last trainer the
+// list can hold (FFF), so 4096 trainers are listed.
+void BM_OpenPassLongestScan4096(benchmark::State& state) {
+    constexpr int32_t kListed = tolvane::kMaxTrainerLimit + 1;
     tolvane::samples::SampleOptions options;
-    options.TrainerCount = 4000;
-    const std::string path = SampleOnDisk("tolvane_bench_BPRE_4000.gba", options);
+    options.TrainerCount = kListed;
+    const std::string path = SampleOnDisk("tolvane_bench_BPRE_4096.gba", options);
     for (auto _ : state) {
         auto opened = tolvane::LoadRom(path);
+        if (!opened || static_cast<int32_t>(opened->Lists.Trainers.size()) != kListed) {
+            state.SkipWithError("the open pass did not list 4096 trainers");
+            break;
+        }
         benchmark::DoNotOptimize(opened);
     }
 }
-BENCHMARK(BM_OpenPassLongestScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenPassLongestScan4096)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,11 +1,14 @@
 // One trainer sprite: decompressing a 64x64 sprite and drawing its 64 tiles,
-// alone and through the sprite and palette tables of a ROM image in memory.
+// alone and through the sprite and palette tables of a ROM image, in memory
+// and, as the editor draws it, from the file on disk opened for the drawing.
+#include "TempFolder.h"
 #include "samples/Lz77Compress.h"
 #include "sprite/Sprite.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -65,23 +68,53 @@ void BM_DecompressAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_DecompressAndDraw);
 
-void BM_DrawTrainerSprite(benchmark::State& state) {
+// A small ROM image holding sprite 0 of 1: its table entry at 0x100, its
+// palette's at 0x108.
+constexpr int32_t kSpriteTable = 0x100;
+
+Bytes SpriteRom() {
     Bytes rom(0x4000, 0);
     auto place = [&](size_t entry, size_t at, const Bytes& stream) {
         PutU32(rom.data() + entry, static_cast<uint32_t>(0x08000000 + at));
         std::copy(stream.begin(), stream.end(), rom.begin() + static_cast<std::ptrdiff_t>(at));
     };
-    place(0x100, 0x1000, samples::Lz77Compress(PatternSprite())); // sprite 0 of 1
-    place(0x108, 0x3000, samples::Lz77Compress(PatternPalette()));
-    MemoryRomFile file(std::move(rom), false);
+    place(kSpriteTable, 0x1000, samples::Lz77Compress(PatternSprite()));
+    place(kSpriteTable + 8, 0x3000, samples::Lz77Compress(PatternPalette()));
+    return rom;
+}
+
+void BM_DrawTrainerSprite(benchmark::State& state) {
+    MemoryRomFile file(SpriteRom(), false);
     SpriteImage image;
-    if (DrawTrainerSprite(file, 0x100, 0, 0, image) != SpriteDrawResult::Drawn)
+    if (DrawTrainerSprite(file, kSpriteTable, 0, 0, image) != SpriteDrawResult::Drawn)
         state.SkipWithError("the sprite was not drawn");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DrawTrainerSprite(file, 0x100, 0, 0, image));
+        benchmark::DoNotOptimize(DrawTrainerSprite(file, kSpriteTable, 0, 0, image));
         benchmark::DoNotOptimize(image.Pixels.data());
     }
 }
 BENCHMARK(BM_DrawTrainerSprite);
+
+// The editor's way: the file opened for the drawing and read from the page cache.
+void BM_DrawTrainerSpriteOnDisk(benchmark::State& state) {
+    const std::string path = bench::TempFolder::File("sprite.gba");
+    const Bytes rom = SpriteRom();
+    if (!path.empty())
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(rom.data()),
+                   static_cast<std::streamsize>(rom.size()));
+    SpriteImage image;
+    for (auto _ : state) {
+        auto file = DiskRomFile::Open(path, OpenMode::Read);
+        if (!file ||
+            DrawTrainerSprite(**file, kSpriteTable, 0, 0, image) != SpriteDrawResult::Drawn) {
+            state.SkipWithError("the sprite was not drawn from the file");
+            break;
+        }
+        benchmark::DoNotOptimize(image.Pixels.data());
+    }
+    state.SetLabel("vs BM_DrawTrainerSprite");
+}
+BENCHMARK(BM_DrawTrainerSpriteOnDisk);
 
 } // namespace

@@ -6,6 +6,7 @@
 // outside the measured part.
 #include "samples/SampleRom.h"
 #include "ui/Pictures.h"
+#include "ui/Prompts.h"
 #include "ui/frmAmount.h"
 #include "ui/frmMain.h"
 #include "ui/frmRepoint.h"
@@ -26,6 +27,30 @@ namespace {
 using namespace tolvane;
 
 constexpr int kThreeMembers = 17; // a trainer with a party of its own
+
+// A modal message box would wait for a click that never comes: questions are
+// answered OK (growing the table past the room of the trainer flags asks
+// first, and the measured OK is the one a person confirms), and a warning is
+// kept to fail the benchmark with.
+class AnsweredPrompts {
+  public:
+    AnsweredPrompts()
+        : m_question(SetQuestionHook([](QWidget*, const QString&) { return Choice::Ok; })),
+          m_warning(SetWarningHook([this](QWidget*, const QString&, const QString& text) {
+              Warning = text.toStdString();
+          })) {}
+    ~AnsweredPrompts() {
+        SetQuestionHook(m_question);
+        SetWarningHook(m_warning);
+    }
+    AnsweredPrompts(const AnsweredPrompts&) = delete;
+    AnsweredPrompts& operator=(const AnsweredPrompts&) = delete;
+    std::string Warning; // the last warning shown, if any
+
+  private:
+    QuestionHook m_question;
+    WarningHook m_warning;
+};
 
 struct SampleRom {
     QTemporaryDir Dir;
@@ -66,6 +91,7 @@ void Discard(QWidget* dialog) {
 }
 
 template <class Dialog> void ScanToSuggestion(benchmark::State& state) {
+    AnsweredPrompts prompts;
     SampleRom rom;
     if (rom.Bytes.empty()) {
         state.SkipWithError("cannot write the sample ROM");
@@ -87,8 +113,9 @@ template <class Dialog> void ScanToSuggestion(benchmark::State& state) {
         const QString shown =
             dialog ? dialog->template findChild<QLineEdit*>(QStringLiteral("txtSuggested"))->text()
                    : QString();
-        if (shown.isEmpty() || shown == QLatin1String("N/A")) {
-            state.SkipWithError("no suggestion shown");
+        if (shown.isEmpty() || shown == QLatin1String("N/A") || !prompts.Warning.empty()) {
+            state.SkipWithError(prompts.Warning.empty() ? "no suggestion shown"
+                                                        : prompts.Warning.c_str());
             break;
         }
         Discard(dialog);
@@ -107,6 +134,7 @@ void BM_AmountClickToSuggestion(benchmark::State& state) {
 BENCHMARK(BM_AmountClickToSuggestion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AmountOkTo0xFFFWithMove(benchmark::State& state) {
+    AnsweredPrompts prompts;
     SampleRom rom;
     frmMain window;
     window.show();
@@ -133,7 +161,8 @@ void BM_AmountOkTo0xFFFWithMove(benchmark::State& state) {
         const auto* list = window.findChild<QListView*>(QStringLiteral("lstTrainers"));
         if (list->model()->rowCount() != 0xFFF ||
             window.TrainerOffset() != rom.Layout.FreeFFOffset) {
-            state.SkipWithError("the table was not resized");
+            state.SkipWithError(prompts.Warning.empty() ? "the table was not resized"
+                                                        : prompts.Warning.c_str());
             break;
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

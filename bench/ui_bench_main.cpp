@@ -7,8 +7,23 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Qt hands back its own default handler when no other was installed.
+QtMessageHandler g_qtDefault = nullptr;
+
+// The offscreen platform warns that it cannot raise a window each time a
+// dialog is shown, thousands of times a run; every other message still shows.
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("This plugin does not support raise()"))) return;
+    g_qtDefault(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    g_qtDefault = qInstallMessageHandler(QuietOffscreen);
     QApplication app(argc, argv);
     tolvane::InitPictures();
     benchmark::Initialize(&argc, argv);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <unistd.h>
 
 namespace tolvane {
@@ -175,6 +178,152 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindFreeSpaceTest, ::testing::ValuesIn(kScanCase
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// Window by window, the zeros past the end of the file included, counting the
+// current run of fill bytes: slow and plain, the measure for the search.
+int32_t PlainScan(const std::vector<uint8_t>& file, int32_t start, int32_t needed, uint8_t fill,
+                  int32_t chunk) {
+    if (needed < 1 || chunk < 1 || start < 0) return 0;
+    const auto length = static_cast<int64_t>(file.size());
+    for (int64_t windowStart = start; windowStart < length; windowStart += chunk) {
+        int64_t run = 0;
+        for (int64_t j = windowStart; j < windowStart + chunk; ++j) {
+            const uint8_t b = j < length ? file[static_cast<size_t>(j)] : 0;
+            run = b == fill ? run + 1 : 0;
+            if (run == needed) {
+                const int64_t found = j - needed + 1;
+                return found < length ? static_cast<int32_t>(found) : 0;
+            }
+        }
+    }
+    return 0;
+}
+
+struct Probe {
+    int32_t Start, Needed, Chunk;
+    uint8_t Fill;
+};
+
+// Every probe on one file against the plain scan, with the file's bytes in the
+// message of a mismatch only when they are few.
+void ExpectSameAsPlainScan(const std::vector<uint8_t>& bytes, const std::vector<Probe>& probes) {
+    MemoryRomFile file(bytes, false);
+    for (const Probe& q : probes) {
+        const int32_t expected = PlainScan(bytes, q.Start, q.Needed, q.Fill, q.Chunk);
+        const int32_t got = FindFreeSpace(file, q.Start, q.Needed, q.Fill, q.Chunk);
+        if (got == expected) continue;
+        std::string shown;
+        if (bytes.size() <= 256)
+            for (uint8_t b : bytes)
+                shown += std::to_string(b) + ' ';
+        ADD_FAILURE() << "size " << bytes.size() << " start " << q.Start << " needed " << q.Needed
+                      << " fill " << int{q.Fill} << " chunk " << q.Chunk << ": got " << got
+                      << ", the plain scan " << expected << "\n"
+                      << shown;
+        return;
+    }
+}
+
+// Small files of fill runs broken by other bytes, with runs a little shorter
+// and a little longer than needed, against every kind of window and start.
+TEST(FindFreeSpaceDifferential, RandomSmallFiles) {
+    std::mt19937 rng(7);
+    auto below = [&](int n) { return static_cast<int32_t>(rng() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 4000; ++round) {
+        const uint8_t fill =
+            std::array<uint8_t, 3>{0x00, 0xFF, 0x5A}[static_cast<size_t>(below(3))];
+        const int32_t needed = 1 + below(40);
+        std::vector<uint8_t> bytes(static_cast<size_t>(below(600)));
+        // Runs around `needed` long, broken by one to three bytes of another value
+        // (sometimes the other fill value).
+        for (size_t k = 0; k < bytes.size();) {
+            const size_t run = static_cast<size_t>(std::max(0, needed - 3 + below(6)));
+            for (size_t j = 0; j < run && k < bytes.size(); ++j)
+                bytes[k++] = fill;
+            for (int j = 1 + below(3); j > 0 && k < bytes.size(); --j)
+                bytes[k++] = below(2) ? static_cast<uint8_t>(fill ^ 0xFF) : uint8_t{0x11};
+        }
+        std::vector<Probe> probes;
+        for (int32_t chunk :
+             {needed, needed + 1, needed + below(64), 2 * needed + 1, 97, 256, 0x10000, needed - 1})
+            probes.push_back({below(static_cast<int>(bytes.size()) + 8), needed, chunk, fill});
+        probes.push_back({0, needed, 1 + below(300), fill});
+        ExpectSameAsPlainScan(bytes, probes);
+    }
+}
+
+// Runs of period - breakLength fill bytes, each followed by breakLength other
+// bytes, the pattern begun `shift` bytes in.
+std::vector<uint8_t> NearMisses(int32_t size, uint8_t fill, int32_t period, int32_t breakLength,
+                                int32_t shift) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    for (int32_t k = 0; k < size; ++k)
+        bytes[static_cast<size_t>(k)] = (k + shift) % period < period - breakLength ? fill : 0x34;
+    return bytes;
+}
+
+// Runs a byte short of needed, just long enough and a byte longer, on every
+// phase of the windows; then the same small files with a run that ends the
+// file (for zeros, the zeros past the end finish a short one). The larger
+// files take more than one read of the file, so windows meet the reads' borders.
+TEST(FindFreeSpaceDifferential, NearMisses) {
+    const struct {
+        const char* Name;
+        int32_t Size;
+        int32_t Needed;
+        std::vector<int32_t> Chunks;
+        std::vector<int32_t> Starts;
+        std::vector<int32_t> Shifts;
+        std::vector<int32_t> Cuts; // how many bytes short of needed a run that ends the file is
+    } families[] = {
+        {"small",
+         0x3000,
+         0x200,
+         {0x200, 0x201, 0x3FF, 0x400, 0x1000, 0x10000},
+         {0, 1, 0x1FF, 0x2E00},
+         {0, 1, 0x100, 0x1FF},
+         {0, 1, 0x100}},
+        {"over a read", 0x120000, 0x200, {0x3000, 0x10000, 0x50000}, {0}, {0}, {}},
+        {"table-sized", 0x120000, 0x28028, {0x28028, 0x50000, 0x100000}, {0}, {0}, {}},
+    };
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.Name);
+        for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}}) {
+            std::vector<Probe> probes;
+            for (int32_t chunk : f.Chunks)
+                for (int32_t start : f.Starts)
+                    probes.push_back({start, f.Needed, chunk, fill});
+            for (int32_t period : {f.Needed, f.Needed + 1, f.Needed + 2})
+                for (int32_t breakLength : {1, 2})
+                    for (int32_t shift : f.Shifts) {
+                        const auto bytes = NearMisses(f.Size, fill, period, breakLength, shift);
+                        ExpectSameAsPlainScan(bytes, probes);
+                        for (int32_t cut : f.Cuts) {
+                            auto ended = bytes;
+                            std::fill(ended.end() - f.Needed + cut, ended.end(), fill);
+                            ExpectSameAsPlainScan(ended, probes);
+                        }
+                    }
+        }
+    }
+}
+
+// One run, a byte short of needed or just long enough, across a border
+// between two reads of the file, in a file of other bytes.
+TEST(FindFreeSpaceDifferential, RunOverReadBorders) {
+    for (int32_t needed : {0x200, 0x28028})
+        for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}})
+            for (int32_t border : {0x0F0000, 0x0FF000, 0x100000})
+                for (int32_t shortBy : {1, 0}) {
+                    std::vector<uint8_t> bytes(0x120000, 0x34);
+                    std::fill_n(bytes.begin() + border - needed / 2, needed - shortBy, fill);
+                    std::vector<Probe> probes;
+                    for (int32_t chunk : {0x3000, 0x10000, 0x28028, 0x50000})
+                        if (chunk >= needed) probes.push_back({0, needed, chunk, fill});
+                    probes.push_back({0, needed, needed, fill});
+                    ExpectSameAsPlainScan(bytes, probes);
+                }
+}
 
 // A folder of its own for the files on disk, removed afterwards.
 class TempDir {
