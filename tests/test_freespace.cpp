@@ -1,6 +1,7 @@
 // Free-space search: window borders, the zeros past the end of the file, hits
-// that do not count, bad arguments; the suggestion's alignment and the digits
-// of the "New Offset" box.
+// that do not count, bad arguments, and the same results as a plain byte-by-byte
+// scan on many made-up files; the suggestion's alignment and the digits of the
+// "New Offset" box.
 #include "space/FreeSpace.h"
 
 #include <gtest/gtest.h>
