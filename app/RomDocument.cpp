@@ -117,6 +117,9 @@ Result<int> MakeTemp(const fs::path& target, std::string& tempPath) {
     if (fd < 0)
         return SystemError(Errc::WriteFailed,
                            "Cannot create a file in " + target.parent_path().string(), errno);
+    // Locked for as long as this process writes it: an unlocked one was left
+    // by a commit that never finished, and the next opening removes it.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     tempPath = pattern;
     return fd;
 }
@@ -152,6 +155,23 @@ std::string TimeStamp() {
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                   static_cast<int>(millis));
     return text;
+}
+
+// Removes the temporary files that commits to `target` left when they were
+// ended before their rename (the ROM itself was never touched by them). A
+// temporary file that a running commit still holds locked stays.
+void RemoveAbandonedTemps(const fs::path& target) {
+    const std::string prefix = "." + target.filename().string() + ".tolvane-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        Descriptor fd(::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (fd.Fd < 0 || ::fstat(fd.Fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::flock(fd.Fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+    }
 }
 
 // "NAME." + "YYYYMMDD-HHMMSS-mmm" + ".bak": a backup of the ROM called NAME.
@@ -314,6 +334,7 @@ Result<std::unique_ptr<RomDocument>> RomDocument::Open(const std::string& path) 
         }
         return e;
     }
+    RemoveAbandonedTemps(doc->m_path);
     return doc;
 }
 

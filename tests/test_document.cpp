@@ -292,13 +292,45 @@ TEST_F(DocumentTest, KilledCommitLeavesTheOldFileOrTheNew) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         EXPECT_TRUE(FileHolds(m_rom, killAt == CommitStep::Renamed ? Apply(m_old, edit) : m_old));
 
-        // The lock ended with the process: another document commits.
+        // The lock ended with the process: another document commits, and
+        // opening took away the temporary file the killed commit left.
         auto doc = OpenRom();
+        EXPECT_TRUE(TempFiles().empty());
         const Bytes now = ReadFile(m_rom);
         const std::vector<Edit> next = {Xor(now, 20, 4, 0xFF)};
         ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, next, "Next"))));
         EXPECT_TRUE(FileHolds(m_rom, Apply(now, next)));
     }
+}
+
+// A temporary file that a running commit holds locked is not taken away by
+// another opening; an abandoned one is, and nothing else of the folder.
+TEST_F(DocumentTest, OpeningRemovesOnlyAbandonedTemporaryFiles) {
+    Reset();
+    const std::string held = (fs::path(m_dir) / ".game.gba.tolvane-HELD01").string();
+    const std::string left = (fs::path(m_dir) / ".game.gba.tolvane-LEFT01").string();
+    const std::string other = (fs::path(m_dir) / ".other.gba.tolvane-LEFT01").string();
+    for (const std::string& path : {held, left, other})
+        std::ofstream(path) << "partial";
+    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    // The lock is another process's: a forked child holds it while the test opens.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(fd);
+    auto doc = OpenRom();
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(other));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(FileHolds(m_rom, m_old));
 }
 
 TEST_F(DocumentTest, OtherProgramsWriteRefusesCommitUnlessOverwriting) {
