@@ -274,15 +274,20 @@ Status ChangeBuilder::WriteAt(int64_t offset, std::span<const uint8_t> data) {
     return {};
 }
 
-Status ChangeBuilder::WriteOwned(int64_t offset, std::span<const uint8_t> data,
-                                 std::span<const uint8_t> baseline) {
-    if (baseline.size() != data.size()) return Write(offset, data);
+Status WriteOwnedBytes(RomFile& file, int64_t offset, std::span<const uint8_t> data,
+                       std::span<const uint8_t> baseline) {
+    if (baseline.size() != data.size()) return file.Write(offset, data);
     for (const ByteRange& r : ChangedRanges(baseline, data))
-        if (auto s = Write(offset + r.Offset, data.subspan(static_cast<size_t>(r.Offset),
-                                                           static_cast<size_t>(r.Length)));
+        if (auto s = file.Write(offset + r.Offset, data.subspan(static_cast<size_t>(r.Offset),
+                                                                static_cast<size_t>(r.Length)));
             !s)
             return s;
     return {};
+}
+
+Status ChangeBuilder::WriteOwned(int64_t offset, std::span<const uint8_t> data,
+                                 std::span<const uint8_t> baseline) {
+    return WriteOwnedBytes(*this, offset, data, baseline);
 }
 
 std::vector<ByteRange> ChangeBuilder::Changes() const {

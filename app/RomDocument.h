@@ -57,6 +57,12 @@ struct RomChange {
 std::vector<ByteRange> ChangedRanges(std::span<const uint8_t> before,
                                      std::span<const uint8_t> after);
 
+// Writes the bytes of `data` that differ from `baseline` (the bytes as the
+// caller read them earlier); all of them when there is no baseline of the
+// same size.
+Status WriteOwnedBytes(RomFile& file, int64_t offset, std::span<const uint8_t> data,
+                       std::span<const uint8_t> baseline);
+
 // A change being built: the base file seen through the pages that writes have
 // touched. Writes never reach the base, and never go past its end: a ROM does
 // not grow by an edit.

@@ -662,6 +662,9 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
 
     // ---- edit and save each changed trainer in the working copy
     std::vector<ByteRange> moved;
+    // Where every party lies, read once; a save that moves or resizes a party
+    // makes it read again.
+    std::vector<Occupant> occupants = RomOccupants(session.Staged(), e.Rom(), e.Lists());
     ApplyResult refusals;
     for (const TrainerEdit& edit : edits) {
         if (auto s = LoadFresh(e, edit.Index); !s) {
@@ -670,7 +673,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         }
         EditTrainer(e, edit);
         result.Changes.insert(result.Changes.end(), edit.Changes.begin(), edit.Changes.end());
-        if (const auto shared = PartiesChangedBySave(e); !shared.empty()) {
+        if (const auto shared = PartiesChangedBySave(e, &occupants); !shared.empty()) {
             std::string names;
             for (int32_t t : shared)
                 names += (names.empty() ? "" : ", ") + TrainerLabel(e.Lists(), t);
@@ -706,6 +709,8 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
             continue;
         }
         ++result.TrainersSaved;
+        if (edit.PartyType || edit.PartyCount)
+            occupants = RomOccupants(session.Staged(), e.Rom(), e.Lists());
     }
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
     if (!refusals.Problems.empty()) {

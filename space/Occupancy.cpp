@@ -116,7 +116,8 @@ std::vector<int32_t> PartySharedWith(TrainerEditor& editor) {
                               editor.CurrentTrainerIndex);
 }
 
-std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor) {
+std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
+                                          const std::vector<Occupant>* known) {
     auto plan = editor.PlanSave();
     if (!plan) return {};
     const int32_t pointer = plan->Record.PartyPointer();
@@ -125,16 +126,16 @@ std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return {};
     std::vector<int32_t> changed;
-    std::vector<Occupant> occupants;
+    std::vector<Occupant> read;
     for (const auto& write : plan->Writes) {
         if (write.Offset != partyAt) continue;
         std::vector<uint8_t> now(write.Bytes.size());
         if (!(*file)->Read(write.Offset, now)) continue;
         const auto& base = write.Baseline.size() == write.Bytes.size() ? write.Baseline : now;
         for (const ByteRange& r : ChangedRanges(base, write.Bytes)) {
-            if (occupants.empty()) occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
-            for (int32_t t : PartiesOverlapping(occupants, write.Offset + r.Offset, r.Length,
-                                                editor.CurrentTrainerIndex))
+            if (!known && read.empty()) read = RomOccupants(**file, editor.Rom(), editor.Lists());
+            for (int32_t t : PartiesOverlapping(known ? *known : read, write.Offset + r.Offset,
+                                                r.Length, editor.CurrentTrainerIndex))
                 if (std::find(changed.begin(), changed.end(), t) == changed.end())
                     changed.push_back(t);
         }

@@ -49,7 +49,10 @@ class TrainerEditor;
 std::vector<int32_t> PartySharedWith(TrainerEditor& editor);
 // The other trainers whose parties a save of the shown trainer would change
 // (their bytes are the ones the save writes).
-std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor);
+// `occupants`, when given, are the ROM's occupants as the file holds them now
+// (a caller saving many trainers reads them once).
+std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
+                                          const std::vector<Occupant>* occupants = nullptr);
 
 // "19F MISTY": a trainer as the list shows it, with a space for the tab.
 std::string TrainerLabel(const RomLists& lists, int32_t trainer);

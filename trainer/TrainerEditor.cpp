@@ -122,17 +122,6 @@ RomOpener DiskOpener(const std::string& path) {
     };
 }
 
-Status WriteOwnedBytes(RomFile& file, int64_t offset, std::span<const uint8_t> data,
-                       std::span<const uint8_t> baseline) {
-    if (baseline.size() != data.size()) return file.Write(offset, data);
-    for (const ByteRange& r : ChangedRanges(baseline, data))
-        if (auto s = file.Write(offset + r.Offset, data.subspan(static_cast<size_t>(r.Offset),
-                                                                static_cast<size_t>(r.Length)));
-            !s)
-            return s;
-    return {};
-}
-
 struct TrainerEditor::State {
     int32_t CurrentTrainerIndex;
     TrainerRecord CurrentTrainer;

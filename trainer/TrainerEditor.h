@@ -29,11 +29,6 @@ RomOpener DiskOpener(const std::string& path);
 // Takes a finished change to the ROM and commits it; fails when it was not.
 using RomCommitter = std::function<Status(RomChange)>;
 
-// Writes the bytes of `data` that differ from `baseline` (all of them when
-// there is no baseline of the same size).
-Status WriteOwnedBytes(RomFile& file, int64_t offset, std::span<const uint8_t> data,
-                       std::span<const uint8_t> baseline);
-
 // What the editor's controls show.
 struct EditorView {
     // "Trainer Data"

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -147,6 +148,9 @@ class frmMain : public QMainWindow {
     void ReadRomAgain();
     // After an undo or redo: the lists and the shown trainer as the file holds them.
     void ShowRomAgain();
+    // The open pass on the document again (after reading the file anew when
+    // `reload`); when it fails the window says why and lets go of the ROM.
+    std::optional<OpenedRom> OpenPassAgain(bool reload);
     void StepHistory(bool undo);
     void UpdateHistoryActions();
     void UpdateTitle();

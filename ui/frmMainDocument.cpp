@@ -62,20 +62,28 @@ void frmMain::AfterCommit() {
     if (m_document) UpdateSharedNote();
 }
 
-void frmMain::ReadRomAgain() {
-    if (!m_document) return;
-    auto opened = [this]() -> Result<OpenedRom> {
-        if (auto s = m_document->Reload(); !s) return s.error();
+std::optional<OpenedRom> frmMain::OpenPassAgain(bool reload) {
+    auto opened = [&]() -> Result<OpenedRom> {
+        if (reload)
+            if (auto s = m_document->Reload(); !s) return s.error();
         return LoadRom(m_document->File());
     }();
     if (!opened) {
+        // The file can no longer be read as a ROM: the window lets go of it.
         ShowWarning(this, QString::fromStdString(LoadFailureMessage(opened.error())));
         m_document.reset();
         ResetMainWindow();
         UpdateTitle();
-        return;
+        return std::nullopt;
     }
     opened->Rom.LoadedFile = m_document->Path();
+    return std::move(*opened);
+}
+
+void frmMain::ReadRomAgain() {
+    if (!m_document) return;
+    auto opened = OpenPassAgain(true);
+    if (!opened) return;
     m_editor.ReplaceRomTables(std::move(*opened));
     FillLists();
     ++m_refreshing;
@@ -86,15 +94,8 @@ void frmMain::ReadRomAgain() {
 
 void frmMain::ShowRomAgain() {
     if (!m_document) return;
-    auto opened = LoadRom(m_document->File());
-    if (!opened) {
-        ShowWarning(this, QString::fromStdString(LoadFailureMessage(opened.error())));
-        m_document.reset();
-        ResetMainWindow();
-        UpdateTitle();
-        return;
-    }
-    opened->Rom.LoadedFile = m_document->Path();
+    auto opened = OpenPassAgain(false);
+    if (!opened) return;
     const int32_t shown = m_editor.CurrentTrainerIndex;
     m_editor.Attach(std::move(*opened), m_editor.Opener());
     FillLists();
