@@ -140,6 +140,39 @@ struct TrainerEdit {
     bool Any() const { return !Expected.empty(); }
 };
 
+struct UnstorableCharacter {
+    size_t Position = 0;   // counted in characters from 1
+    std::string Character; // as UTF-8
+    std::string Hint;      // how to write it instead, when there is a way
+};
+
+bool IsSurrogatePair(std::u16string_view text, size_t k) {
+    return text[k] >= 0xD800 && text[k] <= 0xDBFF && k + 1 < text.size() && text[k + 1] >= 0xDC00 &&
+           text[k + 1] <= 0xDFFF;
+}
+
+// The first character of `text` that the game's text has no byte for, with
+// its position as a person counts it.
+std::optional<UnstorableCharacter> FirstUnstorableCharacter(std::u16string_view text) {
+    const auto at = FindUnencodableChar(text);
+    if (!at) return std::nullopt;
+    UnstorableCharacter bad;
+    for (size_t k = 0; k <= *at; ++k, ++bad.Position)
+        if (IsSurrogatePair(text, k)) ++k;
+    const bool pair = IsSurrogatePair(text, *at);
+    bad.Character = ToUtf8(text.substr(*at, pair ? 2 : 1));
+    if (text[*at] == u'\u2642') bad.Hint = "; write the male sign as [m]";
+    if (text[*at] == u'\u2640') bad.Hint = "; write the female sign as [f]";
+    return bad;
+}
+
+// Values whose bytes other trainers can use too: a shared party, and what
+// belongs to the trainer's class (its name and money rate).
+bool SharedWithOtherTrainers(const std::string& label) {
+    return label.starts_with("party") || label == "className" || label == "moneyRate" ||
+           label == "prizeMoney";
+}
+
 // Checks one entry against the trainer the editor has just loaded.
 class EntryCheck {
   public:
@@ -212,6 +245,12 @@ std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size
     const std::u16string text = FromUtf8(value.get<std::string>());
     if (text.empty()) {
         Problem(std::string(key) + " cannot be empty");
+        return std::nullopt;
+    }
+    if (const auto bad = FirstUnstorableCharacter(text)) {
+        Problem(std::string(key) + " " + Text(value) + ": character " +
+                std::to_string(bad->Position) + ", \"" + bad->Character +
+                "\", is not in the game's character set" + bad->Hint);
         return std::nullopt;
     }
     if (!fits(text)) {
@@ -415,24 +454,6 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
     }
 }
 
-// The first suggestion of the free-space scan that no party moved earlier in
-// this run occupies. (A moved party made only of fill bytes would look free.)
-std::optional<int32_t> FindPartySpace(RomFile& file, int32_t start, int32_t needed,
-                                      const std::vector<ByteRange>& taken) {
-    int64_t from = start;
-    while (from <= INT32_MAX) {
-        const auto found =
-            SuggestFreeSpace(file, static_cast<int32_t>(from), kPartyScanNeeded, kPartyScanChunk);
-        if (!found) return std::nullopt;
-        const auto overlap = std::find_if(taken.begin(), taken.end(), [&](const ByteRange& r) {
-            return *found < r.Offset + r.Length && int64_t{*found} + needed > r.Offset;
-        });
-        if (overlap == taken.end()) return found;
-        from = overlap->Offset + overlap->Length;
-    }
-    return std::nullopt;
-}
-
 // Carries one entry's changes into the editor, control by control, in the
 // order a user would make them: the class before its name and money rate, the
 // party type before the count, the count before the double-battle box and the
@@ -489,8 +510,9 @@ Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange
     const int32_t oldSpace = e.PokemonOldSpace(), newSpace = e.PokemonNewSpace();
     const std::u16string oldOffset = e.View().PokemonOffset;
     const int64_t start = std::min<int64_t>(ParseHex(oldOffset).value_or(0), INT32_MAX);
-    const auto target =
-        FindPartySpace(session.Staged(), static_cast<int32_t>(start), newSpace, moved);
+    // The place the window's Repoint dialog suggests; parties moved earlier in
+    // this run are passed over too (one made of fill bytes would look free).
+    const auto target = SuggestRepointTarget(e, static_cast<int32_t>(start), moved);
     if (!target)
         return MakeError(Errc::RepointPending, id + ": " + kRepointPendingMessage +
                                                    " (no free space for its " +
@@ -740,8 +762,10 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
                 AddProblem(result, edit.Where + ": " + x.Label + " would read " +
                                        (actual.is_discarded() ? "nothing" : Text(actual)) +
                                        " after saving, not " + Text(x.Value) +
-                                       " (another entry changes the same bytes, or the value "
-                                       "cannot be stored as given)");
+                                       (SharedWithOtherTrainers(x.Label)
+                                            ? " (another entry changes the same bytes, or the "
+                                              "value cannot be stored as given)"
+                                            : " (the value cannot be stored as given)"));
         }
     }
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);

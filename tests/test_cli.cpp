@@ -721,6 +721,92 @@ TEST_F(CliTest, JapaneseNamesCannotChange) {
     EXPECT_EQ(ReadBytes(rom), before);
 }
 
+// Names made of every byte of the character table, as `dump` prints them,
+// moved from trainer to trainer with `apply`: each is accepted and reads back
+// unchanged. In a Japanese ROM names cannot change, but an unchanged dump of
+// them is still accepted.
+TEST_F(CliTest, EveryTextThatDumpPrintsIsAcceptedBack) {
+    constexpr int kFirst = 20;
+    // Each name as long as its text still fits the field when it is typed
+    // (the glyphs "PK", "BL" ... are typed as two letters).
+    auto typedLength = [](const std::vector<uint8_t>& bytes) {
+        std::array<uint8_t, 64> field{};
+        return EncodeText(DecodeText(bytes, false), field);
+    };
+    std::vector<std::vector<uint8_t>> names(1);
+    for (int b = 0; b < 0xFF; ++b) {
+        std::vector<uint8_t> glyph{static_cast<uint8_t>(b)};
+        // A control byte takes the next byte as its parameter.
+        if (b == 0xFC || b == 0xFD) glyph.push_back(b == 0xFD ? 0x01 : 0x0A);
+        std::vector<uint8_t> longer = names.back();
+        longer.insert(longer.end(), glyph.begin(), glyph.end());
+        if (longer.size() < kTrainerNameSize && typedLength(longer) < kTrainerNameSize)
+            names.back() = longer;
+        else
+            names.push_back(glyph);
+    }
+    for (const char* code : {"BPRE", "BPRJ"}) {
+        SCOPED_TRACE(code);
+        const std::string rom = Sample(code);
+        {
+            std::fstream file(rom, std::ios::binary | std::ios::in | std::ios::out);
+            for (size_t k = 0; k < names.size(); ++k) {
+                std::vector<uint8_t> field(kTrainerNameSize, 0xFF);
+                std::copy(names[k].begin(), names[k].end(), field.begin());
+                file.seekp(RecordOffset(kFirst + static_cast<int>(k)) + 4);
+                file.write(reinterpret_cast<const char*>(field.data()), kTrainerNameSize);
+            }
+        }
+        const bool japanese = std::string(code) == "BPRJ";
+        const Json dump = DumpJson(rom);
+        const auto before = ReadBytes(rom);
+        ASSERT_EQ(Apply(rom, dump).Code, 0);
+        EXPECT_EQ(ReadBytes(rom), before);
+        if (japanese) continue;
+        // Every name one trainer on.
+        Json moved = Json::array();
+        for (size_t k = 0; k < names.size(); ++k) {
+            Json entry = dump[kFirst + k + 1];
+            entry["name"] = dump[kFirst + k]["name"];
+            moved.push_back(entry);
+        }
+        const Outcome run = Apply(rom, moved);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        const Json after = DumpJson(rom);
+        for (size_t k = 0; k < names.size(); ++k)
+            EXPECT_EQ(after[kFirst + k + 1]["name"], dump[kFirst + k]["name"]) << k;
+    }
+}
+
+// A character that the game's text cannot hold is named with its position,
+// and the gender signs say how to write them.
+TEST_F(CliTest, UnstorableCharactersAreNamedWithTheirPosition) {
+    const std::string rom = Sample();
+    const auto before = ReadBytes(rom);
+    struct Case {
+        const char* Name;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"Jo\u2642", "name \"Jo\u2642\": character 3, \"\u2642\", is not in the game's character "
+                     "set; write the male sign as [m]"},
+        {"\u2640x", "character 1, \"\u2640\", is not in the game's character set; write the "
+                    "female sign as [f]"},
+        {"A\u20ACB", "character 2, \"\u20AC\", is not in the game's character set"},
+        {"Ab\U0001F600", "character 3, \"\U0001F600\", is not in the game's character set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Outcome run = Apply(rom, Json::array({{{"index", st::kJoe}, {"name", c.Name}}}));
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("another entry"), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+    EXPECT_EQ(Apply(rom, Json::array({{{"index", st::kJoe}, {"name", "Jo[m]"}}})).Code, 0);
+    EXPECT_EQ(DumpJson(rom)[st::kJoe]["name"], "Jo[m]");
+}
+
 TEST_F(CliTest, ConflictingEntriesAreRefused) {
     const std::string rom = Sample();
     Json dump = DumpJson(rom);

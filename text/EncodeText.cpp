@@ -2,6 +2,7 @@
 #include "text/Text.h"
 
 #include <climits>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -139,6 +140,38 @@ size_t EncodeText(std::u16string_view text, std::span<uint8_t> field) {
         ++i;
     }
     return i;
+}
+
+std::optional<size_t> FindUnencodableChar(std::u16string_view text) {
+    // The encoder's walk over tags and escapes, without writing. Brackets
+    // pass: they open and close tags and placeholder names, and a lone one
+    // keeps the caller's byte.
+    const size_t n = text.size();
+    for (size_t j = 0; j < n;) {
+        const char16_t c = text[j];
+        if (c == u'[') {
+            if (j + 3 < n && text[j + 3] == u']' && FindTag4(text[j + 1], text[j + 2]) >= 0)
+                j += 4;
+            else if (j + 2 < n && text[j + 2] == u']' && FindTag3(text[j + 1]) >= 0)
+                j += 3;
+            else
+                j += 1;
+        } else if (c == u'\\') {
+            if (j + 1 >= n) break;
+            const char16_t d = text[j + 1];
+            if (d == u'x' || d == u'X') break; // the rest is never encoded
+            if (ControlByte(d) >= 0)
+                j += 2;
+            else if ((d == u'h' || d == u'H') && j + 3 < n && IsHexPair(text[j + 2], text[j + 3]))
+                j += 4;
+            else
+                j += 1;
+        } else {
+            if (c != u' ' && c != u']' && EncodeChar(c) == 0) return j;
+            j += 1;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace tolvane

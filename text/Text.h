@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ void DecodeTextAppend(std::span<const uint8_t> bytes, bool japanese, std::u16str
 // stops at the field's end. Returns the number of positions the whole text
 // needs, so a caller can tell that a text did not fit (result > field.size()).
 size_t EncodeText(std::u16string_view text, std::span<uint8_t> field);
+// The index of the first character of `text` that the encoder has no byte for
+// (it would store a space there), outside tags and escapes; nothing when every
+// character can be stored.
+std::optional<size_t> FindUnencodableChar(std::u16string_view text);
 
 // ---- helpers
 // Upper-case hexadecimal, zero-padded to `width` digits; leading digits beyond
