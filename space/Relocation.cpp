@@ -76,6 +76,43 @@ std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset) {
                          editor.CurrentTrainerIndex);
 }
 
+std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start,
+                                            const std::vector<ByteRange>& taken) {
+    auto file = editor.OpenRom(OpenMode::Read);
+    if (!file) return std::nullopt;
+    const int64_t needed = editor.PokemonNewSpace();
+    std::vector<Occupant> blocking = RomOccupants(**file, editor.Rom(), editor.Lists());
+    std::erase_if(blocking,
+                  [&](const Occupant& o) { return IsOwnParty(o, editor.CurrentTrainerIndex); });
+    for (const ByteRange& r : taken)
+        blocking.push_back({r.Offset, r.Length, {}, -1});
+    int64_t from = start;
+    while (from >= 0 && from <= INT32_MAX) {
+        const auto found =
+            SuggestFreeSpace(**file, static_cast<int32_t>(from), kPartyScanNeeded, kPartyScanChunk);
+        if (!found) return std::nullopt;
+        // The scan's hit, moved on past whatever lies in the way, until the
+        // needed bytes are clear; past the scanned run, the scan starts again.
+        int64_t at = *found;
+        bool moved = true;
+        while (moved) {
+            moved = false;
+            for (const Occupant& o : blocking)
+                if (at < o.Offset + o.Length && at + needed > o.Offset) {
+                    at = (o.Offset + o.Length + 3) & ~int64_t{3};
+                    moved = true;
+                }
+        }
+        if (at == *found) {
+            if (at + needed <= (*file)->Length()) return *found;
+            return std::nullopt;
+        }
+        if (at <= from) return std::nullopt; // no progress: give up rather than loop
+        from = at;
+    }
+    return std::nullopt;
+}
+
 Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
                     std::u16string_view newOffsetText, uint8_t fill, RepointReport* report) {
     if (!RepointOffsetAcceptable(newOffsetText, oldOffsetText))

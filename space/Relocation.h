@@ -3,6 +3,7 @@
 // trainer table (grown, shrunk or moved, ended by an end-marker record, its
 // pointer redirected). Also the small rules the two relocation dialogs share.
 #include "app/Error.h"
+#include "app/RomDocument.h"
 #include "app/RomFile.h"
 
 #include <cstdint>
@@ -55,6 +56,12 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
                     RepointReport* report = nullptr);
 // Why the edited party cannot go to `offset`, or empty text when it can.
 std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset);
+// Where the free-space scan from `start` finds room for the edited party that
+// RepointParty accepts: scan hits whose bytes hold a table or another party
+// (data made of fill bytes looks free) are passed over, as are the `taken`
+// ranges. Nothing when no such place is found.
+std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start,
+                                            const std::vector<ByteRange>& taken = {});
 
 // ---- trainer table resize
 struct ResizeRequest {

@@ -600,7 +600,10 @@ void frmMain::cmdRepoint_Click() {
         return HoldsOnly(m_document->File(), offset, length, 0xFF) ||
                HoldsOnly(m_document->File(), offset, length, 0x00);
     };
-    auto* dialog = new frmRepoint(this, move, targetCheck, freeCheck);
+    // The suggestion passes over data made of fill bytes (a table, another
+    // party), as the CLI's --repoint does.
+    auto suggest = [this](int32_t start) { return SuggestRepointTarget(m_editor, start); };
+    auto* dialog = new frmRepoint(this, move, targetCheck, freeCheck, suggest);
     dialog->Show();
 }
 

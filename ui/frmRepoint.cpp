@@ -180,7 +180,7 @@ std::optional<int64_t> RelocationDialog::HexValue(const QLineEdit* box) {
 
 bool RelocationDialog::ScanAndSuggest(const QString& file, std::optional<int64_t> start,
                                       int32_t needed, int32_t chunk, QLineEdit* suggested,
-                                      QLineEdit* newOffset) {
+                                      QLineEdit* newOffset, const Scan& scan) {
     QPointer<RelocationDialog> self(this);
     PumpMessages();
     if (!self) return false;
@@ -188,7 +188,8 @@ bool RelocationDialog::ScanAndSuggest(const QString& file, std::optional<int64_t
     const std::string path = LocalFilePath(file);
     std::optional<int32_t> found;
     if (start && *start >= 0 && *start <= INT32_MAX)
-        found = SuggestFreeSpace(path, static_cast<int32_t>(*start), needed, chunk);
+        found = scan ? scan(static_cast<int32_t>(*start))
+                     : SuggestFreeSpace(path, static_cast<int32_t>(*start), needed, chunk);
     suggested->setText(SuggestionText(found));
     newOffset->setMaxLength(NewOffsetDigits(GetFileLength(path)));
     return true;
@@ -223,10 +224,10 @@ bool RelocationDialog::eventFilter(QObject* watched, QEvent* event) {
 // ---- the party repoint
 
 frmRepoint::frmRepoint(frmMain* owner, MoveParty moveParty, TargetCheck targetCheck,
-                       FreeCheck freeCheck)
+                       FreeCheck freeCheck, Scan suggest)
     : RelocationDialog(owner, QStringLiteral("Repoint"), 289, 147),
       m_moveParty(std::move(moveParty)), m_targetCheck(std::move(targetCheck)),
-      m_freeCheck(std::move(freeCheck)) {
+      m_freeCheck(std::move(freeCheck)), m_suggest(std::move(suggest)) {
     setObjectName(QStringLiteral("frmRepoint"));
     txtOldOffset = AddBox("txtOldOffset", QStringLiteral("Old Offset"), 8, 8, 81);
     txtNewOffset = AddBox("txtNewOffset", QStringLiteral("New Offset"), 96, 8, 81);
@@ -279,7 +280,7 @@ void frmRepoint::Form_Activate() {
     }
     // The dialog is drawn before the scan holds the program up.
     if (!ScanAndSuggest(m_file, HexValue(txtOldOffset), kPartyScanNeeded, kPartyScanChunk,
-                        txtSuggested, txtNewOffset))
+                        txtSuggested, txtNewOffset, m_suggest))
         return;
     m_searchPending = false;
 }

@@ -81,8 +81,11 @@ class RelocationDialog : public QWidget {
     // Lets the dialog draw, then scans `file` from `start` with the wait
     // cursor, shows the suggestion in `suggested` and gives `newOffset` its
     // 6 or 7 digits. False when the dialog went away while events were pumped.
+    // `scan`, when given, finds the suggestion instead of the plain scan.
+    using Scan = std::function<std::optional<int32_t>(int32_t start)>;
     bool ScanAndSuggest(const QString& file, std::optional<int64_t> start, int32_t needed,
-                        int32_t chunk, QLineEdit* suggested, QLineEdit* newOffset);
+                        int32_t chunk, QLineEdit* suggested, QLineEdit* newOffset,
+                        const Scan& scan = {});
 
     frmMain* Owner() const { return m_owner; }
     void ShowFailure(const QString& action, const Error& error);
@@ -114,7 +117,7 @@ class frmRepoint : public RelocationDialog {
     using FreeCheck = std::function<bool(int64_t offset)>;
 
     frmRepoint(frmMain* owner, MoveParty moveParty, TargetCheck targetCheck = {},
-               FreeCheck freeCheck = {});
+               FreeCheck freeCheck = {}, Scan suggest = {});
 
   protected:
     void Form_Activate() override;
@@ -127,6 +130,7 @@ class frmRepoint : public RelocationDialog {
     MoveParty m_moveParty;
     TargetCheck m_targetCheck;
     FreeCheck m_freeCheck;
+    Scan m_suggest;
     // What the dialog was opened for: OK refuses once the main window shows
     // another trainer or another ROM, so the fill never hits another party.
     QString m_file;
