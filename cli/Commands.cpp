@@ -365,6 +365,11 @@ int Sprite(const std::string& path, int sprite, const std::string& out) {
     SpriteImage image;
     const auto drawn =
         DrawTrainerSprite(**file, rom.SpriteTableOffset, rom.Profile.MaxSprite, sprite, image);
+    if (drawn == SpriteDrawResult::ReadFailed) {
+        Fail("Sprite " + std::to_string(sprite) + " cannot be read: the system refused a read of " +
+             path + ".");
+        return kExitUnusable;
+    }
     if (drawn == SpriteDrawResult::KeptFormer)
         Fail("Sprite " + std::to_string(sprite) +
              ": its picture or palette pointer is not a ROM pointer; the picture is empty.");

@@ -79,11 +79,19 @@ void PutPixel(SpriteImage& image, int64_t x, int64_t y, Colour c) {
     image.Set(static_cast<int>(x), static_cast<int>(y), c);
 }
 
+bool IsSystemReadError(const Status& s) {
+    return !s && s.error().Code == Errc::ReadFailed;
+}
+
 // The file offset that the table entry at `entryOffset` points to, or nothing
 // when the entry cannot be read or holds no pointer that may be followed.
-std::optional<int32_t> FollowEntry(RomFile& file, int64_t entryOffset) {
+// `failed` is set when the system refused the read.
+std::optional<int32_t> FollowEntry(RomFile& file, int64_t entryOffset, bool& failed) {
     auto word = file.Read32(entryOffset);
-    if (!word) return std::nullopt;
+    if (!word) {
+        failed = failed || word.error().Code == Errc::ReadFailed;
+        return std::nullopt;
+    }
     const auto pointer = static_cast<int32_t>(*word);
     if (!IsRomPointer(pointer)) return std::nullopt;
     auto offset = PointerToOffset(pointer);
@@ -136,18 +144,29 @@ SpriteDrawResult DrawTrainerSprite(RomFile& file, int32_t spriteTableOffset, int
                                    int32_t sprite, SpriteImage& image) {
     std::array<uint8_t, kCompressedBufferSize> buffer{};
 
-    const auto spriteData = FollowEntry(file, int64_t{spriteTableOffset} + int64_t{sprite} * 8);
-    if (!spriteData) return SpriteDrawResult::KeptFormer;
-    if (!file.Read(*spriteData, buffer)) return SpriteDrawResult::KeptFormer;
+    bool failed = false;
+    const auto kept = [&failed] {
+        return failed ? SpriteDrawResult::ReadFailed : SpriteDrawResult::KeptFormer;
+    };
+    const auto spriteData =
+        FollowEntry(file, int64_t{spriteTableOffset} + int64_t{sprite} * 8, failed);
+    if (!spriteData) return kept();
+    if (auto s = file.Read(*spriteData, buffer); !s) {
+        failed = IsSystemReadError(s);
+        return kept();
+    }
     // A sprite that fails to decompress is drawn as far as it got.
     std::vector<uint8_t> tiles;
     (void)DecodeLz77(buffer, tiles, kSpriteBytesUsed);
 
     const int64_t paletteEntry =
         int64_t{spriteTableOffset} + (int64_t{maxSprite} + 1) * 8 + int64_t{sprite} * 8;
-    const auto paletteData = FollowEntry(file, paletteEntry);
-    if (!paletteData) return SpriteDrawResult::KeptFormer;
-    if (!file.Read(*paletteData, buffer)) return SpriteDrawResult::KeptFormer;
+    const auto paletteData = FollowEntry(file, paletteEntry, failed);
+    if (!paletteData) return kept();
+    if (auto s = file.Read(*paletteData, buffer); !s) {
+        failed = IsSystemReadError(s);
+        return kept();
+    }
 
     image.Clear();
     std::vector<uint8_t> paletteBytes;

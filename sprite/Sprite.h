@@ -51,12 +51,14 @@ enum class SpriteDrawResult {
     KeptFormer, // a sprite or palette pointer was not a ROM pointer: the picture is unchanged
     Cleared,    // the palette failed to decompress: the picture is cleared
     Drawn,
+    ReadFailed, // the system refused a read of the file: the picture is unchanged
 };
 
 // Finds sprite `sprite` and its palette through the sprite table at
 // `spriteTableOffset` (palettes follow the maxSprite + 1 sprite entries) and
-// draws it into `image`. Read failures (a pointer before the file) count as
-// KeptFormer.
+// draws it into `image`. A pointer before the file counts as KeptFormer; a
+// read that the system refuses gives ReadFailed, so a caller can tell a broken
+// table from a failing disk.
 SpriteDrawResult DrawTrainerSprite(RomFile& file, int32_t spriteTableOffset, int32_t maxSprite,
                                    int32_t sprite, SpriteImage& image);
 

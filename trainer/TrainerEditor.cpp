@@ -240,17 +240,33 @@ void TrainerEditor::Attach(OpenedRom opened, RomOpener opener) {
 }
 
 void TrainerEditor::ClearPicture() {
+    m_pendingSprite.reset();
     m_picture.Clear();
     ++m_pictureSerial;
 }
 
 void TrainerEditor::DrawSprite(int32_t number) {
     if (!m_hasRom || !m_opener) return;
+    // A sprite that cannot be drawn keeps the picture last drawn.
+    m_pendingSprite = number;
+}
+
+const SpriteImage& TrainerEditor::Picture() const {
+    if (!m_pendingSprite) return m_picture;
+    const int32_t number = *m_pendingSprite;
+    m_pendingSprite.reset();
+    if (!m_hasRom || !m_opener) return m_picture;
     auto file = m_opener(OpenMode::Read);
-    if (!file) return;
-    if (DrawTrainerSprite(**file, m_opened.Rom.SpriteTableOffset, m_opened.Rom.Profile.MaxSprite,
-                          number, m_picture) != SpriteDrawResult::KeptFormer)
-        ++m_pictureSerial;
+    if (!file) return m_picture;
+    const auto drawn = DrawTrainerSprite(**file, m_opened.Rom.SpriteTableOffset,
+                                         m_opened.Rom.Profile.MaxSprite, number, m_picture);
+    if (drawn == SpriteDrawResult::Drawn || drawn == SpriteDrawResult::Cleared) ++m_pictureSerial;
+    return m_picture;
+}
+
+uint64_t TrainerEditor::PictureSerial() const {
+    (void)Picture();
+    return m_pictureSerial;
 }
 
 void TrainerEditor::SetSelectionIfListed(int& selection, int index, size_t listSize) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tolvane {
@@ -118,8 +119,10 @@ class TrainerEditor {
     bool IsLoading = false;
 
     // The sprite box's picture; PictureSerial changes whenever it is redrawn.
-    const SpriteImage& Picture() const { return m_picture; }
-    uint64_t PictureSerial() const { return m_pictureSerial; }
+    // The picture is decoded when first asked for, so a command that never
+    // shows a sprite (a dump, an apply) never reads or decompresses one.
+    const SpriteImage& Picture() const;
+    uint64_t PictureSerial() const;
     void ClearPicture();
 
     // ---- selecting a trainer
@@ -245,8 +248,9 @@ class TrainerEditor {
     OpenedRom m_opened;
     RomOpener m_opener;
     EditorView m_view;
-    SpriteImage m_picture;
-    uint64_t m_pictureSerial = 0;
+    mutable SpriteImage m_picture;
+    mutable uint64_t m_pictureSerial = 0;
+    mutable std::optional<int32_t> m_pendingSprite; // drawn when the picture is asked for
 };
 
 } // namespace tolvane
