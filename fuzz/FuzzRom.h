@@ -21,16 +21,21 @@ struct SampleImage {
 };
 
 // Small enough to copy quickly, large enough for every table and free space.
+// Its table of 64 trainers ends with an end record: every run reads where all
+// parties lie and lists every trainer's name, and with the game's full count
+// that would be most of each run's time.
 inline const SampleImage& Sample() {
     static const SampleImage image = [] {
         samples::SampleOptions options;
         options.RomSize = 4 * 1024 * 1024;
+        options.TrainerCount = 64;
+        options.EndRecord = true;
         SampleImage made;
         auto bytes = samples::BuildSampleRom(options, &made.Layout);
         Check(bytes.ok());
         made.File = std::make_shared<MemoryRomFile>(std::move(*bytes), false);
         auto opened = LoadRom(*made.File);
-        Check(opened.ok());
+        Check(opened.ok() && opened->Lists.Trainers.size() == 64);
         made.Opened = std::move(*opened);
         return made;
     }();

@@ -35,7 +35,17 @@ std::vector<int16_t> Words(const Bytes& bytes, size_t n) {
     return words;
 }
 
+// Headers that claim more than this are decoded by the drawing only (which
+// keeps the first bytes it needs); a full-size output of a 16 MiB claim per
+// run would make the harness too slow to find anything.
+constexpr int32_t kFullDecodeLimit = 0x10000;
+
+bool ClaimsMoreThanLimit(std::span<const uint8_t> b) {
+    return b.size() >= 4 && b[3] < 0x80 && (b[1] | b[2] << 8 | b[3] << 16) > kFullDecodeLimit;
+}
+
 void DecodeAndDraw(std::span<const uint8_t> src) {
+    if (ClaimsMoreThanLimit(src)) return;
     Bytes out{1, 2, 3};
     const int32_t n = Lz77Decompress(src, out);
     Check(n >= 0);
@@ -48,19 +58,15 @@ void DecodeAndDraw(std::span<const uint8_t> src) {
 }
 
 // The drawing done step by step with the public functions and the full-size
-// outputs; nothing when a header claims more than `limit` bytes (too slow to
-// fuzz with).
+// outputs; nothing when a header claims more than kFullDecodeLimit bytes.
 std::optional<SpriteDrawResult> Reference(RomFile& file, int32_t table, int32_t maxSprite,
                                           int32_t sprite, SpriteImage& image) {
-    constexpr int32_t limit = 0x10000;
     auto follow = [&](int64_t entry) -> std::optional<int32_t> {
         auto w = file.Read32(entry);
         if (!w || !IsRomPointer(static_cast<int32_t>(*w))) return std::nullopt;
         return *PointerToOffset(static_cast<int32_t>(*w));
     };
-    auto claim = [](const Bytes& b) {
-        return b[3] < 0x80 && (b[1] | b[2] << 8 | b[3] << 16) > limit;
-    };
+    auto claim = [](const Bytes& b) { return ClaimsMoreThanLimit(b); };
     Bytes buffer(kCompressedBufferSize);
     const auto spriteAt = follow(int64_t{table} + int64_t{sprite} * 8);
     if (!spriteAt || !file.Read(*spriteAt, buffer)) return SpriteDrawResult::KeptFormer;

@@ -19,9 +19,9 @@ using tolvane::fuzzing::CheckChange;
 const char* const kCodes[] = {"BPRE", "BPGE", "BPRJ", "BPEE", "BPEJ",
                               "AXVE", "AXPJ", "AXVD", "BPRS", "BPED"};
 constexpr size_t kDataStart = 0x100000;
+constexpr size_t kPadding = 0x10000;
 
-void Exercise(std::vector<uint8_t> bytes) {
-    auto file = std::make_shared<MemoryRomFile>(std::move(bytes));
+void Exercise(const std::shared_ptr<MemoryRomFile>& file) {
     auto opened = LoadRom(*file);
     if (!opened) {
         (void)LoadFailureMessage(opened.error());
@@ -61,9 +61,18 @@ void Exercise(std::vector<uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    // One file for every run: a megabyte allocated and freed per run would
+    // cost more than the run itself.
+    static const auto file = [] {
+        auto made = std::make_shared<MemoryRomFile>(std::vector<uint8_t>());
+        made->Bytes().reserve(2 * kDataStart + kPadding);
+        return made;
+    }();
+    std::vector<uint8_t>& rom = file->Bytes();
     if (data[0] & 0x80) {
         // The input is the whole file: short files, headers of every kind.
-        Exercise(std::vector<uint8_t>(data + 1, data + size));
+        rom.assign(data + 1, data + size);
+        Exercise(file);
         return 0;
     }
     // A supported header, the seven table pointers from the input (any value
@@ -78,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             v |= static_cast<uint32_t>(at < size ? data[at++] : 0) << (8 * k);
         return v;
     };
-    std::vector<uint8_t> rom(kDataStart, 0);
+    // Filled with 0xFF, the text terminator: tables that point into the
+    // filling read as empty names at once, and the run's time goes to the
+    // bytes that the input chose.
+    rom.assign(kDataStart, 0xFF);
+    std::memset(rom.data(), 0, 0xC0); // the cartridge header area
     std::memcpy(&rom[0xAC], code.data(), 4);
     const int32_t locations[] = {profile->MoveNamesPointer, profile->SpeciesNamesPointer,
                                  profile->ItemsPointer,     profile->ClassNamesPointer,
@@ -91,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PutU32(&rom[static_cast<size_t>(location)], v);
     }
     if (at < size) rom.insert(rom.end(), data + at, data + size);
-    Exercise(std::move(rom));
+    // Past the end a file reads as zeros, which are spaces: a table there
+    // would decode thousands of names of blanks in every run.
+    rom.resize(rom.size() + kPadding, 0xFF);
+    Exercise(file);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "trainer/NumberBox.h"
 #include "trainer/TrainerEditor.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace tolvane;
@@ -69,7 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         ResizeRequest request;
         request.OldAmount = rom.MaxTrainer() + 1;
-        request.NewAmount = static_cast<int32_t>(Take32(p, end) % 0x1100);
+        // A few trainers more or fewer, as users resize, or one time in 256 a
+        // count past the largest a table may hold (0xFFF records), which
+        // must be refused. Tables of thousands of records take a hundred
+        // times as long per run; the tests grow one to the largest.
+        const uint32_t amount = Take32(p, end);
+        request.NewAmount =
+            (amount & 0xFF) == 0
+                ? static_cast<int32_t>(0x1000 + (amount >> 8) % 0x100)
+                : std::max(0, request.OldAmount - 32 + static_cast<int32_t>((amount >> 8) % 64));
         request.OldOffset = rom.TrainerOffset;
         request.NewOffset = static_cast<int32_t>(offset(Take32(p, end)) & 0x7FFFFFFF);
         request.Move = request.NewOffset != request.OldOffset;
