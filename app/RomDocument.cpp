@@ -209,22 +209,33 @@ RomChange RomChange::Inverse() const {
 
 std::vector<ByteRange> ChangedRanges(std::span<const uint8_t> before,
                                      std::span<const uint8_t> after) {
+    // Eight bytes at a time: the XOR of two words is zero where all eight
+    // are equal, and has no zero byte where all eight differ.
+    constexpr uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    auto word = [](const uint8_t* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    auto allDiffer = [&](uint64_t x) { return ((x - kLow) & ~x & kHigh) == 0; };
     std::vector<ByteRange> ranges;
     const size_t n = std::min(before.size(), after.size());
+    const uint8_t* const a = before.data();
+    const uint8_t* const b = after.data();
     size_t i = 0;
     while (i < n) {
-        // Equal stretches are skipped a block at a time.
-        constexpr size_t kBlock = 256;
-        if (i + kBlock <= n && std::memcmp(before.data() + i, after.data() + i, kBlock) == 0) {
-            i += kBlock;
+        if (i + 8 <= n && word(a + i) == word(b + i)) {
+            i += 8;
             continue;
         }
-        if (before[i] == after[i]) {
+        if (a[i] == b[i]) {
             ++i;
             continue;
         }
         const size_t start = i;
-        while (i < n && before[i] != after[i])
+        while (i + 8 <= n && allDiffer(word(a + i) ^ word(b + i)))
+            i += 8;
+        while (i < n && a[i] != b[i])
             ++i;
         ranges.push_back({static_cast<int64_t>(start), static_cast<int64_t>(i - start)});
     }
@@ -308,14 +319,20 @@ std::vector<ByteRange> ChangeBuilder::Changes() const {
 
 RomChange ChangeBuilder::Finish(std::string label) const {
     RomChange change{std::move(label), {}};
-    for (const ByteRange& r : Changes()) {
+    const std::vector<ByteRange> ranges = Changes();
+    change.Writes.reserve(ranges.size());
+    for (const ByteRange& r : ranges) {
         RomWrite w{r.Offset, std::vector<uint8_t>(static_cast<size_t>(r.Length)),
                    std::vector<uint8_t>(static_cast<size_t>(r.Length))};
-        for (int64_t at = r.Offset; at < r.Offset + r.Length; ++at) {
+        // Page by page: a moved table is hundreds of kilobytes.
+        for (int64_t at = r.Offset, end = r.Offset + r.Length; at < end;) {
             const Page& page = m_pages.at(at / kPage);
-            const auto i = static_cast<size_t>(at % kPage);
-            w.Before[static_cast<size_t>(at - r.Offset)] = page.Before[i];
-            w.After[static_cast<size_t>(at - r.Offset)] = page.Now[i];
+            const auto i = static_cast<ptrdiff_t>(at % kPage);
+            const int64_t n = std::min<int64_t>(end - at, kPage - i);
+            const auto o = static_cast<ptrdiff_t>(at - r.Offset);
+            std::copy_n(page.Before.begin() + i, n, w.Before.begin() + o);
+            std::copy_n(page.Now.begin() + i, n, w.After.begin() + o);
+            at += n;
         }
         change.Writes.push_back(std::move(w));
     }

@@ -23,10 +23,9 @@ Result<std::vector<uint8_t>> EncodeSpritePng(const SpriteImage& sprite) {
     image.width = kSpriteSide;
     image.height = kSpriteSide;
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
-        return MakeError(Errc::WriteFailed, std::string("Cannot make the PNG: ") + image.message);
-    std::vector<uint8_t> png(size);
+    // Encoded once into room for the largest PNG the image can give.
+    std::vector<uint8_t> png(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = png.size();
     if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr))
         return MakeError(Errc::WriteFailed, std::string("Cannot make the PNG: ") + image.message);
     png.resize(size);

@@ -247,27 +247,33 @@ Status ResizeTrainerTable(RomFile& file, const ResizeRequest& r) {
         // past that range.
         if (r.TrainerPointer >= kPointerSearchEnd)
             return file.Write32(r.TrainerPointer, static_cast<uint32_t>(newPointer));
-        std::vector<uint8_t> area(static_cast<size_t>(kPointerSearchEnd - r.TrainerPointer));
-        size_t got = 0;
-        if (auto s = file.Read(r.TrainerPointer, area, &got); !s) return s;
         uint8_t newBytes[4];
         PutU32(newBytes, static_cast<uint32_t>(newPointer));
         const uint32_t oldPointer = GetU32(oldPointerBytes);
         if (oldPointer == 0)
             return file.Write32(r.TrainerPointer, static_cast<uint32_t>(newPointer));
-        std::vector<size_t> hits;
-        for (size_t i = 0; i + 4 <= got;) {
-            const void* p = std::memchr(area.data() + i, oldPointerBytes[0], got - 3 - i);
-            if (!p) break;
-            i = static_cast<size_t>(static_cast<const uint8_t*>(p) - area.data());
-            if (std::memcmp(area.data() + i, oldPointerBytes, 4) == 0) hits.push_back(i);
-            ++i;
+        // Read a piece at a time (each with the 3 bytes a pointer at its end
+        // reaches into); every hit is found before any is written.
+        constexpr int64_t kPiece = 0x10000;
+        std::vector<uint8_t> area(static_cast<size_t>(kPiece + 3));
+        std::vector<int64_t> hits;
+        for (int64_t base = r.TrainerPointer; base < kPointerSearchEnd; base += kPiece) {
+            const auto want = static_cast<size_t>(std::min(kPiece + 3, kPointerSearchEnd - base));
+            size_t got = 0;
+            if (auto s = file.Read(base, std::span(area).first(want), &got); !s) return s;
+            const size_t last = std::min<size_t>(got >= 3 ? got - 3 : 0, kPiece);
+            for (size_t i = 0; i < last;) {
+                const void* p = std::memchr(area.data() + i, oldPointerBytes[0], last - i);
+                if (!p) break;
+                i = static_cast<size_t>(static_cast<const uint8_t*>(p) - area.data());
+                if (GetU32(area.data() + i) == oldPointer)
+                    hits.push_back(base + static_cast<int64_t>(i));
+                ++i;
+            }
+            if (got < want) break; // the end of the file
         }
-        for (size_t hit : hits)
-            if (auto s =
-                    file.Write(int64_t{r.TrainerPointer} + static_cast<int64_t>(hit), newBytes);
-                !s)
-                return s;
+        for (int64_t hit : hits)
+            if (auto s = file.Write(hit, newBytes); !s) return s;
     }
     return {};
 }
