@@ -1510,6 +1510,16 @@ TEST_F(CliTest, ReadErrorsReachTheUserAndShowNothingOfTheTrainerBefore) {
         ASSERT_FALSE(saved.ok());
         EXPECT_EQ(saved.error().Code, Errc::ReadFailed);
     }
+    // A sprite whose table cannot be read is no sprite with a bad pointer.
+    auto file = std::make_shared<FailingRomFile>(bytes, layout.SpriteTableOffset);
+    SpriteImage image;
+    EXPECT_EQ(
+        DrawTrainerSprite(*file, layout.SpriteTableOffset, layout.Profile.MaxSprite, 1, image),
+        SpriteDrawResult::Drawn);
+    file->Failing = true;
+    EXPECT_EQ(
+        DrawTrainerSprite(*file, layout.SpriteTableOffset, layout.Profile.MaxSprite, 1, image),
+        SpriteDrawResult::ReadFailed);
 }
 
 } // namespace

@@ -134,6 +134,8 @@ class frmMain : public QMainWindow {
     // not run the rules meanwhile.
     void RefreshEditor();
     void LoadSelectedTrainer();
+    // A warning when the trainer just read could not be read whole.
+    void WarnIfTrainerUnread();
     int MoveListOffset() const;
 
     // ---- the document (frmMainDocument.cpp)

@@ -106,6 +106,9 @@ void frmMain::ShowRomAgain() {
     if (m_trainerModel->rowCount() > 0) m_editor.LoadTrainer(row);
     RefreshEditor();
     UpdateSharedNote();
+    // After a reload, an undo or a redo the trainer is read again, and a read
+    // that fails says so as a selection does.
+    if (m_trainerModel->rowCount() > 0) WarnIfTrainerUnread();
 }
 
 void frmMain::StepHistory(bool undo) {

@@ -68,6 +68,10 @@ void frmMain::LoadSelectedTrainer() {
     RefreshEditor();
     UpdateSharedNote();
     setWindowModified(false);
+    WarnIfTrainerUnread();
+}
+
+void frmMain::WarnIfTrainerUnread() {
     if (const Status& read = m_editor.LastLoadError(); !read)
         ShowWarning(this, QStringLiteral("Error %1 while reading the trainer.\r\n%2")
                               .arg(static_cast<int>(read.error().Code))
