@@ -252,4 +252,36 @@ std::string GetExtension(const std::string& path) {
     return ext;
 }
 
+// ---- CachedRomFile
+
+CachedRomFile::CachedRomFile(RomFile& source) : m_source(source), m_length(source.Length()) {
+    m_blocks.resize(static_cast<size_t>((m_length + kBlock - 1) / kBlock));
+}
+
+Result<size_t> CachedRomFile::ReadAt(int64_t offset, std::span<uint8_t> out) {
+    size_t done = 0;
+    while (done < out.size() && offset < m_length) {
+        const auto number = static_cast<size_t>(offset / kBlock);
+        const int64_t start = static_cast<int64_t>(number) * kBlock;
+        const auto size = static_cast<size_t>(std::min(kBlock, m_length - start));
+        std::unique_ptr<uint8_t[]>& block = m_blocks[number];
+        if (!block) {
+            // Not zeroed first: the read fills every byte of it.
+            std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+            if (auto s = m_source.Read(start, std::span(bytes.get(), size)); !s) return s.error();
+            block = std::move(bytes);
+        }
+        const auto at = static_cast<size_t>(offset - start);
+        const size_t n = std::min(size - at, out.size() - done);
+        std::memcpy(out.data() + done, block.get() + at, n);
+        done += n;
+        offset += static_cast<int64_t>(n);
+    }
+    return done;
+}
+
+Status CachedRomFile::WriteAt(int64_t, std::span<const uint8_t>) {
+    return MakeError(Errc::WriteFailed, "A cached view of a ROM cannot be written.");
+}
+
 } // namespace tolvane

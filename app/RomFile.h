@@ -78,6 +78,29 @@ class MemoryRomFile final : public RomFile {
     std::vector<uint8_t> m_bytes;
 };
 
+// Reads `source` a block at a time and keeps every block it has read: a
+// command that reads the same tables and parties many times asks the system
+// once for each block. For one command's run over a file it does not write
+// (a change made elsewhere meanwhile is caught when a commit checks the bytes
+// it replaces). Read-only.
+class CachedRomFile final : public RomFile {
+  public:
+    explicit CachedRomFile(RomFile& source);
+    int64_t Length() const override { return m_length; }
+
+  protected:
+    Result<size_t> ReadAt(int64_t offset, std::span<uint8_t> out) override;
+    Status WriteAt(int64_t offset, std::span<const uint8_t> data) override;
+
+  private:
+    // Small blocks: a block's pages are new memory, and on some systems a
+    // page's first touch costs more than reading it.
+    static constexpr int64_t kBlock = 0x4000;
+    RomFile& m_source;
+    int64_t m_length = 0;
+    std::vector<std::unique_ptr<uint8_t[]>> m_blocks; // null: not read yet
+};
+
 // Little-endian field helpers for byte buffers; no struct casts anywhere.
 inline uint16_t GetU16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));

@@ -210,12 +210,16 @@ int Show(const std::string& path, const std::string& indexText, bool json) {
 int DumpAll(const std::string& path) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
-    const auto text = DumpText(session->Editor());
-    if (!text) {
-        Fail(text.error().Description);
+    // Printed as it is made. A trainer that cannot be read ends the output
+    // there, with the reason on stderr and exit 2.
+    const Status written = WriteDump(session->Editor(), [](std::string_view piece) {
+        std::fwrite(piece.data(), 1, piece.size(), stdout);
+    });
+    if (!written) {
+        std::fflush(stdout);
+        Fail(written.error().Description);
         return kExitUnusable;
     }
-    Out(*text);
     return kExitOk;
 }
 

@@ -27,7 +27,10 @@ std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode,
     std::unique_ptr<RomSession> session(new RomSession());
     session->m_path = path;
     session->m_document = std::move(*document);
-    RomFile& file = session->m_document->File();
+    // Every read of the command goes through one cache of the file's blocks:
+    // the tables and parties are asked of the system once, not per trainer.
+    session->m_cache = std::make_unique<CachedRomFile>(session->m_document->File());
+    RomFile& file = *session->m_cache;
     RomOpener opener;
     if (mode == Mode::Edit) {
         session->m_staged = std::make_shared<ChangeBuilder>(file);
@@ -44,8 +47,8 @@ std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode,
         };
     }
 
-    RomFile& source = session->m_staged ? static_cast<RomFile&>(*session->m_staged) : file;
-    auto opened = LoadRom(source);
+    // The open pass reads each table once: straight from the document's file.
+    auto opened = LoadRom(session->m_document->File());
     if (!opened) {
         error.Message = LoadErrorText(opened.error());
         return nullptr;

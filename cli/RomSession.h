@@ -44,7 +44,8 @@ class RomSession {
     RomSession() = default;
     std::string m_path;
     std::unique_ptr<RomDocument> m_document;
-    std::shared_ptr<RomFile> m_base; // a session made by Stage
+    std::unique_ptr<CachedRomFile> m_cache; // over the document's file
+    std::shared_ptr<RomFile> m_base;        // a session made by Stage
     std::shared_ptr<ChangeBuilder> m_staged;
     TrainerEditor m_editor;
 };

@@ -4,6 +4,8 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <functional>
 
 namespace tolvane::cli {
 
@@ -107,6 +109,220 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
     return j;
 }
 
+namespace {
+
+// The trainer object written straight as text, in the layout FormatJson gives
+// it: no value objects and no string per key. `dump` writes hundreds of
+// trainers, and building each as an object took most of its time.
+class TrainerWriter {
+  public:
+    TrainerWriter(std::string& out, int indent) : m_out(out), m_indent(indent) {}
+
+    void Open(char bracket) {
+        m_out += bracket;
+        m_first = true;
+        m_indent += 2;
+    }
+    void Close(char bracket) {
+        m_indent -= 2;
+        m_out += '\n';
+        m_out.append(static_cast<size_t>(m_indent), ' ');
+        m_out += bracket;
+        m_first = false;
+    }
+    // The start of a key's line: `,\n`, the indent, `"key": ` in one append.
+    void Key(std::string_view key) {
+        char line[80];
+        size_t n = LineStart(line);
+        if (n + key.size() + 4 > sizeof line) {
+            m_out.append(line, n);
+            n = 0;
+        }
+        line[n++] = '"';
+        for (const char c : key)
+            line[n++] = c;
+        line[n++] = '"';
+        line[n++] = ':';
+        line[n++] = ' ';
+        m_out.append(line, n);
+    }
+    // The start of an array element's line.
+    void Element() {
+        char line[80];
+        m_out.append(line, LineStart(line));
+    }
+    void Number(int64_t value) {
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        m_out.append(text, end);
+    }
+    void String(std::string_view text) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        m_out += '"';
+        // Runs that need no escape go in whole.
+        size_t plain = 0;
+        while (plain < text.size() && NeedsNoEscape(text[plain]))
+            ++plain;
+        m_out.append(text.data(), plain);
+        for (const char c : text.substr(plain)) {
+            const auto u = static_cast<unsigned char>(c);
+            switch (c) {
+            case '"':
+                m_out += "\\\"";
+                break;
+            case '\\':
+                m_out += "\\\\";
+                break;
+            case '\b':
+                m_out += "\\b";
+                break;
+            case '\f':
+                m_out += "\\f";
+                break;
+            case '\n':
+                m_out += "\\n";
+                break;
+            case '\r':
+                m_out += "\\r";
+                break;
+            case '\t':
+                m_out += "\\t";
+                break;
+            default:
+                if (u < 0x20) {
+                    m_out += "\\u00";
+                    m_out += kHex[u >> 4];
+                    m_out += kHex[u & 15];
+                } else {
+                    m_out += c;
+                }
+            }
+        }
+        m_out += '"';
+    }
+    void String(std::u16string_view text) {
+        m_utf8.clear();
+        AppendUtf8(text, m_utf8);
+        String(std::string_view(m_utf8));
+    }
+    void NameOrNull(const NameList& list, int64_t index) {
+        if (index < 0 || static_cast<uint64_t>(index) >= list.size())
+            m_out += "null";
+        else
+            String(list[static_cast<size_t>(index)]);
+    }
+    // A list of plain values on one line.
+    template <class Each> void FlatList(int count, Each each) {
+        m_out += '[';
+        for (int i = 0; i < count; ++i) {
+            if (i) m_out += ", ";
+            each(i);
+        }
+        m_out += ']';
+    }
+
+  private:
+    static bool NeedsNoEscape(char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+    }
+    // `,\n` (or `\n` for the first line) and the indent, into `line`; their length.
+    size_t LineStart(char (&line)[80]) {
+        size_t n = 0;
+        if (!m_first) line[n++] = ',';
+        line[n++] = '\n';
+        m_first = false;
+        const auto indent = static_cast<size_t>(std::clamp(m_indent, 0, 60));
+        std::fill_n(line + n, indent, ' ');
+        return n + indent;
+    }
+
+    std::string& m_out;
+    std::string m_utf8;
+    int m_indent;
+    bool m_first = true;
+};
+
+} // namespace
+
+void AppendTrainerJson(std::string& out, const TrainerEditor& editor, int32_t index, int indent) {
+    const EditorView& v = editor.View();
+    const RomLists& lists = editor.Lists();
+    const TrainerRecord& record = editor.CurrentTrainer;
+    TrainerWriter w(out, indent);
+    w.Open('{');
+    w.Key("index");
+    w.Number(index);
+    w.Key("id");
+    w.String(v.Id);
+    w.Key("name");
+    w.String(v.TrainerName);
+    w.Key("class");
+    w.Number(editor.EffectiveClass());
+    w.Key("className");
+    if (v.ClassIndex >= 0)
+        w.String(v.ClassText);
+    else
+        out += "null";
+    w.Key("gender");
+    w.String(std::string_view(v.Female ? "F" : "M"));
+    w.Key("music");
+    w.Number(v.Music.Number().value_or(v.Music.Value()));
+    w.Key("sprite");
+    w.Number(record.Sprite());
+    w.Key("items");
+    w.FlatList(4, [&](int i) { w.Number(record.Item(i)); });
+    w.Key("doubleBattle");
+    w.Number(v.DualChecked ? 1 : 0);
+    w.Key("unknown");
+    w.Number(static_cast<int32_t>(record.Unknown()));
+    w.Key("moneyRate");
+    w.Number(v.MoneyRate.Number().value_or(v.MoneyRate.Value()));
+    w.Key("prizeMoney");
+    w.Number(ParseDecimal(v.PrizeMoney).value_or(0));
+    const int type = record.PartyType();
+    w.Key("partyType");
+    w.Number(type);
+    w.Key("partyCount");
+    w.Number(record.PartyCount());
+    w.Key("partyOffset");
+    w.String(v.PokemonOffset);
+    w.Key("party");
+    const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
+    if (members == 0) {
+        out += "[]";
+    } else {
+        w.Open('[');
+        for (int32_t m = 0; m < members; ++m) {
+            const MemberWords words = WordsOf(editor.CurrentParty[static_cast<size_t>(m)], type);
+            w.Element();
+            w.Open('{');
+            w.Key("species");
+            w.Number(words.Species);
+            w.Key("speciesName");
+            w.NameOrNull(lists.Species, words.Species);
+            w.Key("level");
+            w.Number(words.Level);
+            w.Key("ai");
+            w.Number(words.Ai);
+            if (words.HeldItem) {
+                w.Key("heldItem");
+                w.Number(*words.HeldItem);
+                w.Key("heldItemName");
+                w.NameOrNull(lists.Items, *words.HeldItem);
+            }
+            if (words.Attacks) {
+                w.Key("attacks");
+                w.FlatList(4, [&](int a) { w.Number(words.Attacks[a]); });
+                w.Key("attackNames");
+                w.FlatList(4, [&](int a) { w.NameOrNull(lists.Moves, words.Attacks[a]); });
+            }
+            w.Close('}');
+        }
+        w.Close(']');
+    }
+    w.Close('}');
+}
+
 Json ShowTrainer(TrainerEditor& editor, int32_t index) {
     // The party slots start empty, as in a window that has just opened the
     // ROM: a trainer whose party is not read (a pointer that is not a ROM
@@ -116,26 +332,52 @@ Json ShowTrainer(TrainerEditor& editor, int32_t index) {
     return TrainerJson(editor, index);
 }
 
-Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index) {
-    Json trainer = ShowTrainer(editor, index);
+Status LoadTrainerForShow(TrainerEditor& editor, int32_t index) {
+    // The party slots start empty, as in a window that has just opened the
+    // ROM: a trainer whose party is not read (a pointer that is not a ROM
+    // pointer) would otherwise show values left by the trainer shown before.
+    editor.CurrentParty = Party{};
+    editor.LoadTrainer(index);
     if (const Status& read = editor.LastLoadError(); !read)
         return MakeError(read.error().Code, "Trainer " + HexPad(index, 3) + " cannot be read. " +
                                                 read.error().Description);
-    return trainer;
+    return {};
+}
+
+Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index) {
+    if (auto read = LoadTrainerForShow(editor, index); !read) return read.error();
+    return TrainerJson(editor, index);
+}
+
+Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_view)>& write) {
+    // Written trainer by trainer, in pieces of about 64 KiB: the same text as
+    // one array formatted whole, without holding it all.
+    constexpr size_t kPiece = 0x10000;
+    std::string out = "[";
+    out.reserve(kPiece + 0x4000);
+    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (auto read = LoadTrainerForShow(editor, i); !read) {
+            write(out);
+            return read;
+        }
+        out += i ? ",\n  " : "\n  ";
+        AppendTrainerJson(out, editor, i, 2);
+        if (out.size() >= kPiece) {
+            write(out);
+            out.clear();
+        }
+    }
+    out += count ? "\n]\n" : "]\n";
+    write(out);
+    return {};
 }
 
 Result<std::string> DumpText(TrainerEditor& editor) {
-    // Written trainer by trainer: the same text as one array formatted whole.
-    std::string out = "[";
-    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
-    for (int32_t i = 0; i < count; ++i) {
-        auto trainer = LoadTrainerJson(editor, i);
-        if (!trainer) return trainer.error();
-        out += i ? ",\n  " : "\n  ";
-        out += FormatJson(*trainer, 2);
-    }
-    out += count ? "\n]\n" : "]\n";
-    return out;
+    std::string text;
+    if (auto s = WriteDump(editor, [&text](std::string_view piece) { text += piece; }); !s)
+        return s.error();
+    return text;
 }
 
 std::optional<int32_t> ParseTrainerIndex(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +35,17 @@ Json ShowTrainer(TrainerEditor& editor, int32_t index);
 // ShowTrainer, or why the trainer could not be read (then no object: the
 // editor holds nothing worth showing).
 Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index);
+// Loads trainer `index` as ShowTrainer does, or says why it cannot be read.
+Status LoadTrainerForShow(TrainerEditor& editor, int32_t index);
+// Appends the loaded trainer's object as FormatJson(TrainerJson(...), indent)
+// writes it, without building the object.
+void AppendTrainerJson(std::string& out, const TrainerEditor& editor, int32_t index, int indent);
 // The text `dump` prints: every trainer of the list as one JSON array, or the
 // first read error.
 Result<std::string> DumpText(TrainerEditor& editor);
+// The same text given to `write` a piece at a time as it is made; a read
+// error ends it after the trainers before it.
+Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_view)>& write);
 
 // The members `TrainerJson` lists for a trainer: none for a party type above 3
 // or a party pointer that is not a ROM pointer, else the count (at most six).

@@ -1445,6 +1445,46 @@ TEST_F(CliTest, LongListsOfProblemsStopAfterTheFirstHundred) {
 }
 
 // A ROM whose reads fail from a chosen offset on, as a failing disk does.
+// `dump` writes each trainer straight as text; it must be the very text of
+// the trainer's object as `show --json` builds it, for every trainer, in every
+// layout, and for names with every byte of the character table (quotes and
+// backslashes among them).
+TEST(DumpText, IsTheFormattedObjectOfEveryTrainer) {
+    for (const char* code : {"BPRE", "BPRJ", "AXVE", "BPEE"}) {
+        SCOPED_TRACE(code);
+        samples::SampleOptions options;
+        options.Code = code;
+        options.RomSize = 4 * 1024 * 1024;
+        samples::SampleLayout layout;
+        auto bytes = samples::BuildSampleRom(options, &layout);
+        ASSERT_TRUE(bytes.ok());
+        const int size = std::string(code) == "BPRJ" ? 32 : 40;
+        for (int b = 0; b < 0xFF; ++b) {
+            uint8_t* name =
+                &(*bytes)[static_cast<size_t>(layout.TrainerOffset + (20 + b / 8) * size + 4)];
+            name[b % 8] = static_cast<uint8_t>(b);
+        }
+        auto file = std::make_shared<MemoryRomFile>(std::move(*bytes), false);
+        auto opened = LoadRom(*file);
+        ASSERT_TRUE(opened.ok());
+        TrainerEditor editor;
+        editor.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+            return std::shared_ptr<RomFile>(file);
+        });
+        std::string expected = "[";
+        const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
+        for (int32_t i = 0; i < count; ++i) {
+            const auto trainer = cli::LoadTrainerJson(editor, i);
+            ASSERT_TRUE(trainer.ok());
+            expected += (i ? ",\n  " : "\n  ") + cli::FormatJson(*trainer, 2);
+        }
+        expected += "\n]\n";
+        const auto dumped = cli::DumpText(editor);
+        ASSERT_TRUE(dumped.ok());
+        EXPECT_EQ(*dumped, expected);
+    }
+}
+
 class FailingRomFile final : public RomFile {
   public:
     FailingRomFile(std::vector<uint8_t> bytes, int64_t failAt)

@@ -75,6 +75,7 @@ class cStringBuilder {
 
 // ---- conversions at the program's edges (command line, files of names)
 std::string ToUtf8(std::u16string_view text);
+void AppendUtf8(std::u16string_view text, std::string& out);
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 

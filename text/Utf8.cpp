@@ -38,7 +38,20 @@ void PutUtf16(std::u16string& out, char32_t cp) {
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    AppendUtf8(text, out);
+    return out;
+}
+
+void AppendUtf8(std::u16string_view text, std::string& out) {
+    // Most game text is ASCII: that part goes in one step.
+    size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80)
+        ++ascii;
+    const size_t at = out.size();
+    out.resize(at + ascii);
+    for (size_t i = 0; i < ascii; ++i)
+        out[at + i] = static_cast<char>(text[i]);
+    for (size_t i = ascii; i < text.size(); ++i) {
         const char32_t u = text[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
@@ -50,7 +63,6 @@ std::string ToUtf8(std::u16string_view text) {
             PutUtf8(out, u);
         }
     }
-    return out;
 }
 
 // Each maximal ill-formed part of the input (a lead byte and the continuation

@@ -217,10 +217,16 @@ Status TrainerEditor::ReadBaselines(RomFile& file) {
     }
     std::vector<uint8_t> money(rom.MoneyTable.size() * 4);
     Status moneyRead = money.empty() ? Status{} : file.Read(rom.MoneyTableOffset, money);
-    if (!money.empty() && moneyRead)
-        m_baseMoney = DecodeMoneyTable(money);
-    else
+    if (!money.empty() && moneyRead) {
+        // The same bytes as for the trainer before decode to the same table.
+        if (money != m_baseMoneyBytes || m_baseMoney.empty()) {
+            m_baseMoney = DecodeMoneyTable(money);
+            m_baseMoneyBytes = std::move(money);
+        }
+    } else {
         m_baseMoney = rom.MoneyTable;
+        m_baseMoneyBytes.clear();
+    }
     if (status && !moneyRead) status = moneyRead;
     return status;
 }
