@@ -1,11 +1,14 @@
-// tolvane-cli as a script runs it: the whole process, from exec to exit, on a
-// 16 MiB sample FireRed ROM (743 trainers), timed by the wall clock. `dump`
-// writes to /dev/null; the `apply` of that same dump changes nothing and must
-// write nothing; the `apply` of the dump with every level below 100 raised by
-// one saves every trainer with a party and commits the ROM (without a backup,
-// so that every run does the same work; the ROM is put back between runs,
-// outside the timing). The files are written once, in a folder of the
-// benchmark's own, and then come from the page cache.
+// tolvane-cli as a script runs it: the whole process, from exec to exit, on
+// 16 MiB sample FireRed ROMs with 743 and with 4095 trainers, timed by the
+// wall clock beside `cat ROM > /dev/null` on the same file (the cost of
+// reading it). `info`, `list`, `show` and `dump` write to /dev/null; the
+// `apply` of the dump changes nothing and must write nothing; `--dry-run` of
+// the dump with every level below 100 raised by one checks and stages every
+// trainer with a party and writes nothing; the same file applied saves them
+// all and commits the ROM (without a backup, so that every run does the same
+// work; the ROM is put back between runs, outside the timing). Each figure
+// also gives its cost per trainer. The files are written once, in a folder of
+// the benchmark's own, and then come from the page cache.
 #include "samples/SampleRom.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +18,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -28,9 +33,8 @@ namespace {
 
 using namespace tolvane;
 
-// Runs the tool with stdout to `out` and stderr to /dev/null; returns its exit code.
-int RunCli(std::vector<std::string> args, const std::string& out) {
-    args.insert(args.begin(), TOLVANE_CLI_PATH);
+// Runs a program with stdout to `out` and stderr to /dev/null; returns its exit code.
+int Run(std::vector<std::string> args, const std::string& out) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -46,6 +50,11 @@ int RunCli(std::vector<std::string> args, const std::string& out) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunCli(std::vector<std::string> args, const std::string& out) {
+    args.insert(args.begin(), TOLVANE_CLI_PATH);
+    return Run(std::move(args), out);
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -81,15 +90,16 @@ bool WriteRaisedLevels(const std::string& dump, const std::string& out) {
     return true;
 }
 
-// The sample ROM and its dumps, made once in a new folder of their own; the
-// folder goes when the program ends.
+// The sample ROM and its dumps, made once per trainer count in a new folder
+// of their own; the folder goes when the program ends. 743 trainers is the
+// FireRed table; 4095 a table grown to the largest the editor makes.
 struct Files {
     std::filesystem::path Dir;
     std::string Rom, Dump, Raised;
     std::vector<uint8_t> Bytes;
     bool Ok = false;
 
-    Files() {
+    explicit Files(int trainers) {
         std::string folder =
             (std::filesystem::temp_directory_path() / "tolvane_bench_cli_XXXXXX").string();
         if (!::mkdtemp(folder.data())) return;
@@ -98,8 +108,10 @@ struct Files {
         Dump = (Dir / "dump.json").string();
         Raised = (Dir / "raised.json").string();
         samples::SampleOptions options; // BPRE, 16 MiB
+        options.TrainerCount = trainers;
+        options.EndRecord = true;
         Ok = samples::WriteSampleRom(Rom, options).ok() && RunCli({"dump", Rom}, Dump) == 0 &&
-             WriteRaisedLevels(Dump, Raised);
+             WriteRaisedLevels(Dump, Raised) && CountTrainers(Dump) == trainers;
         Bytes = ReadBytes(Rom);
     }
     ~Files() {
@@ -108,49 +120,106 @@ struct Files {
     }
     Files(const Files&) = delete;
     Files& operator=(const Files&) = delete;
+
+    static int CountTrainers(const std::string& dump) {
+        std::ifstream in(dump, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto trainers = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+        return trainers.is_array() ? static_cast<int>(trainers.size()) : -1;
+    }
 };
 
-const Files& Prepared() {
-    static const Files files;
-    return files;
+const Files& Prepared(int trainers) {
+    static std::map<int, std::unique_ptr<Files>> made;
+    auto& files = made[trainers];
+    if (!files) files = std::make_unique<Files>(trainers);
+    return *files;
 }
 
-void BM_CliDump(benchmark::State& state) {
-    const Files& f = Prepared();
+// The figure's reference (the same-sized `cat`) and its cost per trainer.
+void Describe(benchmark::State& state, int trainers) {
+    state.SetLabel("vs BM_CatRom/" + std::to_string(trainers) + "/real_time");
+    state.counters["per_trainer"] = benchmark::Counter(
+        trainers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The reference: the whole file read by `cat` into /dev/null.
+void BM_CatRom(benchmark::State& state) {
+    const Files& f = Prepared(static_cast<int>(state.range(0)));
     if (!f.Ok) return state.SkipWithError("cannot prepare the sample ROM");
+    std::vector<std::string> args{"/bin/cat", f.Rom};
     for (auto _ : state)
-        if (RunCli({"dump", f.Rom}, "/dev/null") != 0) return state.SkipWithError("dump failed");
+        if (Run(args, "/dev/null") != 0) return state.SkipWithError("cat failed");
 }
-BENCHMARK(BM_CliDump)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// `apply FILE --no-backup` on the sample ROM, put back as it was before each run.
-void ApplyRuns(benchmark::State& state, const std::string& file, bool changes) {
-    const Files& f = Prepared();
+// A reading command, whole process, stdout to /dev/null.
+void ReadingRuns(benchmark::State& state, std::vector<std::string> args) {
+    const int trainers = static_cast<int>(state.range(0));
+    const Files& f = Prepared(trainers);
     if (!f.Ok) return state.SkipWithError("cannot prepare the sample ROM");
+    args.insert(args.begin() + 1, f.Rom);
+    for (auto _ : state)
+        if (RunCli(args, "/dev/null") != 0) return state.SkipWithError("the command failed");
+    Describe(state, trainers);
+}
+
+void BM_CliInfo(benchmark::State& state) {
+    ReadingRuns(state, {"info"});
+}
+void BM_CliList(benchmark::State& state) {
+    ReadingRuns(state, {"list"});
+}
+void BM_CliShow(benchmark::State& state) {
+    ReadingRuns(state, {"show", "1"});
+}
+void BM_CliDump(benchmark::State& state) {
+    ReadingRuns(state, {"dump"});
+}
+
+// `apply FILE` on the sample ROM, put back as it was before each run.
+void ApplyRuns(benchmark::State& state, bool raised, bool dryRun) {
+    const int trainers = static_cast<int>(state.range(0));
+    const Files& f = Prepared(trainers);
+    if (!f.Ok) return state.SkipWithError("cannot prepare the sample ROM");
+    const bool changes = raised && !dryRun;
+    std::vector<std::string> args{"apply", f.Rom, raised ? f.Raised : f.Dump,
+                                  dryRun ? "--dry-run" : "--no-backup"};
     for (auto _ : state) {
-        if (RunCli({"apply", f.Rom, file, "--no-backup"}, "/dev/null") != 0)
-            return state.SkipWithError("apply failed");
+        if (RunCli(args, "/dev/null") != 0) return state.SkipWithError("apply failed");
         state.PauseTiming();
         const bool changed = ReadBytes(f.Rom) != f.Bytes;
         if (changed != changes) {
             state.ResumeTiming();
             return state.SkipWithError(changes ? "apply changed nothing"
-                                               : "apply of an unchanged dump changed the ROM");
+                                               : "apply changed the ROM where it must not");
         }
         const bool restored = !changed || WriteBytes(f.Rom, f.Bytes);
         state.ResumeTiming();
         if (!restored) return state.SkipWithError("cannot put the ROM back");
     }
+    Describe(state, trainers);
 }
 
 void BM_CliApplyUnchangedDump(benchmark::State& state) {
-    ApplyRuns(state, Prepared().Dump, false);
+    ApplyRuns(state, false, false);
 }
-BENCHMARK(BM_CliApplyUnchangedDump)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CliApplyDryRunEveryLevel(benchmark::State& state) {
+    ApplyRuns(state, true, true);
+}
+void BM_CliApplyEveryLevel(benchmark::State& state) {
+    ApplyRuns(state, true, false);
+}
 
-void BM_CliApplyRaisedLevels(benchmark::State& state) {
-    ApplyRuns(state, Prepared().Raised, true);
-}
-BENCHMARK(BM_CliApplyRaisedLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define TOLVANE_CLI_BENCHMARK(name)                                                                \
+    BENCHMARK(name)->Arg(743)->Arg(4095)->Unit(benchmark::kMillisecond)->UseRealTime()
+TOLVANE_CLI_BENCHMARK(BM_CatRom);
+TOLVANE_CLI_BENCHMARK(BM_CliInfo);
+TOLVANE_CLI_BENCHMARK(BM_CliList);
+TOLVANE_CLI_BENCHMARK(BM_CliShow);
+TOLVANE_CLI_BENCHMARK(BM_CliDump);
+TOLVANE_CLI_BENCHMARK(BM_CliApplyUnchangedDump);
+TOLVANE_CLI_BENCHMARK(BM_CliApplyDryRunEveryLevel);
+TOLVANE_CLI_BENCHMARK(BM_CliApplyEveryLevel);
 
 } // namespace

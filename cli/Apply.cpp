@@ -534,46 +534,64 @@ Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange
 
 namespace {
 
-// A first pass over the text that builds no values: it stops at nesting
-// deeper than kMaxJsonDepth and notes keys given twice in one object. (The
-// parser's own callback form costs time in proportion to the whole list at
-// the end of each object, so a long list would take quadratic time.)
-struct TextCheck {
-    std::vector<std::set<std::string>> Keys; // of each open object
+// Builds the values in the same pass that checks them: nesting deeper than
+// kMaxJsonDepth stops the parse, and a key given twice in one object is
+// noted (objects keep their first value). One pass of the lexer, and no
+// callback or set of keys per object: a long file costs what reading it does.
+struct CheckedBuilder {
+    explicit CheckedBuilder(Json& root) : Root(root) {}
+
+    Json& Root;
+    std::vector<Json*> Open; // the containers being filled, innermost last
+    std::string Key;         // the key of the next value, in an object
     std::set<std::string> Twice;
-    int Depth = 0;
     bool TooDeep = false;
     std::string Error;
 
-    bool Open() {
-        TooDeep = ++Depth > kMaxJsonDepth;
-        return !TooDeep;
+    // Puts a value where the parse stands; returns where it went.
+    Json* Place(Json&& value) {
+        if (Open.empty()) {
+            Root = std::move(value);
+            return &Root;
+        }
+        Json& parent = *Open.back();
+        if (parent.is_array()) {
+            parent.get_ref<Json::array_t&>().push_back(std::move(value));
+            return &parent.get_ref<Json::array_t&>().back();
+        }
+        auto [at, fresh] = parent.get_ref<Json::object_t&>().emplace(Key, std::move(value));
+        if (!fresh) Twice.insert(Shortened(Key, kQuoteLength));
+        return &at->second;
     }
-    bool start_object(std::size_t) {
-        Keys.emplace_back();
-        return Open();
-    }
-    bool end_object() {
-        Keys.pop_back();
-        --Depth;
+    bool Enter(Json&& container) {
+        if (std::ssize(Open) >= kMaxJsonDepth) {
+            TooDeep = true;
+            return false;
+        }
+        Open.push_back(Place(std::move(container)));
         return true;
     }
-    bool start_array(std::size_t) { return Open(); }
+    bool start_object(std::size_t) { return Enter(Json::object()); }
+    bool start_array(std::size_t) { return Enter(Json::array()); }
+    bool end_object() {
+        Open.pop_back();
+        return true;
+    }
     bool end_array() {
-        --Depth;
+        Open.pop_back();
         return true;
     }
     bool key(std::string& name) {
-        if (!Keys.back().insert(name).second) Twice.insert(Shortened(name, kQuoteLength));
+        Key = std::move(name);
         return true;
     }
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(Json::number_integer_t) { return true; }
-    bool number_unsigned(Json::number_unsigned_t) { return true; }
-    bool number_float(Json::number_float_t, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(Json::binary_t&) { return true; }
+    bool null() { return Place(nullptr), true; }
+    bool boolean(bool value) { return Place(value), true; }
+    bool number_integer(Json::number_integer_t value) { return Place(value), true; }
+    bool number_unsigned(Json::number_unsigned_t value) { return Place(value), true; }
+    bool number_float(Json::number_float_t value, const std::string&) { return Place(value), true; }
+    bool string(std::string& value) { return Place(std::move(value)), true; }
+    bool binary(Json::binary_t& value) { return Place(Json::binary(std::move(value))), true; }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         // The parser's words quote the token it stopped at, which may be long.
         Error = Shortened(e.what(), 200);
@@ -584,28 +602,24 @@ struct TextCheck {
 } // namespace
 
 bool ParseTrainerFile(const std::string& text, Json& out, std::string& error) {
-    TextCheck check;
-    if (!Json::sax_parse(text, &check)) {
-        error = check.TooDeep ? "values are nested more than " + std::to_string(kMaxJsonDepth) +
-                                    " levels deep; a trainer file needs five"
-                              : check.Error;
+    Json parsed;
+    CheckedBuilder builder(parsed);
+    if (!Json::sax_parse(text, &builder)) {
+        error = builder.TooDeep ? "values are nested more than " + std::to_string(kMaxJsonDepth) +
+                                      " levels deep; a trainer file needs five"
+                                : builder.Error;
         return false;
     }
-    if (!check.Twice.empty()) {
+    if (!builder.Twice.empty()) {
         error = "a key is given twice in one object:";
         size_t listed = 0;
-        for (const auto& key : check.Twice)
+        for (const auto& key : builder.Twice)
             if (++listed <= kListedProblems) error += " \"" + key + "\"";
-        if (check.Twice.size() > kListedProblems)
-            error += " and " + std::to_string(check.Twice.size() - kListedProblems) + " more";
+        if (builder.Twice.size() > kListedProblems)
+            error += " and " + std::to_string(builder.Twice.size() - kListedProblems) + " more";
         return false;
     }
-    try {
-        out = Json::parse(text);
-    } catch (const Json::exception& e) {
-        error = Shortened(e.what(), 200);
-        return false;
-    }
+    out = std::move(parsed);
     return true;
 }
 
@@ -677,6 +691,9 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
             AddProblem(result, edit.Where + ": " + stored.error().Description);
             continue;
         }
+        // An entry that is the trainer's object as dump writes it changes
+        // nothing and has nothing to check: the usual case in a whole dump.
+        if (entry == *stored) continue;
         EntryCheck(e, entry, *stored, edit, result).Run();
         if (edit.Any()) edits.push_back(std::move(edit));
     }
