@@ -1,6 +1,9 @@
-// Opening a ROM in the main window: from a window already built (offscreen)
-// to trainer 001 shown, on a 16 MiB sample FireRed ROM. The window's own
-// construction is outside the measured loop.
+// Opening a ROM in the main window, on a 16 MiB sample FireRed ROM: warm, from
+// a window already built (offscreen) to trainer 001 shown, the window's own
+// construction outside the measured loop; and cold, the editor started as a
+// fresh process with the ROM on its command line until trainer 001 is shown
+// (its --screenshot form, which draws the window once into a picture and
+// ends), timed by the wall clock beside the same start without a ROM.
 #include "samples/SampleRom.h"
 #include "ui/Pictures.h"
 #include "ui/frmMain.h"
@@ -10,6 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -30,5 +40,49 @@ void BM_OpenRomToTrainer001(benchmark::State& state) {
     if (window.Editor().CurrentTrainerIndex != 1) state.SkipWithError("trainer 001 is not shown");
 }
 BENCHMARK(BM_OpenRomToTrainer001)->Unit(benchmark::kMillisecond);
+
+#ifdef TOLVANE_EDITOR_PATH
+// The editor as a fresh process, with the ROM on its command line or without
+// one: the difference is what the ROM costs a user who starts the editor with it.
+void FreshProcessRuns(benchmark::State& state, bool withRom) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sample-BPRE.gba");
+    if (!dir.isValid() || !tolvane::samples::WriteSampleRom(path.toStdString(), {}).ok()) {
+        state.SkipWithError("cannot write the sample ROM");
+        return;
+    }
+    std::vector<std::string> args{TOLVANE_EDITOR_PATH, "--screenshot",
+                                  dir.filePath("shown.png").toStdString()};
+    if (withRom) args.push_back(path.toStdString());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int status = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the editor did not show its window");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_FreshProcessEmptyWindow(benchmark::State& state) {
+    FreshProcessRuns(state, false);
+}
+BENCHMARK(BM_FreshProcessEmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FreshProcessToTrainer001(benchmark::State& state) {
+    FreshProcessRuns(state, true);
+    state.SetLabel("vs BM_FreshProcessEmptyWindow/real_time");
+}
+BENCHMARK(BM_FreshProcessToTrainer001)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 } // namespace

@@ -58,7 +58,8 @@ for path in sys.argv[1:]:
         elif run.get("aggregate_name") == "median":
             medians[run["run_name"]] = run
     print(f"== {program}")
-    rows = [("benchmark", "median", "cpu", "rate", "reference", "ref median", "ratio")]
+    rows = [("benchmark", "median", "cpu", "rate", "per trainer", "reference", "ref median",
+             "ratio")]
     for name, run in medians.items():
         real, cpu = seconds(run)
         reference, ref_time, ratio = "", "", ""
@@ -69,16 +70,20 @@ for path in sys.argv[1:]:
             if ref:
                 ref_real, ref_cpu = seconds(ref)
                 ref_time = shown(ref_real)
+                # Wall-clock times: a whole-process figure's CPU time is only
+                # the benchmark's own, not its child's.
                 if run.get("bytes_per_second") and ref.get("bytes_per_second"):
                     ratio = f"{run['bytes_per_second'] / ref['bytes_per_second']:.2f}x"
-                elif cpu > 0:
-                    ratio = f"{ref_cpu / cpu:.2f}x"
-        rows.append((name, shown(real), shown(cpu), rate(run), reference, ref_time, ratio))
+                elif real > 0:
+                    ratio = f"{ref_real / real:.2f}x"
+        per = run.get("per_trainer")
+        rows.append((name, shown(real), shown(cpu), rate(run), shown(per) if per else "",
+                     reference, ref_time, ratio))
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     for r in rows:
         print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
     for e in errors:
         print(f"  ERROR {e}")
     print()
-print("ratio: the figure's speed over its reference's (above 1: faster).")
+print("ratio: the figure's speed over its reference's (above 1: faster; 0.5 is twice the time).")
 EOF
