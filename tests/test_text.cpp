@@ -438,47 +438,6 @@ TEST(ReplaceText, Cases) {
     }
 }
 
-TEST(cStringBuilder, GrowsByWholeChunksAndReleasesOnEmpty) {
-    enum class Op { Append, Set };
-    struct Step {
-        Op op;
-        size_t length;
-        int32_t used, capacity;
-    };
-    constexpr int32_t kChunk = cStringBuilder::kChunkBytes;
-    const Step steps[] = {
-        {Op::Append, 0, 0, 0},
-        {Op::Append, 1, 2, kChunk},
-        {Op::Append, 8191, kChunk, kChunk}, // exactly full
-        {Op::Append, 1, kChunk + 2, 2 * kChunk},
-        {Op::Append, 20000, kChunk + 40002, 4 * kChunk},
-        {Op::Set, 3, 6, 4 * kChunk}, // shorter content keeps the buffer
-        {Op::Set, 0, 0, 0},          // empty content releases it
-        {Op::Append, 20000, 40000, 3 * kChunk},
-        {Op::Set, 30000, 60000, 4 * kChunk},
-    };
-    cStringBuilder builder;
-    EXPECT_EQ(builder.ToString(), u"");
-    std::u16string expected;
-    char16_t next = u'a';
-    for (const Step& step : steps) {
-        std::u16string piece;
-        for (size_t k = 0; k < step.length; ++k)
-            piece.push_back(next = next == u'z' ? u'a' : static_cast<char16_t>(next + 1));
-        if (step.op == Op::Append) {
-            builder.Append(piece);
-            expected += piece;
-        } else {
-            builder.TheString(piece);
-            expected = piece;
-        }
-        SCOPED_TRACE(expected.size());
-        EXPECT_EQ(builder.UsedBytes(), step.used);
-        EXPECT_EQ(builder.CapacityBytes(), step.capacity);
-        EXPECT_EQ(builder.ToString(), expected);
-    }
-}
-
 TEST(Utf8, Conversions) {
     const std::pair<std::u16string, std::string> valid[] = {
         {u"", ""},

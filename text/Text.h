@@ -56,23 +56,6 @@ inline constexpr int32_t kCompareBinary = 0;
 void ReplaceText(std::u16string& text, std::u16string_view find, std::u16string_view replacement,
                  int32_t start, int32_t count, int32_t compare);
 
-// A growable text buffer that grows by whole chunks of 8,192 characters, so
-// many short appends cause no reallocation per append.
-class cStringBuilder {
-  public:
-    static constexpr int32_t kChunkBytes = 0x4000;
-    void Append(std::u16string_view sThis);
-    std::u16string ToString() const;
-    void TheString(std::u16string_view sThis);
-    int32_t UsedBytes() const { return m_used; }
-    int32_t CapacityBytes() const { return m_capacity; }
-
-  private:
-    std::u16string m_buffer;
-    int32_t m_used = 0;
-    int32_t m_capacity = 0;
-};
-
 // ---- conversions at the program's edges (command line, files of names)
 std::string ToUtf8(std::u16string_view text);
 void AppendUtf8(std::u16string_view text, std::string& out);

@@ -1,4 +1,5 @@
 #include "ui/frmAmount.h"
+#include "ui/QtConversions.h"
 
 #include "space/FreeSpace.h"
 #include "text/Text.h"
@@ -19,10 +20,6 @@
 namespace tolvane {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int kWidth = 289;
 constexpr int kHeight = 211;

@@ -1,5 +1,6 @@
 // The main window's start-up, the ROM open flow and the window states.
 #include "ui/frmMain.h"
+#include "ui/QtConversions.h"
 
 #include "app/LoadedRom.h"
 #include "app/RomFile.h"
@@ -54,14 +55,6 @@ class WaitCursor {
   private:
     bool m_shown = true;
 };
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QStringList ToStringList(const NameList& names, const QString& first = QString()) {
     QStringList list;
@@ -167,7 +160,7 @@ void frmMain::OpenCommandLineFile(const QStringList& arguments) {
     if (m_opening) return;
     QString path = arguments.join(u' ');
     path.remove(u'"');
-    const std::string local = LocalPath(path);
+    const std::string local = LocalFilePath(path);
     if (!FileExists(local)) return;
     const std::string extension = GetExtension(local);
     if (extension != "gba" && extension != "agb" && extension != "bin") return;
@@ -208,7 +201,7 @@ void frmMain::OpenRom() {
     SetListsUpdatesEnabled(false);
     SetMenusForRom(true);
     WaitCursor cursor;
-    const std::string path = LocalPath(m_loadedFile);
+    const std::string path = LocalFilePath(m_loadedFile);
     auto document = RomDocument::Open(path);
     if (!document) {
         cursor.Restore();
@@ -488,7 +481,7 @@ void frmMain::mnuImport_Click() {
         dialog.ShowOpen(this, QString(), QFileInfo(m_loadedFile).absolutePath(),
                         QString::fromLatin1(kTrainerDataFilter), clsCommonDialog::OpenFlags);
     if (path.isEmpty()) return;
-    auto bytes = ReadTrainerDataFile(LocalPath(path));
+    auto bytes = ReadTrainerDataFile(LocalFilePath(path));
     if (!bytes) {
         ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), bytes.error()));
         return;
@@ -514,13 +507,13 @@ void frmMain::mnuExport_Click() {
                         clsCommonDialog::OverwritePrompt | clsCommonDialog::PathMustExist |
                             clsCommonDialog::FileMustExist);
     if (path.isEmpty()) return;
-    if (IsSameFile(LocalPath(path), m_editor.Rom().LoadedFile)) {
+    if (IsSameFile(LocalFilePath(path), m_editor.Rom().LoadedFile)) {
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"),
                                       MakeError(Errc::InvalidArgument,
                                                 "The trainer file cannot be the ROM itself.")));
         return;
     }
-    if (Status written = WriteTrainerDataFile(LocalPath(path), ExportTrainerData(m_editor));
+    if (Status written = WriteTrainerDataFile(LocalFilePath(path), ExportTrainerData(m_editor));
         !written)
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
 }

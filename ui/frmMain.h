@@ -168,14 +168,13 @@ class frmMain : public QMainWindow {
     // The note on the Pokemon panel naming the trainers that share the party.
     void UpdateSharedNote();
     void mnuUndo_Click() { StepHistory(true); }
-    void mnuRedo_Click() { StepHistory(false); } // the attack boxes' "-" entry in Japanese ROMs
+    void mnuRedo_Click() { StepHistory(false); }
 
     // ---- menu and button handlers
     void cmdSwitch_Click();
     void cmdReload_Click();
     void mnuAbout_Click();
-    // Import, export, randomize, erase and the relocation dialogs arrive with
-    // their own features; until then the commands exist and do nothing.
+    // The Trainer menu's whole-trainer actions and the relocation dialogs.
     void mnuImport_Click();
     void mnuExport_Click();
     void mnuRandomize_Click();

@@ -1,5 +1,6 @@
 // The main window and its ROM document: commits, the changed-on-disk
 // question, undo and redo, unsaved edits, the title.
+#include "ui/QtConversions.h"
 #include "ui/frmMain.h"
 
 #include "app/LoadedRom.h"
@@ -14,10 +15,6 @@
 namespace tolvane {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString ChangedOnDiskText(const QString& path) {
     return QFileInfo(path).fileName() + QString::fromLatin1(kChangedOnDiskText);

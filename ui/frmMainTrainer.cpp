@@ -1,5 +1,6 @@
 // The binding of the editing widgets to the trainer editor: each widget event
 // runs the matching editor rule, then every widget shows the editor's state.
+#include "ui/QtConversions.h"
 #include "ui/frmMain.h"
 
 #include "ui/Prompts.h"
@@ -19,10 +20,6 @@
 namespace tolvane {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void SetText(QLineEdit* box, std::u16string_view text) {
     const QString shown = ToQString(text);

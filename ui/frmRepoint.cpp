@@ -1,4 +1,5 @@
 #include "ui/frmRepoint.h"
+#include "ui/QtConversions.h"
 
 #include "ui/Accessibility.h"
 
@@ -21,10 +22,6 @@
 namespace tolvane {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 class HexKeyFilter : public QObject {
   public:
@@ -71,10 +68,6 @@ const char kStaleRepoint[] = "The main window no longer shows the trainer this d
 } // namespace
 
 // ---- shared by both relocation dialogs
-
-std::string LocalFilePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 void InstallHexKeyFilter(QLineEdit* box) {
     box->installEventFilter(new HexKeyFilter(box));

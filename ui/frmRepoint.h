@@ -26,9 +26,6 @@ class frmMain;
 
 // ---- shared by both relocation dialogs
 
-// A path as the core's file functions take it.
-std::string LocalFilePath(const QString& path);
-
 // The hexadecimal boxes' key filter: Backspace, Ctrl+C/V/X, 0-9 and A-F
 // pass, a-f are typed as A-F, every other character is dropped. Keys that
 // type no character (caret movement, Delete, Tab) pass. Pasted text is not
