@@ -5,6 +5,7 @@
 #include "cli/RomSession.h"
 #include "cli/SpritePng.h"
 #include "cli/TrainerJson.h"
+#include "exchange/Patch.h"
 #include "exchange/TrainerData.h"
 #include "samples/SampleRom.h"
 #include "text/Text.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <iostream>
 #include <regex>
 #include <string>
@@ -26,6 +28,8 @@ namespace {
 
 // A trainer file is far smaller: a dump of 4096 trainers is a few MiB.
 constexpr int64_t kMaxTrainerFile = 64 * 1024 * 1024;
+// The most a GBA cartridge holds.
+constexpr int64_t kMaxRomImage = 32 * 1024 * 1024;
 
 void Out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -54,14 +58,38 @@ std::string PrintableTitle(const std::string& title) {
     return out;
 }
 
-// Writes an output file whole (a temporary file renamed over it); the ROM
-// itself, under any name, is never an output.
+// Writes an output file whole (a temporary file renamed over it); a ROM the
+// command reads, under any name, is never an output.
 Status WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
-                   const std::string& rom = {}) {
-    if (!rom.empty() && IsSameFile(path, rom))
-        return MakeError(Errc::InvalidArgument,
-                         "Cannot write " + path + ": it is the ROM " + rom + " itself.");
+                   std::initializer_list<std::string> roms = {}) {
+    for (const std::string& rom : roms)
+        if (IsSameFile(path, rom))
+            return MakeError(Errc::InvalidArgument,
+                             "Cannot write " + path + ": it is the ROM " + rom + " itself.");
     return WriteFileAtomically(path, bytes);
+}
+
+// A whole ROM image and its header, from a regular file only.
+Result<std::vector<uint8_t>> ReadRomImage(const std::string& path, RomHeader& header) {
+    auto file = DiskRomFile::Open(path, OpenMode::Read);
+    if (!file) return file.error();
+    if ((*file)->Length() > kMaxRomImage)
+        return MakeError(Errc::TooLarge, path + " is larger than 32 MiB: it is no GBA ROM image.");
+    std::vector<uint8_t> bytes(static_cast<size_t>((*file)->Length()));
+    if (auto s = (*file)->Read(0, bytes); !s) return s.error();
+    header = ReadRomHeader(**file);
+    return bytes;
+}
+
+// 1234567 as "1,234,567".
+std::string Grouped(uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 Result<std::string> ReadTextFile(const std::string& path) {
@@ -302,7 +330,7 @@ int Export(const std::string& path, const std::string& indexText, const std::str
         Fail("Trainer " + HexPad(*index, 3) + " cannot be read. " + read.error().Description);
         return kExitUnusable;
     }
-    if (auto s = WriteOutput(out, ExportTrainerData(session->Editor()), path); !s) {
+    if (auto s = WriteOutput(out, ExportTrainerData(session->Editor()), {path}); !s) {
         Fail(s.error().Description);
         return kExitUnusable;
     }
@@ -385,7 +413,7 @@ int Sprite(const std::string& path, int sprite, const std::string& out) {
         Fail(png.error().Description);
         return kExitUnusable;
     }
-    if (auto s = WriteOutput(out, *png, path); !s) {
+    if (auto s = WriteOutput(out, *png, {path}); !s) {
         Fail(s.error().Description);
         return kExitUnusable;
     }
@@ -410,6 +438,43 @@ int SampleRom(const std::string& path, const std::string& code, int version) {
     return kExitOk;
 }
 
+int MakePatch(const std::string& cleanPath, const std::string& modifiedPath,
+              const std::string& out) {
+    const std::string type = GetExtension(out);
+    if (type != "bps" && type != "ips") {
+        Fail("The patch type follows the name of " + out + ": it must end in .bps or .ips.");
+        return kExitUsage;
+    }
+    RomHeader cleanHeader, modifiedHeader;
+    auto clean = ReadRomImage(cleanPath, cleanHeader);
+    if (!clean) {
+        Fail(clean.error().Description);
+        return kExitUnusable;
+    }
+    auto modified = ReadRomImage(modifiedPath, modifiedHeader);
+    if (!modified) {
+        Fail(modified.error().Description);
+        return kExitUnusable;
+    }
+    if (auto s = CheckSameGame(cleanHeader, cleanPath, modifiedHeader, modifiedPath); !s) {
+        Fail(s.error().Description);
+        return kExitUnusable;
+    }
+    auto patch = type == "bps" ? MakeBpsPatch(*clean, *modified) : MakeIpsPatch(*clean, *modified);
+    if (!patch) {
+        Fail(patch.error().Description);
+        return kExitUnusable;
+    }
+    if (auto s = WriteOutput(out, *patch, {cleanPath, modifiedPath}); !s) {
+        Fail(s.error().Description);
+        return kExitUnusable;
+    }
+    const size_t ranges = PatchedRanges(*clean, *modified).size();
+    Out("Wrote " + out + ": " + Grouped(patch->size()) + " bytes, " + Grouped(ranges) +
+        (ranges == 1 ? " changed range.\n" : " changed ranges.\n"));
+    return kExitOk;
+}
+
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -420,7 +485,7 @@ int RunCommandLine(int argc, char** argv) {
     // Usage lines name the program, not the path it was started by.
     app.name("tolvane-cli");
     app.require_subcommand(1);
-    std::string rom, index, file, out, code = "BPRE";
+    std::string rom, index, file, out, modified, code = "BPRE";
     int version = 0, sprite = 0;
     bool json = false, dryRun = false, repoint = false, noBackup = false;
 
@@ -488,6 +553,12 @@ int RunCommandLine(int argc, char** argv) {
     sample->add_option("--code", code, "game code and region letter")->capture_default_str();
     sample->add_option("--version", version, "software version byte")->check(CLI::Range(0, 255));
 
+    auto* patch = app.add_subcommand(
+        "patch", "Write a BPS or IPS patch that turns a clean ROM into a modified one");
+    patch->add_option("CLEAN", rom, "the unmodified ROM image")->required();
+    patch->add_option("MODIFIED", modified, "the ROM image with the changes")->required();
+    patch->add_option("OUT", out, "patch file to write: .bps or .ips")->required();
+
     // One version for the tool and the window: the project's.
     app.set_version_flag("--version", std::string("tolvane-cli ") + TOLVANE_VERSION);
     try {
@@ -504,6 +575,7 @@ int RunCommandLine(int argc, char** argv) {
     if (*importCommand) return Import(rom, index, file, repoint, !noBackup);
     if (*spriteCommand) return Sprite(rom, sprite, out);
     if (*sample) return SampleRom(out, code, version);
+    if (*patch) return MakePatch(rom, modified, out);
     return kExitUsage;
 }
 

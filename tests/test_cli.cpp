@@ -1,5 +1,7 @@
 // tolvane-cli as users run it: the real binary on sample ROMs written to a
 // temporary folder, its output, its exit codes and the ROM's bytes afterwards.
+#include "PatchAppliers.h"
+
 #include "app/LoadedRom.h"
 #include "app/Pointers.h"
 #include "cli/RomSession.h"
@@ -17,11 +19,13 @@
 #include <png.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/file.h>
@@ -309,8 +313,8 @@ TEST_F(CliTest, UsageErrorsExitOne) {
             EXPECT_FALSE(run.Err.empty());
         }
     }
-    for (const char* command :
-         {"info", "list", "show", "dump", "apply", "export", "import", "sprite", "sample-rom"}) {
+    for (const char* command : {"info", "list", "show", "dump", "apply", "export", "import",
+                                "sprite", "sample-rom", "patch"}) {
         const Outcome run = Cli({command, "--help"});
         EXPECT_EQ(run.Code, 0) << command;
         EXPECT_NE(run.Out.find("Usage:"), std::string::npos) << command;
@@ -1193,6 +1197,87 @@ TEST_F(CliTest, SampleRomIsTheBuildersImage) {
     EXPECT_EQ(run.Code, 2);
 }
 
+// ---- patch
+
+TEST_F(CliTest, PatchTurnsTheCleanRomIntoTheModifiedOneAndRefusesTheRest) {
+    const std::string clean = Sample({}, "clean.gba");
+    const auto cleanBytes = ReadBytes(clean);
+    // Four changed ranges: a byte, two bytes, a block of 2,000, and the last
+    // byte together with the 64 KiB the ROM grows by.
+    auto hack = cleanBytes;
+    hack[0x1000] ^= 1;
+    hack[0x2000] ^= 1;
+    hack[0x2001] ^= 1;
+    for (size_t i = 0x3000; i < 0x3000 + 2000; ++i)
+        hack[i] ^= 0x5A;
+    hack.back() ^= 1;
+    hack.resize(hack.size() + 0x10000, 0xFF);
+    const std::string modified = Path("hack.gba").string();
+    WriteText(modified, std::string(hack.begin(), hack.end()));
+
+    // The type follows the extension, in either case.
+    for (const auto& [name, bps] : {std::pair{"hack.BPS", true}, {"hack.ips", false}}) {
+        SCOPED_TRACE(name);
+        const std::string out = Path(name).string();
+        const Outcome run = Cli({"patch", clean, modified, out});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        const auto patch = ReadBytes(out);
+        ASSERT_TRUE(patch.size() >= 1000 && patch.size() < 1000000);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zu,%03zu", patch.size() / 1000, patch.size() % 1000);
+        EXPECT_EQ(run.Out, "Wrote " + out + ": " + size + " bytes, 4 changed ranges.\n");
+        const auto applied = bps ? tolvane::testing::ApplyBps(cleanBytes, patch)
+                                 : tolvane::testing::ApplyIps(cleanBytes, patch);
+        EXPECT_TRUE(applied == hack);
+    }
+
+    samples::SampleOptions emerald;
+    emerald.Code = "BPEE";
+    const std::string other = Sample(emerald, "emerald.gba");
+    fs::create_hard_link(clean, Path("same.bps"));
+    fs::create_symlink(modified, Path("link.ips"));
+    auto names = [this] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            found.insert(entry.path().filename().string());
+        found.erase("stdout.txt");
+        found.erase("stderr.txt");
+        return found;
+    };
+    const auto before = names();
+    struct Case {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {{"patch", other, modified, Path("x.bps").string()},
+         2,
+         other + " is a ROM of another game (BPEE) than " + modified +
+             " (BPRE); no patch was made."},
+        {{"patch", clean, modified, Path("same.bps").string()},
+         2,
+         "it is the ROM " + clean + " itself."},
+        {{"patch", clean, modified, Path("link.ips").string()},
+         2,
+         "it is the ROM " + modified + " itself."},
+        {{"patch", clean, modified, Path("x.txt").string()}, 1, "must end in .bps or .ips."},
+        {{"patch", clean, modified, Path("bps").string()}, 1, "must end in .bps or .ips."},
+        {{"patch", clean, modified}, 1, "OUT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        const Outcome run = Cli(c.Args);
+        EXPECT_EQ(run.Code, c.Code);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_TRUE(run.Out.empty());
+        EXPECT_EQ(names(), before);
+        EXPECT_TRUE(fs::is_symlink(Path("link.ips")));
+    }
+    EXPECT_TRUE(ReadBytes(clean) == cleanBytes);
+    EXPECT_TRUE(ReadBytes(modified) == hack);
+}
+
 // ---- hostile input and failing reads: nothing grows, hangs or reports success wrongly
 
 void PatchU32(const std::string& path, int64_t at, uint32_t value) {
@@ -1410,7 +1495,7 @@ TEST_F(CliTest, FifosAreRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::string> commands[] = {
         {"info", fifo},       {"show", fifo, "1"},        {"dump", fifo},
-        {"apply", rom, fifo}, {"import", rom, "1", fifo},
+        {"apply", rom, fifo}, {"import", rom, "1", fifo}, {"patch", rom, fifo, fifo + ".bps"},
     };
     const auto before = ReadBytes(rom);
     for (const auto& args : commands) {
