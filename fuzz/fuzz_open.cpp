@@ -6,6 +6,7 @@
 #include "app/Pointers.h"
 #include "trainer/TrainerEditor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,10 @@ const char* const kCodes[] = {"BPRE", "BPGE", "BPRJ", "BPEE", "BPEJ",
                               "AXVE", "AXPJ", "AXVD", "BPRS", "BPED"};
 constexpr size_t kDataStart = 0x100000;
 constexpr size_t kPadding = 0x10000;
+
+// The bytes below kDataStart that the last run changed: only they are put
+// back before the next run, instead of a megabyte.
+std::vector<ByteRange> g_dirty;
 
 void Exercise(const std::shared_ptr<MemoryRomFile>& file) {
     auto opened = LoadRom(*file);
@@ -39,8 +44,10 @@ void Exercise(const std::shared_ptr<MemoryRomFile>& file) {
     const int64_t length = file->Length();
     editor.SetCommitter([file](RomChange change) -> Status {
         CheckChange(*file, change);
-        for (const RomWrite& w : change.Writes)
+        for (const RomWrite& w : change.Writes) {
+            g_dirty.push_back({w.Offset, std::ssize(w.After)});
             if (auto s = file->Write(w.Offset, w.After); !s) return s;
+        }
         return {};
     });
     for (int32_t i = 0; i < std::min(trainers, 3); ++i) {
@@ -69,8 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return made;
     }();
     std::vector<uint8_t>& rom = file->Bytes();
+    // The buffer below kDataStart holds the filling of the last structured run.
+    static bool filled = false;
     if (data[0] & 0x80) {
         // The input is the whole file: short files, headers of every kind.
+        filled = false;
         rom.assign(data + 1, data + size);
         Exercise(file);
         return 0;
@@ -90,9 +100,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Filled with 0xFF, the text terminator: tables that point into the
     // filling read as empty names at once, and the run's time goes to the
     // bytes that the input chose.
-    rom.assign(kDataStart, 0xFF);
-    std::memset(rom.data(), 0, 0xC0); // the cartridge header area
+    // The cartridge header area is zeros.
+    auto fill = [&rom](int64_t from, int64_t to) {
+        from = std::clamp<int64_t>(from, 0, kDataStart);
+        to = std::clamp<int64_t>(to, 0, kDataStart);
+        const int64_t split = std::clamp<int64_t>(0xC0, from, to);
+        std::memset(rom.data() + from, 0, static_cast<size_t>(split - from));
+        std::memset(rom.data() + split, 0xFF, static_cast<size_t>(to - split));
+    };
+    if (!filled) {
+        rom.assign(kDataStart, 0xFF);
+        fill(0, kDataStart);
+        filled = true;
+    } else {
+        rom.resize(kDataStart);
+        for (const ByteRange& r : g_dirty)
+            fill(r.Offset, r.Offset + r.Length);
+    }
+    g_dirty.clear();
     std::memcpy(&rom[0xAC], code.data(), 4);
+    g_dirty.push_back({0xAC, 4});
     const int32_t locations[] = {profile->MoveNamesPointer, profile->SpeciesNamesPointer,
                                  profile->ItemsPointer,     profile->ClassNamesPointer,
                                  profile->TrainerPointer,   profile->SpritePointer,
@@ -102,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Small values point into the data area, so the fuzzer reaches the tables' contents.
         if (v < 0x10000) v = 0x08000000u + static_cast<uint32_t>(kDataStart) + v;
         PutU32(&rom[static_cast<size_t>(location)], v);
+        g_dirty.push_back({location, 4});
     }
     if (at < size) rom.insert(rom.end(), data + at, data + size);
     // Past the end a file reads as zeros, which are spaces: a table there
