@@ -23,7 +23,13 @@ for name in "${harnesses[@]}"; do
   work=build/fuzz/corpus-$name
   mkdir -p "$work" "build/fuzz/artifacts-$name"
   log=build/fuzz/$name.log
-  "$harness" -max_total_time="$seconds" -print_final_stats=1 \
+  extra=()
+  case "$name" in
+    # A run of the relocation harness touches thousands of features, and the
+    # entropic schedule's bookkeeping for them took a third of its time.
+    fuzz_relocate) extra=(-entropic=0) ;;
+  esac
+  "$harness" "${extra[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="build/fuzz/artifacts-$name/" "$work" "fuzz/corpus/$name" >"$log" 2>&1
   rc=$?
   inited=$(grep -m1 -E '^#[0-9]+[[:space:]]+INITED' "$log" | grep -oE 'cov: [0-9]+ ft: [0-9]+')
