@@ -116,9 +116,10 @@ Result<std::string> ReadTextFile(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mode) {
+std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mode,
+                                    RomSession::Reads reads = RomSession::Reads::Few) {
     RomError error;
-    auto session = RomSession::Open(path, mode, error);
+    auto session = RomSession::Open(path, mode, error, reads);
     if (!session) Fail(error.Message);
     return session;
 }
@@ -236,7 +237,7 @@ int Show(const std::string& path, const std::string& indexText, bool json) {
 }
 
 int DumpAll(const std::string& path) {
-    auto session = OpenRom(path, RomSession::Mode::Read);
+    auto session = OpenRom(path, RomSession::Mode::Read, RomSession::Reads::Many);
     if (!session) return kExitUnusable;
     // Printed as it is made. A trainer that cannot be read ends the output
     // there, with the reason on stderr and exit 2.
@@ -286,7 +287,7 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
         Fail("  " + SyntaxErrorText(filePath, parseError));
         return kExitUnusable;
     }
-    auto session = OpenRom(path, RomSession::Mode::Edit);
+    auto session = OpenRom(path, RomSession::Mode::Edit, RomSession::Reads::Many);
     if (!session) return kExitUnusable;
 
     const ApplyResult result = ApplyTrainerFile(*session, file, ApplyOptions{repoint});

@@ -18,7 +18,8 @@ std::string LoadErrorText(const Error& error) {
     }
 }
 
-std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode, RomError& error) {
+std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode, RomError& error,
+                                             Reads reads) {
     auto document = RomDocument::Open(path);
     if (!document) {
         error.Message = LoadErrorText(document.error());
@@ -27,10 +28,12 @@ std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode,
     std::unique_ptr<RomSession> session(new RomSession());
     session->m_path = path;
     session->m_document = std::move(*document);
-    // Every read of the command goes through one cache of the file's blocks:
-    // the tables and parties are asked of the system once, not per trainer.
-    session->m_cache = std::make_unique<CachedRomFile>(session->m_document->File());
-    RomFile& file = *session->m_cache;
+    // With many trainers to read, every read goes through one cache of the
+    // file's blocks: the tables and parties are asked of the system once.
+    if (reads == Reads::Many)
+        session->m_cache = std::make_unique<CachedRomFile>(session->m_document->File());
+    RomFile& file =
+        session->m_cache ? static_cast<RomFile&>(*session->m_cache) : session->m_document->File();
     RomOpener opener;
     if (mode == Mode::Edit) {
         session->m_staged = std::make_shared<ChangeBuilder>(file);

@@ -23,8 +23,13 @@ struct RomError {
 class RomSession {
   public:
     enum class Mode { Read, Edit };
+    // A command that reads many trainers (dump, apply) reads the file through
+    // a cache of its blocks; one that reads a few asks the system for just
+    // the bytes it needs.
+    enum class Reads { Few, Many };
     // Opens the file, identifies it and reads its tables (the editor's open pass).
-    static std::unique_ptr<RomSession> Open(const std::string& path, Mode mode, RomError& error);
+    static std::unique_ptr<RomSession> Open(const std::string& path, Mode mode, RomError& error,
+                                            Reads reads = Reads::Few);
     // An editing session over a file held elsewhere (an image in memory, for
     // tests and fuzzing) whose open pass is done: it stages as an opened one
     // does, and has no document to commit to.
@@ -44,7 +49,7 @@ class RomSession {
     RomSession() = default;
     std::string m_path;
     std::unique_ptr<RomDocument> m_document;
-    std::unique_ptr<CachedRomFile> m_cache; // over the document's file
+    std::unique_ptr<CachedRomFile> m_cache; // over the document's file, for Reads::Many
     std::shared_ptr<RomFile> m_base;        // a session made by Stage
     std::shared_ptr<ChangeBuilder> m_staged;
     TrainerEditor m_editor;
