@@ -26,7 +26,7 @@ for name in "${harnesses[@]}"; do
   extra=()
   case "$name" in
     # A run of the relocation harness touches thousands of features, and the
-    # entropic schedule's bookkeeping for them took a third of its time.
+    # entropic schedule's bookkeeping for them took over a quarter of its time.
     fuzz_relocate) extra=(-entropic=0) ;;
   esac
   "$harness" "${extra[@]}" -max_total_time="$seconds" -print_final_stats=1 \
