@@ -4,6 +4,7 @@
 // fresh process with the ROM on its command line until trainer 001 is shown
 // (its --screenshot form, which draws the window once into a picture and
 // ends), timed by the wall clock beside the same start without a ROM.
+#include "RunProcess.h"
 #include "samples/SampleRom.h"
 #include "ui/Pictures.h"
 #include "ui/frmMain.h"
@@ -13,13 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -54,23 +50,11 @@ void FreshProcessRuns(benchmark::State& state, bool withRom) {
     std::vector<std::string> args{TOLVANE_EDITOR_PATH, "--screenshot",
                                   dir.filePath("shown.png").toStdString()};
     if (withRom) args.push_back(path.toStdString());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        int status = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    for (auto _ : state)
+        if (tolvane::bench::RunProcess(args) != 0) {
             state.SkipWithError("the editor did not show its window");
             break;
         }
-    }
-    posix_spawn_file_actions_destroy(&actions);
 }
 
 void BM_FreshProcessEmptyWindow(benchmark::State& state) {

@@ -324,11 +324,7 @@ void AppendTrainerJson(std::string& out, const TrainerEditor& editor, int32_t in
 }
 
 Json ShowTrainer(TrainerEditor& editor, int32_t index) {
-    // The party slots start empty, as in a window that has just opened the
-    // ROM: a trainer whose party is not read (a pointer that is not a ROM
-    // pointer) would otherwise show values left by the trainer shown before.
-    editor.CurrentParty = Party{};
-    editor.LoadTrainer(index);
+    (void)LoadTrainerForShow(editor, index); // a failed read shows the empty trainer
     return TrainerJson(editor, index);
 }
 
