@@ -10,6 +10,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 status=0
+# Every run allocates and frees buffers of many kilobytes. With the default
+# quarantine of 256 MiB each allocation lands on pages the process has not
+# touched yet, and page faults took a tenth of a run; full 30-frame stacks
+# for every allocation took another. A finding is replayed in the sanitizer
+# build with full stacks, so a campaign keeps five frames. ASAN_OPTIONS set
+# by the caller wins.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=5:quarantine_size_mb=32}
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
   for h in build/fuzz/fuzz/fuzz_*; do

@@ -12,6 +12,8 @@ namespace tolvane {
 
 namespace {
 
+constexpr std::string_view kTrainerTable = "the trainer table";
+
 std::string Hex(int64_t value) {
     return ToUtf8(HexText(value));
 }
@@ -32,8 +34,7 @@ std::vector<Occupant> RomOccupants(RomFile& file, const LoadedRom& rom, const Ro
     const bool jp = p.IsJapanese;
     const int64_t trainers = static_cast<int64_t>(lists.Trainers.size());
     std::vector<Occupant> occupants = {
-        {rom.TrainerOffset, std::max<int64_t>(trainers, 1) * rom.TrainerSize(),
-         "the trainer table"},
+        {rom.TrainerOffset, std::max<int64_t>(trainers, 1) * rom.TrainerSize(), kTrainerTable},
         {rom.ClassNamesOffset, (int64_t{p.MaxClass} + 1) * (jp ? 11 : 13),
          "the trainer class names"},
         {rom.MoneyTableOffset, (int64_t{p.MaxMoney} + 1) * 4, "the money-rate table"},
@@ -56,9 +57,7 @@ std::vector<Occupant> RomOccupants(RomFile& file, const LoadedRom& rom, const Ro
             if (pointer == 0 || !IsRomPointer(pointer) || !IsKnownPartyType(record.PartyType()))
                 continue;
             const int64_t bytes = PartyBytes(record.PartyType(), record.PartyCount());
-            if (bytes > 0)
-                occupants.push_back({*PointerToOffset(pointer), bytes,
-                                     "the party of " + TrainerLabel(lists, i), i});
+            if (bytes > 0) occupants.push_back({*PointerToOffset(pointer), bytes, {}, i});
         }
     }
     return occupants;
@@ -69,20 +68,25 @@ bool IsOwnParty(const Occupant& occupant, int32_t movingTrainer) {
 }
 
 bool IsTrainerTable(const Occupant& occupant, int32_t) {
-    return occupant.Trainer < 0 && occupant.What == "the trainer table";
+    return occupant.Trainer < 0 && occupant.Table == kTrainerTable;
 }
 
-std::string TargetRefusal(const std::vector<Occupant>& occupants, int64_t fileLength,
-                          int64_t offset, int64_t length, bool (*ignore)(const Occupant&, int32_t),
-                          int32_t movingTrainer) {
+std::string OccupantName(const Occupant& occupant, const RomLists& lists) {
+    if (occupant.Trainer >= 0) return "the party of " + TrainerLabel(lists, occupant.Trainer);
+    return std::string(occupant.Table);
+}
+
+std::string TargetRefusal(const std::vector<Occupant>& occupants, const RomLists& lists,
+                          int64_t fileLength, int64_t offset, int64_t length,
+                          bool (*ignore)(const Occupant&, int32_t), int32_t movingTrainer) {
     if (length <= 0) return {};
-    const std::string range = Hex(offset) + "\u2013" + Hex(offset + length - 1);
+    auto range = [&] { return Hex(offset) + "\u2013" + Hex(offset + length - 1); };
     if (offset < 0 || offset + length > fileLength)
-        return range + " lies outside the file, which ends at " + Hex(fileLength) + ".";
+        return range() + " lies outside the file, which ends at " + Hex(fileLength) + ".";
     for (const Occupant& o : occupants) {
         if (ignore && ignore(o, movingTrainer)) continue;
         if (offset < o.Offset + o.Length && o.Offset < offset + length)
-            return range + " holds " + o.What + ".";
+            return range() + " holds " + OccupantName(o, lists) + ".";
     }
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -13,9 +14,13 @@ namespace tolvane {
 struct Occupant {
     int64_t Offset = 0;
     int64_t Length = 0;
-    std::string What;     // "the party of 19F MISTY", "the trainer table"
-    int32_t Trainer = -1; // whose party it is, or -1 for a table
+    std::string_view Table; // "the trainer table"; empty for a party
+    int32_t Trainer = -1;   // whose party it is, or -1 for a table
 };
+
+// "the party of 19F MISTY", "the trainer table". Parties are named only when
+// a message needs them: a ROM has hundreds, and a refusal names one.
+std::string OccupantName(const Occupant& occupant, const RomLists& lists);
 
 // The tables (trainer records, class names, money rates, sprite and palette
 // entries, move, species and item names) and the parties of every listed
@@ -25,8 +30,8 @@ std::vector<Occupant> RomOccupants(RomFile& file, const LoadedRom& rom, const Ro
 // Why `length` bytes at `offset` cannot take moved data, or empty text when
 // they can: the range must lie inside the file and overlap no occupant but
 // the ones `ignore` accepts (the data being moved itself).
-std::string TargetRefusal(const std::vector<Occupant>& occupants, int64_t fileLength,
-                          int64_t offset, int64_t length,
+std::string TargetRefusal(const std::vector<Occupant>& occupants, const RomLists& lists,
+                          int64_t fileLength, int64_t offset, int64_t length,
                           bool (*ignore)(const Occupant&, int32_t) = nullptr,
                           int32_t movingTrainer = -1);
 

@@ -72,8 +72,8 @@ std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return file.error().Description;
     const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
-    return TargetRefusal(occupants, (*file)->Length(), offset, editor.PokemonNewSpace(), IsOwnParty,
-                         editor.CurrentTrainerIndex);
+    return TargetRefusal(occupants, editor.Lists(), (*file)->Length(), offset,
+                         editor.PokemonNewSpace(), IsOwnParty, editor.CurrentTrainerIndex);
 }
 
 std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start,
@@ -283,7 +283,8 @@ std::string ResizeTargetRefusal(TrainerEditor& editor, const ResizeRequest& requ
     if (!file) return file.error().Description;
     const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
     const int64_t bytes = (int64_t{request.NewAmount} + 1) * request.TrainerSize;
-    return TargetRefusal(occupants, (*file)->Length(), request.NewOffset, bytes, IsTrainerTable);
+    return TargetRefusal(occupants, editor.Lists(), (*file)->Length(), request.NewOffset, bytes,
+                         IsTrainerTable);
 }
 
 Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
