@@ -16,9 +16,10 @@ namespace tolvane::cli {
 namespace {
 
 constexpr std::string_view kTrainerKeys[] = {
-    "index",      "id",        "name",       "class",        "className", "gender",
-    "music",      "sprite",    "items",      "doubleBattle", "unknown",   "moneyRate",
-    "prizeMoney", "partyType", "partyCount", "partyOffset",  "party"};
+    "index",      "id",          "name",         "class",   "className", "gender",     "music",
+    "sprite",     "items",       "doubleBattle", "unknown", "moneyRate", "prizeMoney", "partyType",
+    "partyCount", "partyOffset", "party",        "aiFlags"}; // what `show` prints beside "unknown";
+                                                             // the number is what counts
 constexpr std::string_view kMemberKeys[] = {"species",  "speciesName",  "level",   "ai",
                                             "heldItem", "heldItemName", "attacks", "attackNames"};
 

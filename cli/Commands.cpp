@@ -232,7 +232,8 @@ int Show(const std::string& path, const std::string& indexText, bool json) {
         Fail(trainer.error().Description);
         return kExitUnusable;
     }
-    Out(json ? Dump(*trainer) : TrainerText(session->Editor(), *trainer));
+    const Json shown = WithAiFlags(*trainer, session->Editor().Rom().Profile.Family);
+    Out(json ? Dump(shown) : TrainerText(session->Editor(), shown));
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Pointers.h"
 #include "text/Text.h"
+#include "trainer/AiFlags.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,6 +53,16 @@ std::string Described(const Json& number, const Json& name) {
 int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer) {
     if (!IsKnownPartyType(partyType) || !IsRomPointer(partyPointer)) return 0;
     return PartyMembersToTransfer(partyCount);
+}
+
+Json WithAiFlags(const Json& trainer, GameFamily family) {
+    Json out = Json::object();
+    for (const auto& [key, value] : trainer.items()) {
+        out[key] = value;
+        if (key == "unknown" && value.is_number_integer())
+            out["aiFlags"] = AiFlagNames(family, static_cast<uint32_t>(value.get<int64_t>()));
+    }
+    return out;
 }
 
 Json TrainerJson(const TrainerEditor& editor, int32_t index) {
@@ -483,6 +494,12 @@ std::string TrainerText(const TrainerEditor& editor, const Json& t) {
     line("Items", items);
     line("Dual Battle", t["doubleBattle"] == 1 ? "yes" : "no");
     line("Unknown", text(t["unknown"]));
+    if (t.contains("aiFlags")) {
+        std::string flags;
+        for (const Json& name : t["aiFlags"])
+            flags += (flags.empty() ? "" : ", ") + text(name);
+        line("AI Flags", flags.empty() ? "none" : flags);
+    }
     line("Money Rate", text(t["moneyRate"]));
     line("Prize Money", text(t["prizeMoney"]));
     line("Party Type", Described(t["partyType"], PartyTypeText(t["partyType"].get<int>())));

@@ -29,6 +29,11 @@ using Json = nlohmann::ordered_json;
 // A number with no entry in its name list gives null for its name.
 Json TrainerJson(const TrainerEditor& editor, int32_t index);
 
+// The trainer object with "aiFlags", the names of the bits set in
+// "unknown", right after it. Only `show` prints them: they are read from
+// "unknown" and never written back.
+Json WithAiFlags(const Json& trainer, GameFamily family);
+
 // Selects trainer `index` in a window that has just opened the ROM (the party
 // slots hold nothing from other trainers) and returns its object.
 Json ShowTrainer(TrainerEditor& editor, int32_t index);

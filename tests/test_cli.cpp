@@ -403,8 +403,52 @@ TEST_F(CliTest, ShowGivesTheEditorsView) {
     EXPECT_NE(text.Out.find("Party Offset: " + std::string(joeOffset) + "\n"), std::string::npos);
     const Json all = DumpJson(rom);
     ASSERT_EQ(all.size(), 743u);
-    for (const auto& [index, object] : shown)
+    for (auto [index, object] : shown) {
+        object.erase("aiFlags"); // only show names the bits
         EXPECT_EQ(all[static_cast<size_t>(index)], object);
+    }
+}
+
+TEST_F(CliTest, ShowNamesTheAiFlagsOfEachGameAndApplyTakesItsOutputBack) {
+    // Bits 1, 2, 9 and 31: Emerald swapped 1 and 2 and gave 9 a use; 12 has no name.
+    const int32_t flags = static_cast<int32_t>(0x80001206u);
+    struct Case {
+        const char* Code;
+        Json Names;
+    };
+    const Case cases[] = {
+        {"BPRE", {"Check viability", "Try to faint", "Unknown", "Bit 12", "First battle"}},
+        {"BPEE",
+         {"Try to faint", "Check viability", "Try Sunny Day start", "Bit 12", "First battle"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code);
+        const std::string rom = Sample(c.Code);
+        ASSERT_EQ(Apply(rom, Json::array({{{"index", 1}, {"unknown", flags}}})).Code, 0);
+        const Outcome json = Cli({"show", rom, "1", "--json"});
+        ASSERT_EQ(json.Code, 0) << json.Err;
+        const Json shown = Json::parse(json.Out);
+        EXPECT_EQ(shown["unknown"], flags);
+        EXPECT_EQ(shown["aiFlags"], c.Names);
+        // Beside "unknown", as a reader looks for it.
+        auto key = shown.begin();
+        while (key.key() != "unknown")
+            ++key;
+        EXPECT_EQ((++key).key(), "aiFlags");
+
+        std::string line = "AI Flags: ";
+        for (size_t i = 0; i < c.Names.size(); ++i)
+            line += (i ? ", " : "") + c.Names[i].get<std::string>();
+        EXPECT_NE(Cli({"show", rom, "1"}).Out.find(line + "\n"), std::string::npos);
+
+        // The names are output only: show's object applied back changes nothing.
+        const std::vector<uint8_t> before = ReadBytes(rom);
+        const Outcome back = Apply(rom, Json::array({shown}));
+        EXPECT_EQ(back.Code, 0) << back.Err;
+        EXPECT_EQ(ReadBytes(rom), before);
+    }
+    EXPECT_NE(Cli({"show", Sample(), HexPad(st::kEmpty, 3)}).Out.find("AI Flags: none\n"),
+              std::string::npos);
 }
 
 // ---- apply
