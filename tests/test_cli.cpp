@@ -964,7 +964,9 @@ TEST_F(CliTest, GrownPartiesNeedRepointAndMoveToFreeSpace) {
     EXPECT_EQ(empty["party"][0]["species"], 7);
     EXPECT_EQ(empty["party"][0]["level"], 8);
     EXPECT_EQ(empty["party"][0]["ai"], 9);
-    EXPECT_EQ(Json::parse(Cli({"show", rom, "3", "--json"}).Out), dump[st::kSharedB]); // untouched
+    Json shared = Json::parse(Cli({"show", rom, "3", "--json"}).Out);
+    shared.erase("aiFlags");               // only show names the bits
+    EXPECT_EQ(shared, dump[st::kSharedB]); // untouched
 }
 
 TEST_F(CliTest, ReadOnlyRomIsRefusedAndUnchanged) {

@@ -34,6 +34,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QStringListModel;
+class QToolButton;
 
 namespace tolvane {
 
@@ -182,6 +183,8 @@ class frmMain : public QMainWindow {
     void mnuEditAmount_Click();
     void cmdOK_Click();
     void cmdRepoint_Click();
+    // The check list of the AI flags behind "Unknown".
+    void onAiFlagsClicked();
 
     // ---- state
     std::unique_ptr<RomDocument> m_document;
@@ -223,6 +226,7 @@ class frmMain : public QMainWindow {
     QLineEdit* txtSprite = nullptr;
     QLineEdit* txtMusic = nullptr;
     QLineEdit* txtUnknown = nullptr;
+    QToolButton* cmdAiFlags = nullptr;
     QLineEdit* txtPrizeMoney = nullptr;
     QGroupBox* fraTrainerClass = nullptr;
     QComboBox* cboTrainerClass = nullptr;

@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 
 namespace tolvane {
 
@@ -184,8 +185,8 @@ void frmMain::BuildWindow() {
     SetTabOrder({lstTrainers, txtIndex, txtSearch,
                  // "Trainer Data"
                  txtID, txtTrainerName, optSex[0], optSex[1], cboAction, cmdOK, txtSprite, txtMusic,
-                 txtUnknown, txtPrizeMoney, cboTrainerClass, txtClass, txtMoneyRate, cboItem[0],
-                 cboItem[1], cboItem[2], cboItem[3],
+                 txtUnknown, cmdAiFlags, txtPrizeMoney, cboTrainerClass, txtClass, txtMoneyRate,
+                 cboItem[0], cboItem[1], cboItem[2], cboItem[3],
                  // "Pokémon Data"
                  cboSpecies, txtLevel, cboHeldItem, txtAIValue, cboAttackType, txtSelectedPoke,
                  txtAmount, vsbPoke, chkDual, txtPokemonOffset, cmdRepoint, cboAttack[0],
@@ -292,6 +293,11 @@ void frmMain::BuildTrainerPanel() {
     auto* lblUnknown = AddLabel(fraTrainer, "lblUnknown", QStringLiteral("Unknown"), 316, 216);
     txtUnknown = AddBox(fraTrainer, "txtUnknown", 316, 232, 49, 19);
     lblUnknown->setBuddy(txtUnknown);
+    // The value's bits by name; the box keeps the number.
+    cmdAiFlags = Add(new QToolButton, fraTrainer, "cmdAiFlags", 367, 232, 21, 19);
+    cmdAiFlags->setText(QStringLiteral("\u2026"));
+    cmdAiFlags->setAccessibleName(QStringLiteral("AI flags"));
+    cmdAiFlags->setToolTip(QStringLiteral("Tick the AI flags that make up \"Unknown\""));
     auto* lblPrizeMoney =
         AddLabel(fraTrainer, "lblPrizeMoney", QStringLiteral("Prize Money"), 316, 256);
     txtPrizeMoney = AddBox(fraTrainer, "txtPrizeMoney", 316, 272, 49, 19);

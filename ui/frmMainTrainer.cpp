@@ -3,6 +3,8 @@
 #include "ui/QtConversions.h"
 #include "ui/frmMain.h"
 
+#include "trainer/AiFlags.h"
+#include "ui/AiFlagsDialog.h"
 #include "ui/Prompts.h"
 #include "ui/SpriteBox.h"
 #include "ui/controls/CUpDown.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace tolvane {
 
@@ -34,6 +37,25 @@ void SetIndex(QComboBox* box, int index) {
     const QSignalBlocker blockBox(box);
     const QSignalBlocker blockEdit(box->lineEdit());
     box->setCurrentIndex(index);
+}
+
+// What the box "Unknown" holds: the trainer's AI flags, by name.
+QString AiFlagsToolTip(const TrainerEditor& editor) {
+    QString tip = QStringLiteral("The trainer's AI flags");
+    if (!editor.HasRom() || editor.CurrentTrainerIndex < 0) return tip;
+    QStringList names;
+    for (const std::string& name :
+         AiFlagNames(editor.Rom().Profile.Family, editor.CurrentTrainer.Unknown()))
+        names << QString::fromStdString(name);
+    return tip + QStringLiteral(": ") +
+           (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
+}
+
+// What the box "AI Value" holds: the member's individual values.
+QString AiValueToolTip(std::optional<int> aiValue) {
+    const QString tip = QStringLiteral("Sets the member's IVs: each is AI value \u00D7 31 / 255");
+    if (!aiValue) return tip;
+    return tip + QStringLiteral(" (%1 gives %2)").arg(*aiValue).arg(IvFromAiValue(*aiValue));
 }
 
 } // namespace
@@ -131,6 +153,19 @@ void frmMain::ConnectEditor() {
     connect(cmdSave, &QPushButton::clicked, this, &frmMain::cmdSave_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
     connect(cmdRepoint, &QPushButton::clicked, this, &frmMain::cmdRepoint_Click);
+    connect(cmdAiFlags, &QToolButton::clicked, this, &frmMain::onAiFlagsClicked);
+}
+
+void frmMain::onAiFlagsClicked() {
+    if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
+    auto* dialog =
+        new AiFlagsDialog(m_editor.Rom().Profile.Family, m_editor.CurrentTrainer.Unknown(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const auto value = static_cast<int32_t>(dialog->flags());
+        Edit([value](TrainerEditor& e) { e.SetUnknown(value); });
+    });
+    dialog->open();
 }
 
 void frmMain::RefreshEditor() {
@@ -150,6 +185,7 @@ void frmMain::RefreshEditor() {
         SetIndex(cboItem[i], v.Items[i]);
     SetText(txtMoneyRate, v.MoneyRate.Text());
     SetText(txtUnknown, v.Unknown);
+    txtUnknown->setToolTip(AiFlagsToolTip(m_editor));
     SetText(txtPrizeMoney, v.PrizeMoney);
     chkDual->setEnabled(v.DualEnabled);
     {
@@ -172,6 +208,7 @@ void frmMain::RefreshEditor() {
     SetText(txtLevel, v.Level.Text());
     SetIndex(cboSpecies, v.Species);
     SetText(txtAIValue, v.AiValue.Text());
+    txtAIValue->setToolTip(AiValueToolTip(v.AiValue.Number()));
     SetIndex(cboHeldItem, v.HeldItem);
     for (size_t i = 0; i < 4; ++i)
         SetIndex(cboAttack[i], v.Attacks[i] < 0 ? -1 : v.Attacks[i] + MoveListOffset());

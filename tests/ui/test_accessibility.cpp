@@ -414,12 +414,12 @@ TEST_P(TabOrder, FollowsThePanel) {
 INSTANTIATE_TEST_SUITE_P(
     Panels, TabOrder,
     ::testing::Values(
-        PanelOrder{"fraTrainer", {"lstTrainers",     "txtIndex", "txtSearch",    "txtID",
-                                  "txtTrainerName",  "optSex0",  "cboAction",    "cmdOK",
-                                  "txtSprite",       "txtMusic", "txtUnknown",   "txtPrizeMoney",
-                                  "cboTrainerClass", "txtClass", "txtMoneyRate", "cboItem0",
-                                  "cboItem1",        "cboItem2", "cboItem3",     "cmdSwitch",
-                                  "cmdReload",       "cmdSave"}},
+        PanelOrder{"fraTrainer", {"lstTrainers",    "txtIndex",        "txtSearch",  "txtID",
+                                  "txtTrainerName", "optSex0",         "cboAction",  "cmdOK",
+                                  "txtSprite",      "txtMusic",        "txtUnknown", "cmdAiFlags",
+                                  "txtPrizeMoney",  "cboTrainerClass", "txtClass",   "txtMoneyRate",
+                                  "cboItem0",       "cboItem1",        "cboItem2",   "cboItem3",
+                                  "cmdSwitch",      "cmdReload",       "cmdSave"}},
         PanelOrder{"fraPokemon", {"lstTrainers",      "txtIndex",    "txtSearch",  "cboSpecies",
                                   "txtLevel",         "cboHeldItem", "txtAIValue", "cboAttackType",
                                   "txtSelectedPoke",  "txtAmount",   "vsbPoke",    "chkDual",
