@@ -28,8 +28,6 @@ namespace {
 
 // A trainer file is far smaller: a dump of 4096 trainers is a few MiB.
 constexpr int64_t kMaxTrainerFile = 64 * 1024 * 1024;
-// The most a GBA cartridge holds.
-constexpr int64_t kMaxRomImage = 32 * 1024 * 1024;
 
 void Out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -67,18 +65,6 @@ Status WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
             return MakeError(Errc::InvalidArgument,
                              "Cannot write " + path + ": it is the ROM " + rom + " itself.");
     return WriteFileAtomically(path, bytes);
-}
-
-// A whole ROM image and its header, from a regular file only.
-Result<std::vector<uint8_t>> ReadRomImage(const std::string& path, RomHeader& header) {
-    auto file = DiskRomFile::Open(path, OpenMode::Read);
-    if (!file) return file.error();
-    if ((*file)->Length() > kMaxRomImage)
-        return MakeError(Errc::TooLarge, path + " is larger than 32 MiB: it is no GBA ROM image.");
-    std::vector<uint8_t> bytes(static_cast<size_t>((*file)->Length()));
-    if (auto s = (*file)->Read(0, bytes); !s) return s.error();
-    header = ReadRomHeader(**file);
-    return bytes;
 }
 
 // 1234567 as "1,234,567".
@@ -447,33 +433,15 @@ int MakePatch(const std::string& cleanPath, const std::string& modifiedPath,
         Fail("The patch type follows the name of " + out + ": it must end in .bps or .ips.");
         return kExitUsage;
     }
-    RomHeader cleanHeader, modifiedHeader;
-    auto clean = ReadRomImage(cleanPath, cleanHeader);
-    if (!clean) {
-        Fail(clean.error().Description);
+    const auto written = WritePatchFile(cleanPath, modifiedPath, out,
+                                        type == "bps" ? PatchFormat::Bps : PatchFormat::Ips);
+    if (!written) {
+        Fail(written.error().Description);
         return kExitUnusable;
     }
-    auto modified = ReadRomImage(modifiedPath, modifiedHeader);
-    if (!modified) {
-        Fail(modified.error().Description);
-        return kExitUnusable;
-    }
-    if (auto s = CheckSameGame(cleanHeader, cleanPath, modifiedHeader, modifiedPath); !s) {
-        Fail(s.error().Description);
-        return kExitUnusable;
-    }
-    auto patch = type == "bps" ? MakeBpsPatch(*clean, *modified) : MakeIpsPatch(*clean, *modified);
-    if (!patch) {
-        Fail(patch.error().Description);
-        return kExitUnusable;
-    }
-    if (auto s = WriteOutput(out, *patch, {cleanPath, modifiedPath}); !s) {
-        Fail(s.error().Description);
-        return kExitUnusable;
-    }
-    const size_t ranges = PatchedRanges(*clean, *modified).size();
-    Out("Wrote " + out + ": " + Grouped(patch->size()) + " bytes, " + Grouped(ranges) +
-        (ranges == 1 ? " changed range.\n" : " changed ranges.\n"));
+    const size_t ranges = written->Ranges;
+    Out("Wrote " + out + ": " + Grouped(static_cast<uint64_t>(written->Bytes)) + " bytes, " +
+        Grouped(ranges) + (ranges == 1 ? " changed range.\n" : " changed ranges.\n"));
     return kExitOk;
 }
 

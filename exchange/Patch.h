@@ -37,4 +37,18 @@ Result<std::vector<uint8_t>> MakeIpsPatch(std::span<const uint8_t> source,
 Status CheckSameGame(const RomHeader& clean, const std::string& cleanName,
                      const RomHeader& modified, const std::string& modifiedName);
 
+enum class PatchFormat { Bps, Ips };
+
+struct PatchSummary {
+    int64_t Bytes = 0; // of the patch file
+    size_t Ranges = 0; // changed ranges it carries
+};
+
+// Makes the patch that turns the ROM at `cleanPath` into the one at
+// `modifiedPath` and writes it to `outPath` whole (a temporary file renamed
+// over it). Both must be regular files of at most 32 MiB and the same game;
+// an output that is either ROM, under any name, is refused.
+Result<PatchSummary> WritePatchFile(const std::string& cleanPath, const std::string& modifiedPath,
+                                    const std::string& outPath, PatchFormat format);
+
 } // namespace tolvane

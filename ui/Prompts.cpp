@@ -36,6 +36,14 @@ void ShowWarning(QWidget* owner, const QString& text) {
     QMessageBox::warning(owner, ProductName(), shown);
 }
 
+void ShowInformation(QWidget* owner, const QString& text) {
+    if (const auto& hook = WarningSlot()) {
+        hook(owner, ProductName(), text);
+        return;
+    }
+    QMessageBox::information(owner, ProductName(), text);
+}
+
 Choice Ask(QWidget* owner, const QString& text, std::initializer_list<Choice> choices) {
     if (const auto& hook = QuestionSlot()) return hook(owner, text);
     QMessageBox box(QMessageBox::Warning, ProductName(), text, QMessageBox::NoButton, owner);

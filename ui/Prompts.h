@@ -13,6 +13,9 @@ namespace tolvane {
 // A warning message box titled with the program's name.
 void ShowWarning(QWidget* owner, const QString& text);
 
+// A message box that tells what a command did (the warning hook sees it too).
+void ShowInformation(QWidget* owner, const QString& text);
+
 // The answers of the main window's questions.
 enum class Choice { Save, Discard, Cancel, Reload, Overwrite, Ok };
 // Asks a question with the given answers (Cancel on Esc where it is one of them).

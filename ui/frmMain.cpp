@@ -328,8 +328,8 @@ void frmMain::SetMenusForRom(bool loaded) {
         return;
     }
     // "Advanced" keeps its state: only its item is switched off.
-    for (QAction* action :
-         {mnuSave, mnuImport, mnuExport, mnuRandomize, mnuErase, mnuEditAmount, mnuUndo, mnuRedo})
+    for (QAction* action : {mnuSave, mnuCreatePatch, mnuImport, mnuExport, mnuRandomize, mnuErase,
+                            mnuEditAmount, mnuUndo, mnuRedo})
         action->setEnabled(false);
 }
 

@@ -168,6 +168,8 @@ class frmMain : public QMainWindow {
     QString PartyNames(const std::vector<int32_t>& trainers) const;
     // The note on the Pokemon panel naming the trainers that share the party.
     void UpdateSharedNote();
+    // A patch from a clean ROM (or the backup) to the file as saved.
+    void onCreatePatchTriggered();
     void mnuUndo_Click() { StepHistory(true); }
     void mnuRedo_Click() { StepHistory(false); }
 
@@ -263,6 +265,7 @@ class frmMain : public QMainWindow {
 
     QAction* mnuOpen = nullptr;
     QAction* mnuSave = nullptr;
+    QAction* mnuCreatePatch = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuUndo = nullptr;

@@ -4,17 +4,23 @@
 #include "ui/frmMain.h"
 
 #include "app/LoadedRom.h"
+#include "exchange/Patch.h"
 #include "text/Text.h"
+#include "ui/CreatePatchDialog.h"
 #include "ui/Prompts.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QListView>
+#include <QSettings>
 #include <QStringListModel>
 
 namespace tolvane {
 
 namespace {
+
+// Where the last clean ROM a patch was made from is remembered.
+const QString kLastCleanRomKey = QStringLiteral("patch/cleanRom");
 
 QString ChangedOnDiskText(const QString& path) {
     return QFileInfo(path).fileName() + QString::fromLatin1(kChangedOnDiskText);
@@ -195,6 +201,33 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+void frmMain::onCreatePatchTriggered() {
+    if (!m_document) return;
+    QSettings settings;
+    const QString lastCleanRom = settings.value(kLastCleanRomKey).toString();
+    auto* dialog =
+        new CreatePatchDialog(m_loadedFile, m_document->Length(),
+                              QString::fromStdString(m_document->BackupPath()), lastCleanRom, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const CreatePatchRequest request = dialog->request();
+        // The patch ends at the file as saved: edits in the boxes are not in it.
+        const auto written =
+            WritePatchFile(LocalFilePath(request.Source), LocalFilePath(m_loadedFile),
+                           LocalFilePath(request.PatchFile), request.Format);
+        if (!written) {
+            ShowWarning(this, QString::fromStdString(written.error().Description));
+            return;
+        }
+        if (!request.FromBackup) QSettings().setValue(kLastCleanRomKey, request.Source);
+        ShowInformation(this, QStringLiteral("Wrote %1: %2 bytes, %3 changed range(s).")
+                                  .arg(request.PatchFile)
+                                  .arg(written->Bytes)
+                                  .arg(written->Ranges));
+    });
+    dialog->open();
 }
 
 } // namespace tolvane

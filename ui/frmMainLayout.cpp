@@ -487,6 +487,8 @@ void frmMain::BuildMenus() {
                    QKeySequence(Qt::CTRL | Qt::Key_O), &frmMain::OpenRom);
     mnuSave = item(file, "mnuSave", QStringLiteral("Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S),
                    &frmMain::cmdSave_Click);
+    mnuCreatePatch = item(file, "mnuCreatePatch", QStringLiteral("Create Patch..."), {},
+                          &frmMain::onCreatePatchTriggered);
     file->addSeparator();
     mnuExit =
         item(file, "mnuExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr);

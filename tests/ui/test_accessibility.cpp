@@ -289,7 +289,8 @@ TEST_F(Accessibility, ControlsAreKnownByTheirLabels) {
         return list;
     };
     EXPECT_EQ(names(Window->menuBar()), QStringList({"File", "Edit", "Trainer", "Tools", "Help"}));
-    EXPECT_EQ(names(Get<QMenu>("mnuFile")), QStringList({"Open ROM...", "Save ROM", "Exit"}));
+    EXPECT_EQ(names(Get<QMenu>("mnuFile")),
+              QStringList({"Open ROM...", "Save ROM", "Create Patch...", "Exit"}));
     EXPECT_EQ(names(Get<QMenu>("mnuEdit")), QStringList({"Undo", "Redo", "Keep Backups"}));
     EXPECT_EQ(names(Get<QMenu>("mnuTrainer")),
               QStringList({"Import...", "Export...", "Randomize", "Erase", "Advanced"}));

@@ -24,7 +24,9 @@ class AiFlagsTest : public MainWindowTest {
         QTest::mouseClick(Get<QToolButton>("cmdAiFlags"), Qt::LeftButton);
         auto* dialog = Window->findChild<AiFlagsDialog*>();
         EXPECT_NE(dialog, nullptr);
-        if (dialog) EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        if (dialog) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        }
         return dialog;
     }
     static QListWidget* Flags(AiFlagsDialog* dialog) {
