@@ -104,6 +104,14 @@ struct PartySlot {
 };
 using Party = std::array<PartySlot, kMaxPartySlots>;
 
+// A whole party as values: its layout (0 to 3), its number of members and, in
+// slot m, member m's entry of that layout (the other entries are not used).
+struct PartyValues {
+    int Type = 0;
+    int32_t Count = 0;
+    Party Members{};
+};
+
 inline bool IsKnownPartyType(int type) {
     return type >= 0 && type <= 3;
 }
