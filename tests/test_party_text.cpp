@@ -1,10 +1,12 @@
 // Parties as the text team builders share: every party of the sample ROMs
 // back to its own bytes and its own text, the tolerance and the strictness of
-// the reader, and names a ROM lists twice, empty or not at all.
+// the reader, names a ROM lists twice, empty or not at all, and the editor's
+// SetParty down to the bytes a save writes.
 #include "EditorFixture.h"
 
 #include "app/Pointers.h"
 #include "exchange/PartyText.h"
+#include "space/Relocation.h"
 #include "text/Text.h"
 
 using namespace tolvane;
@@ -321,6 +323,79 @@ TEST(PartyText, MalformedTextsNameTheLineAndWhatIsWrong) {
         ASSERT_FALSE(party.ok());
         EXPECT_EQ(party.error().Code, Errc::InvalidArgument);
         EXPECT_EQ(party.error().Description, message);
+    }
+}
+
+// ---- the editor's call: the boxes' rules, and the bytes a save writes
+
+TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
+    struct Case {
+        const char* Name;
+        int Target, Source;
+        bool Refused, Alert;
+        int32_t Count = 0; // the source's members, or as many of them
+    };
+    const Case cases[] = {
+        {"fewer members in the same room", st::kFullParty, st::kJoe, false, false},
+        {"smaller entries", st::kJoe, st::kSpareWord, false, false},
+        {"numbers without names", st::kJoe, st::kOutOfRange, false, false},
+        {"the party it has", st::kJoe, st::kJoe, false, false},
+        {"larger entries", st::kSharedA, st::kJoe, false, true},
+        {"no party bytes yet", st::kEmpty, st::kJoe, false, true},
+        {"a pointer that is no ROM pointer", st::kBadPartyPointer, st::kSpareWord, true, false, 1},
+        {"a pointer that is no ROM pointer, grown", st::kBadPartyPointer, st::kSpareWord, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EditorFixture f;
+        TrainerEditor& e = f.Editor;
+        PartyValues party = ReadStoredParty(*f.File, e.Rom(), c.Source).Values;
+        if (c.Count) party.Count = c.Count;
+        const std::vector<uint8_t> before = f.Bytes();
+        e.LoadTrainer(c.Target);
+        const EditorView shown = e.View();
+        const Party partyShown = e.CurrentParty;
+
+        const Status set = e.SetParty(party);
+        EXPECT_EQ(set.ok(), !c.Refused);
+        if (c.Refused) {
+            EXPECT_EQ(e.CurrentParty, partyShown);
+            EXPECT_EQ(e.View().Amount.Text(), shown.Amount.Text());
+            EXPECT_EQ(e.View().AttackType, shown.AttackType);
+            continue;
+        }
+        EXPECT_EQ(e.View().AlertVisible, c.Alert);
+        EXPECT_EQ(e.View().Slot, 0);
+        EXPECT_EQ(e.View().Amount.Text(), DecimalText(party.Count));
+        EXPECT_EQ(e.View().AttackType, party.Type);
+        EXPECT_EQ(e.CurrentTrainer.PartyType(), party.Type);
+        EXPECT_EQ(Bytes({party.Type, party.Count, e.CurrentParty}), Bytes(party));
+
+        const Status saved = e.Save();
+        if (c.Alert) {
+            EXPECT_EQ(saved.error().Code, Errc::RepointPending);
+            EXPECT_EQ(f.Bytes(), before);
+            // Moved to free space, the party is the one given.
+            const int32_t to = f.Layout.FreeFFOffset + 16;
+            ASSERT_TRUE(RepointParty(e, e.View().PokemonOffset, HexText(to), 0x00).ok());
+            const auto bytes = Bytes(party);
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), f.Bytes().begin() + to));
+            EXPECT_EQ(GetU32(&f.Bytes()[static_cast<size_t>(f.RecordOffset(c.Target) + 36)]),
+                      static_cast<uint32_t>(OffsetToPointer(to)));
+            continue;
+        }
+        ASSERT_TRUE(saved.ok()) << saved.error().Description;
+        // The record's type and count, and the party where its pointer leads.
+        std::vector<uint8_t> expected = before;
+        const auto at = expected.begin() + f.RecordOffset(c.Target);
+        at[0] = static_cast<uint8_t>(party.Type);
+        PutU32(&at[32], static_cast<uint32_t>(party.Count));
+        const auto bytes = Bytes(party);
+        std::copy(bytes.begin(), bytes.end(),
+                  expected.begin() + f.Layout.PartyOffsets[static_cast<size_t>(c.Target)]);
+        EXPECT_EQ(f.Bytes(), expected);
+        EXPECT_FALSE(e.HasUnsavedEdits());
     }
 }
 

@@ -163,6 +163,16 @@ class TrainerEditor {
     // An imported party type: the members are already in its layout, so
     // nothing is converted; the alert and the shown slot follow.
     void ImportPartyType(int type);
+    // A whole party from outside (a party text): the layout picked in the
+    // type list, the count typed into its box and each member's values picked
+    // slot by slot, last member first, so that the first is shown afterwards.
+    // Words the boxes cannot hold (a number without a name, the spare word)
+    // are taken as given. A party that outgrows its bytes shows the repoint
+    // alert. Refused, with nothing changed, when no trainer is shown, for a
+    // layout above 3 or a count outside 1..6, and when the party could not be
+    // saved where it lies (no party bytes, or a pointer that is no ROM pointer)
+    // and does not grow into a repoint either.
+    Status SetParty(const PartyValues& party);
     void MoveSlot(int slot);
     void SetLevel(std::u16string_view text);
     void SetLevel(int level);
