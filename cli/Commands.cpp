@@ -1,13 +1,16 @@
 #include "cli/Commands.h"
 
 #include "app/LoadedRom.h"
+#include "app/Pointers.h"
 #include "cli/Apply.h"
 #include "cli/RomSession.h"
 #include "cli/SpritePng.h"
 #include "cli/TrainerJson.h"
+#include "exchange/PartyText.h"
 #include "exchange/Patch.h"
 #include "exchange/TrainerData.h"
 #include "samples/SampleRom.h"
+#include "space/Occupancy.h"
 #include "text/Text.h"
 
 #include <CLI/CLI.hpp>
@@ -28,6 +31,8 @@ namespace {
 
 // A trainer file is far smaller: a dump of 4096 trainers is a few MiB.
 constexpr int64_t kMaxTrainerFile = 64 * 1024 * 1024;
+// Six members with every line team builders write take a few KiB.
+constexpr int64_t kMaxPartyText = 1024 * 1024;
 
 void Out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -78,16 +83,18 @@ std::string Grouped(uint64_t value) {
     return out;
 }
 
-Result<std::string> ReadTextFile(const std::string& path) {
+// The text of a file, or of standard input for "-"; `kind` names what it
+// should be ("a trainer file") when it is larger than `limit`.
+Result<std::string> ReadTextFile(const std::string& path, int64_t limit = kMaxTrainerFile,
+                                 const std::string& kind = "a trainer file") {
     if (path == "-") {
         // Standard input, so a dump can be edited in a pipe.
         std::string text;
         char chunk[65536];
         size_t n = 0;
         while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-            if (text.size() + n > static_cast<size_t>(kMaxTrainerFile))
-                return MakeError(Errc::TooLarge,
-                                 "Standard input is too large to be a trainer file.");
+            if (text.size() + n > static_cast<size_t>(limit))
+                return MakeError(Errc::TooLarge, "Standard input is too large to be " + kind + ".");
             text.append(chunk, n);
         }
         if (std::ferror(stdin)) return MakeError(Errc::ReadFailed, "Cannot read standard input.");
@@ -95,8 +102,8 @@ Result<std::string> ReadTextFile(const std::string& path) {
     }
     auto file = DiskRomFile::Open(path, OpenMode::Read);
     if (!file) return file.error();
-    if ((*file)->Length() > kMaxTrainerFile)
-        return MakeError(Errc::TooLarge, path + " is too large to be a trainer file.");
+    if ((*file)->Length() > limit)
+        return MakeError(Errc::TooLarge, path + " is too large to be " + kind + ".");
     std::vector<uint8_t> bytes(static_cast<size_t>((*file)->Length()));
     if (auto s = (*file)->Read(0, bytes); !s) return s.error();
     return std::string(bytes.begin(), bytes.end());
@@ -368,6 +375,159 @@ int Import(const std::string& path, const std::string& indexText, const std::str
     return kExitOk;
 }
 
+// The party of the loaded trainer as values.
+PartyValues ShownParty(const TrainerEditor& editor) {
+    return {editor.CurrentTrainer.PartyType(), editor.CurrentTrainer.PartyCount(),
+            editor.CurrentParty};
+}
+
+int PartyPrint(const std::string& path, const std::string& indexText) {
+    auto session = OpenRom(path, RomSession::Mode::Read);
+    if (!session) return kExitUnusable;
+    TrainerEditor& editor = session->Editor();
+    const auto index = TrainerArgument(indexText, editor);
+    if (!index) return kExitUsage;
+    if (auto s = LoadTrainerForShow(editor, *index); !s) {
+        Fail(s.error().Description);
+        return kExitUnusable;
+    }
+    const std::string id = HexPad(*index, 3);
+    if (!IsRomPointer(editor.CurrentTrainer.PartyPointer())) {
+        Fail("Trainer " + id + " has a party pointer that is not a ROM pointer: no party to show.");
+        return kExitUnusable;
+    }
+    auto text = FormatPartyText(editor.Lists(), ShownParty(editor));
+    if (!text) {
+        Fail("Trainer " + id + ": " + text.error().Description + ".");
+        return kExitUnusable;
+    }
+    Out(*text);
+    return kExitOk;
+}
+
+// The trainer's party fields as the trainer object has them, and each
+// member's spare word in the layouts that have one.
+Json PartyFields(const TrainerEditor& editor) {
+    Json all = TrainerJson(editor, editor.CurrentTrainerIndex);
+    Json fields = Json::object();
+    for (const char* key : {"partyType", "partyCount", "doubleBattle", "party"})
+        fields[key] = std::move(all[key]);
+    const int type = editor.CurrentTrainer.PartyType();
+    if (type == 0 || type == 1)
+        for (size_t m = 0; m < fields["party"].size(); ++m) {
+            const PartySlot& slot = editor.CurrentParty[m];
+            fields["party"][m]["spareWord"] = type == 0 ? slot.Plain.Fourth : slot.Attack.Spare;
+        }
+    return fields;
+}
+
+// "01A party[0].level: 5 -> 6": a changed field as apply's change list names it.
+void AddChange(std::vector<std::string>& lines, const std::string& label, const Json& before,
+               const Json& after) {
+    if (!before.is_discarded() && before == after) return;
+    lines.push_back(label + ": " + (before.is_discarded() ? "-" : QuoteJson(before)) + " -> " +
+                    QuoteJson(after));
+}
+
+std::vector<std::string> PartyChanges(const std::string& id, const Json& before,
+                                      const Json& after) {
+    std::vector<std::string> lines;
+    for (const char* key : {"partyType", "partyCount", "doubleBattle"})
+        AddChange(lines, id + " " + key, before[key], after[key]);
+    const Json none(Json::value_t::discarded);
+    const Json& was = before["party"];
+    for (size_t m = 0; m < after["party"].size(); ++m) {
+        const std::string at = id + " party[" + std::to_string(m) + "].";
+        for (const auto& [key, value] : after["party"][m].items()) {
+            if (key.ends_with("Name") || key.ends_with("Names")) continue; // follow the numbers
+            const Json& old = m < was.size() && was[m].contains(key) ? was[m][key] : none;
+            // A spare word that comes with a new layout is news only when it is not 0.
+            if (key == "spareWord" && old.is_discarded() && value == 0) continue;
+            if (!value.is_array()) {
+                AddChange(lines, at + key, old, value);
+                continue;
+            }
+            for (size_t i = 0; i < value.size(); ++i)
+                AddChange(lines, at + key + "[" + std::to_string(i) + "]",
+                          old.is_array() ? old[i] : none, value[i]);
+        }
+    }
+    return lines;
+}
+
+int PartySet(const std::string& path, const std::string& indexText, const std::string& filePath,
+             bool dryRun, bool repoint, bool backup) {
+    auto session = OpenRom(path, RomSession::Mode::Edit);
+    if (!session) return kExitUnusable;
+    TrainerEditor& editor = session->Editor();
+    const auto index = TrainerArgument(indexText, editor);
+    if (!index) return kExitUsage;
+    auto text = ReadTextFile(filePath, kMaxPartyText, "a party text");
+    if (!text) {
+        Fail(text.error().Description);
+        return kExitUnusable;
+    }
+    auto refuse = [&](const std::string& problem, int code) {
+        Fail(filePath + " was not applied; nothing was written:");
+        Fail("  " + problem);
+        return code;
+    };
+    if (auto s = LoadTrainerForShow(editor, *index); !s)
+        return refuse(s.error().Description, kExitUnusable);
+    const auto party = ParsePartyText(*text, editor.Lists());
+    if (!party) return refuse(party.error().Description, kExitUnusable);
+
+    const std::string id = HexPad(*index, 3);
+    const Json before = PartyFields(editor);
+    if (auto s = editor.SetParty(*party); !s) return refuse(s.error().Description, kExitUnusable);
+    std::vector<std::string> changes = PartyChanges(id, before, PartyFields(editor));
+    if (const auto shared = PartiesChangedBySave(editor); !shared.empty()) {
+        std::string names;
+        for (int32_t t : shared)
+            names += (names.empty() ? "" : ", ") + TrainerLabel(editor.Lists(), t);
+        changes.push_back(id + " party bytes are shared: this also changes the party of " + names);
+    }
+    const std::vector<int> empty = editor.MembersWithoutPokemon();
+    auto saved = editor.Save();
+    if (!saved && saved.error().Code == Errc::RepointPending) {
+        if (!repoint)
+            return refuse(id + ": " + kRepointPendingMessage + " (the party needs " +
+                              std::to_string(editor.PokemonNewSpace()) + " bytes and has " +
+                              std::to_string(editor.PokemonOldSpace()) + "; --repoint moves it)",
+                          kExitRefused);
+        std::vector<ByteRange> taken;
+        auto report = RepointGrownParty(*session, taken);
+        if (!report)
+            return refuse(report.error().Description, report.error().Code == Errc::RepointPending
+                                                          ? kExitRefused
+                                                          : kExitUnusable);
+        changes.push_back(*report);
+        saved = Status{};
+    }
+    if (!saved) return refuse(saved.error().Description, kExitUnusable);
+    for (int m : empty)
+        Fail("warning: " + id + " party[" + std::to_string(m) +
+             "] has species 0 or level 0: no Pokemon the game can use");
+
+    std::string out;
+    for (const auto& change : changes)
+        out += change + '\n';
+    const bool changed = session->HasChanges();
+    if (dryRun) {
+        out += std::string("Dry run: ") + (changed ? "1 trainer" : "0 trainers") +
+               " would be saved; nothing was written.\n";
+        Out(out);
+        return kExitOk;
+    }
+    if (!changed) {
+        Out(out + "No changes; nothing was written.\n");
+        return kExitOk;
+    }
+    if (!CommitSession(*session, "Set Party " + id, backup)) return kExitUnusable;
+    Out(out + "1 trainer saved.\n");
+    return kExitOk;
+}
+
 int Sprite(const std::string& path, int sprite, const std::string& out) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
@@ -512,6 +672,23 @@ int RunCommandLine(int argc, char** argv) {
                             "move a party that outgrew its bytes to the suggested free space");
     importCommand->add_flag("--no-backup", noBackup, "keep no backup of the ROM before writing it");
 
+    auto* partyCommand = app.add_subcommand(
+        "party", "Print one trainer's party as text that team builders read, or set it from such "
+                 "text");
+    romArgument(partyCommand);
+    indexArgument(partyCommand);
+    auto* partyFile = partyCommand->add_option(
+        "FILE", file, "party text to set the party from; - reads standard input");
+    partyCommand
+        ->add_flag("--dry-run", dryRun, "print what would change, field by field; write nothing")
+        ->needs(partyFile);
+    partyCommand
+        ->add_flag("--repoint", repoint,
+                   "move a party that outgrew its bytes to the suggested free space")
+        ->needs(partyFile);
+    partyCommand->add_flag("--no-backup", noBackup, "keep no backup of the ROM before writing it")
+        ->needs(partyFile);
+
     auto* spriteCommand = app.add_subcommand("sprite", "Write a trainer sprite as a 64x64 PNG");
     romArgument(spriteCommand);
     spriteCommand->add_option("SPRITE", sprite, "sprite number, decimal")->required();
@@ -543,6 +720,9 @@ int RunCommandLine(int argc, char** argv) {
     if (*apply) return Apply(rom, file, dryRun, repoint, !noBackup);
     if (*exportCommand) return Export(rom, index, out);
     if (*importCommand) return Import(rom, index, file, repoint, !noBackup);
+    if (*partyCommand)
+        return partyFile->count() ? PartySet(rom, index, file, dryRun, repoint, !noBackup)
+                                  : PartyPrint(rom, index);
     if (*spriteCommand) return Sprite(rom, sprite, out);
     if (*sample) return SampleRom(out, code, version);
     if (*patch) return MakePatch(rom, modified, out);

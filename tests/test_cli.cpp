@@ -297,6 +297,8 @@ TEST_F(CliTest, UsageErrorsExitOne) {
         {{"sprite", rom, "148", Path("x.png").string()}, 1}, // sprites 0 to 147
         {{"sprite", rom, "-1", Path("x.png").string()}, 1},
         {{"apply", rom}, 1},
+        {{"party", rom}, 1},
+        {{"party", rom, "1", "--dry-run"}, 1}, // options that write need a FILE
         {{"info", rom, "--bogus"}, 1},
         {{"sample-rom", Path("x.gba").string(), "--code", "ZZZZ"}, 1},
         {{"sample-rom", Path("x.gba").string(), "--version", "256"}, 1},
@@ -314,7 +316,7 @@ TEST_F(CliTest, UsageErrorsExitOne) {
         }
     }
     for (const char* command : {"info", "list", "show", "dump", "apply", "export", "import",
-                                "sprite", "sample-rom", "patch"}) {
+                                "party", "sprite", "sample-rom", "patch"}) {
         const Outcome run = Cli({command, "--help"});
         EXPECT_EQ(run.Code, 0) << command;
         EXPECT_NE(run.Out.find("Usage:"), std::string::npos) << command;
@@ -1006,6 +1008,8 @@ TEST_F(CliTest, EditingCommandsBackUpTheRomOnceUnlessToldNot) {
     const auto original = ReadBytes(rom);
     const std::string joe = Path("joe.tvd").string();
     ASSERT_EQ(Cli({"export", rom, "1", joe}).Code, 0);
+    const std::string joeText = Path("joe.txt").string();
+    WriteText(joeText, Cli({"party", rom, "1"}).Out);
     Json dump = DumpJson(rom);
     WriteText(Path("same.json"), dump.dump());
     dump[st::kJoe]["party"][0]["level"] = 50;
@@ -1023,6 +1027,10 @@ TEST_F(CliTest, EditingCommandsBackUpTheRomOnceUnlessToldNot) {
         {{"apply", rom, same}, false, false},
         {{"import", rom, "7", joe}, true, true},
         {{"import", rom, "7", joe, "--no-backup"}, true, false},
+        {{"party", rom, "7", joeText}, true, true},
+        {{"party", rom, "7", joeText, "--no-backup"}, true, false},
+        {{"party", rom, "7", joeText, "--dry-run"}, false, false},
+        {{"party", rom, "1", joeText}, false, false},
     };
     std::map<std::string, std::vector<uint8_t>> written; // by command: with or without a backup
     for (const Case& c : cases) {
@@ -1175,6 +1183,101 @@ TEST_F(CliTest, ExportImportRoundTrip) {
         EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
     }
     EXPECT_EQ(ReadBytes(rom), after);
+}
+
+// A party copied as text from one trainer to another, through the editor's
+// rules: the same bytes, a party that outgrows its own moved by --repoint,
+// and texts or trainers that cannot be used refused with nothing written.
+TEST_F(CliTest, PartyTextCopiesAPartyBetweenTrainers) {
+    const std::string rom = Sample();
+    const Outcome joe = Cli({"party", rom, "1"});
+    ASSERT_EQ(joe.Code, 0) << joe.Err;
+    const std::string joeText = Path("joe.txt").string(), full = Path("full.txt").string();
+    WriteText(joeText, joe.Out);
+    WriteText(full, Cli({"party", rom, "7"}).Out);
+
+    // Into six members' room: the record's count and Joe's 32 bytes, nothing else.
+    const auto before = ReadBytes(rom);
+    const Outcome copied = Cli({"party", rom, "7", joeText});
+    ASSERT_EQ(copied.Code, 0) << copied.Err;
+    EXPECT_EQ(copied.Out.find("007 partyCount: 6 -> 2\n007 party[0].species: "), 0u) << copied.Out;
+    EXPECT_TRUE(copied.Out.ends_with("\n1 trainer saved.\n")) << copied.Out;
+    auto expected = before;
+    PutU32(&expected[static_cast<size_t>(RecordOffset(st::kFullParty) + 32)], 2);
+    std::copy_n(before.begin() + m_layout.PartyOffsets[st::kJoe], 32,
+                expected.begin() + m_layout.PartyOffsets[st::kFullParty]);
+    EXPECT_EQ(ReadBytes(rom), expected);
+    EXPECT_EQ(Cli({"party", rom, "7"}).Out, joe.Out);
+
+    // Six members into Joe's two: refused, then moved as apply moves parties.
+    const auto copiedBytes = ReadBytes(rom);
+    const Outcome refused = Cli({"party", rom, "1", full});
+    EXPECT_EQ(refused.Code, 3);
+    EXPECT_EQ(refused.Err,
+              full + " was not applied; nothing was written:\n  001: " + kRepointPendingMessage +
+                  " (the party needs 96 bytes and has 32; --repoint moves it)\n");
+    const Outcome dry = Cli({"party", rom, "1", full, "--repoint", "--dry-run"});
+    EXPECT_EQ(dry.Code, 0) << dry.Err;
+    EXPECT_TRUE(dry.Out.ends_with("Dry run: 1 trainer would be saved; nothing was written.\n"));
+    EXPECT_EQ(ReadBytes(rom), copiedBytes);
+    const Outcome moved = Cli({"party", rom, "1", full, "--repoint", "--no-backup"});
+    ASSERT_EQ(moved.Code, 0) << moved.Err;
+    EXPECT_NE(moved.Out.find("001 party moved from"), std::string::npos) << moved.Out;
+    EXPECT_EQ(Cli({"party", rom, "1"}).Out, ReadText(full));
+
+    // Trainers without a party to show, and texts that cannot be used.
+    const auto after = ReadBytes(rom);
+    const std::string species = joe.Out.substr(0, joe.Out.find('\n'));
+    const std::string stdinText = Path("stdin.txt").string();
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Text; // on standard input, when not empty
+        int Code;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"party", rom, "0"}, "", 2, "Trainer 000: the party has no members.\n"},
+        {{"party", rom, "4"},
+         "",
+         2,
+         "Trainer 004: party type 5 has no members the editor reads.\n"},
+        {{"party", rom, "5"},
+         "",
+         2,
+         "Trainer 005 has a party pointer that is not a ROM pointer: no party to show.\n"},
+        {{"party", rom, "2E7"}, "", 1, ""},
+        {{"party", rom, "7", "-"},
+         species + "\r\nLevel: 5\r\n- Tackel\r\n",
+         2,
+         "- was not applied; nothing was written:\n  line 3: no attack named \"Tackel\" in this "
+         "ROM\n"},
+        {{"party", rom, "5", "-"},
+         species + "\n",
+         2,
+         "- was not applied; nothing was written:\n  Trainer 005 has a party pointer that is not "
+         "a ROM pointer, so its party cannot be saved there.\n"},
+        {{"party", rom, "7", Path("missing.txt").string()}, "", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args[2] + " " + c.Text);
+        WriteText(stdinText, c.Text);
+        const Outcome run =
+            Cli(c.Args, {"/bin/sh", "-c", "exec \"$0\" \"$@\" < '" + stdinText + "'"});
+        EXPECT_EQ(run.Code, c.Code);
+        EXPECT_TRUE(run.Out.empty()) << run.Out;
+        EXPECT_FALSE(run.Err.empty());
+        if (!c.Err.empty()) {
+            EXPECT_EQ(run.Err, c.Err);
+        }
+        EXPECT_EQ(ReadBytes(rom), after);
+    }
+
+    // A member the game cannot use is saved, with a warning.
+    WriteText(stdinText, species + "\nLevel: 0\n");
+    const Outcome warned = Cli({"party", rom, "7", stdinText, "--dry-run"});
+    EXPECT_EQ(warned.Code, 0);
+    EXPECT_EQ(warned.Err,
+              "warning: 007 party[0] has species 0 or level 0: no Pokemon the game can use\n");
 }
 
 TEST_F(CliTest, SpritePngIsTheEditorsPicture) {
@@ -1540,8 +1643,13 @@ TEST_F(CliTest, FifosAreRefusedWithoutWaiting) {
     const std::string fifo = Path("fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::string> commands[] = {
-        {"info", fifo},       {"show", fifo, "1"},        {"dump", fifo},
-        {"apply", rom, fifo}, {"import", rom, "1", fifo}, {"patch", rom, fifo, fifo + ".bps"},
+        {"info", fifo},
+        {"show", fifo, "1"},
+        {"dump", fifo},
+        {"apply", rom, fifo},
+        {"import", rom, "1", fifo},
+        {"patch", rom, fifo, fifo + ".bps"},
+        {"party", rom, "1", fifo},
     };
     const auto before = ReadBytes(rom);
     for (const auto& args : commands) {
