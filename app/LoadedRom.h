@@ -7,7 +7,7 @@
 #include "app/GameProfile.h"
 #include "app/NameList.h"
 #include "app/RomFile.h"
-#include "trainer/Records.h"
+#include "app/RomTables.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,10 @@
 #pragma once
 // Byte formats of one trainer: the trainer record (40 bytes, 32 in Japanese
-// ROMs), the party entries in their four layouts, the money-rate entry and the
-// class-name entry. Records are kept as their raw bytes, so every byte the
-// editor does not interpret goes back to the ROM exactly as it was read.
+// ROMs), the party entries in their four layouts and the class-name entry.
+// Records are kept as their raw bytes, so every byte the editor does not
+// interpret goes back to the ROM exactly as it was read.
 #include "app/RomFile.h"
+#include "app/RomTables.h"
 
 #include <array>
 #include <cstdint>
@@ -12,14 +13,7 @@
 
 namespace tolvane {
 
-inline constexpr int32_t kTrainerSize = 40;
-inline constexpr int32_t kTrainerSizeJapanese = 32;
-inline constexpr uint32_t kEndMarker = 0xADCEC9BFu; // last word of the record after a moved table
 inline constexpr int kMaxPartySlots = 6;
-
-inline int32_t TrainerSizeFor(bool japanese) {
-    return japanese ? kTrainerSizeJapanese : kTrainerSize;
-}
 
 class TrainerRecord {
   public:
@@ -143,16 +137,6 @@ std::vector<uint8_t> EncodeParty(int type, int32_t count, const Party& party);
 Status ReadTrainer(RomFile& file, int32_t trainerOffset, int32_t index, TrainerRecord& record);
 Status WriteTrainer(RomFile& file, int32_t trainerOffset, int32_t index,
                     const TrainerRecord& record);
-
-// ---- money-rate table: 4-byte entries (class, rate, two bytes kept as read).
-struct MoneyEntry {
-    uint8_t Class = 0;
-    uint8_t Rate = 0;
-    std::array<uint8_t, 2> Rest{};
-    bool operator==(const MoneyEntry&) const = default;
-};
-std::vector<uint8_t> EncodeMoneyTable(const std::vector<MoneyEntry>& table);
-std::vector<MoneyEntry> DecodeMoneyTable(std::span<const uint8_t> bytes);
 
 inline constexpr int32_t kClassNameSize = 13;
 
