@@ -7,3 +7,28 @@ function(tolvane_add_gtest source)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Sources write `#include "trainer/Records.h"` and the like. A target that had
+# the project root as include folder would reach every module's headers, so
+# each folder gets an include folder of its own in the build tree, holding one
+# link named after the folder that points at the source folder. A target sees
+# that include folder and those of the targets it links, and nothing else: an
+# include of a module above it finds no file. (A quoted include also looks in
+# the including file's own folder, which holds no module folders.)
+function(tolvane_expose_folder target folder)
+  set(root ${PROJECT_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# One layer of the core: a static library of folder/*.cpp, tolvane::NAME,
+# linking only the layers given after DEPENDS (all below it).
+function(tolvane_add_layer name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DEPENDS")
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(tolvane_${name} STATIC ${sources})
+  add_library(tolvane::${name} ALIAS tolvane_${name})
+  tolvane_expose_folder(tolvane_${name} ${folder})
+  target_link_libraries(tolvane_${name} PUBLIC ${arg_DEPENDS} PRIVATE tolvane_warnings)
+endfunction()
