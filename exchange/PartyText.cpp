@@ -496,7 +496,7 @@ Result<std::string> FormatPartyText(const RomLists& lists, const PartyValues& pa
         out += HeadLine(names, head) + u'\n';
         out += u"Level: " + DecimalText(w.Level) + u'\n';
         if (w.AiValue >= 0 && w.AiValue <= kMaxAiValue) {
-            const std::u16string iv = DecimalText(IvOfAiValue(w.AiValue));
+            const std::u16string iv = DecimalText(IvFromAiValue(w.AiValue));
             out += u"IVs: " + iv + u" HP / " + iv + u" Atk / " + iv + u" Def / " + iv + u" SpA / " +
                    iv + u" SpD / " + iv + u" Spe\n";
         }
@@ -609,16 +609,16 @@ Result<PartyValues> ParsePartyText(std::string_view utf8, const RomLists& lists)
         int aiValue = 0;
         if (m.AiValue) {
             aiValue = *m.AiValue;
-            if (m.Iv && IvOfAiValue(aiValue) != *m.Iv)
+            if (m.Iv && IvFromAiValue(aiValue) != *m.Iv)
                 return AtLine(std::max(m.AiValueLine, m.IvLine),
                               "IVs of " + std::to_string(*m.Iv) + " (line " +
                                   std::to_string(m.IvLine) + ") and AI Value " +
                                   std::to_string(aiValue) + " (line " +
                                   std::to_string(m.AiValueLine) + ") disagree: AI value " +
                                   std::to_string(aiValue) + " gives IVs of " +
-                                  std::to_string(IvOfAiValue(aiValue)));
+                                  std::to_string(IvFromAiValue(aiValue)));
         } else if (m.Iv) {
-            aiValue = AiValueOfIv(*m.Iv);
+            aiValue = AiValueFromIv(*m.Iv);
         }
         if (m.Spare && hasItems)
             return AtLine(m.SpareLine, "a spare word needs a party without held items (there, "

@@ -29,21 +29,13 @@
 // with its own bytes.
 #include "app/Error.h"
 #include "app/LoadedRom.h"
+#include "trainer/AiFlags.h"
 #include "trainer/Records.h"
 
 #include <string>
 #include <string_view>
 
 namespace tolvane {
-
-// The IV the games give every stat of a member with this AI value (0 to 255).
-inline int IvOfAiValue(int aiValue) {
-    return aiValue * 31 / 255;
-}
-// The smallest AI value that gives `iv` (0 to 31).
-inline int AiValueOfIv(int iv) {
-    return (iv * 255 + 30) / 31;
-}
 
 // The text of a party's members (at most six): the layout's held items and
 // attacks shown as the rules above say, with what the text could otherwise not

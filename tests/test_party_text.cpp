@@ -258,9 +258,9 @@ TEST(PartyText, ReadsWhatTeamBuildersWrite) {
 
     // The smallest AI value for each IV, and the IV each AI value gives back.
     for (int iv = 0; iv <= 31; ++iv) {
-        EXPECT_EQ(IvOfAiValue(AiValueOfIv(iv)), iv);
+        EXPECT_EQ(IvFromAiValue(AiValueFromIv(iv)), iv);
         if (iv > 0) {
-            EXPECT_LT(IvOfAiValue(AiValueOfIv(iv) - 1), iv);
+            EXPECT_LT(IvFromAiValue(AiValueFromIv(iv) - 1), iv);
         }
     }
 }

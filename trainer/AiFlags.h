@@ -24,5 +24,9 @@ std::vector<std::string> AiFlagNames(GameFamily family, uint32_t flags);
 inline int IvFromAiValue(int aiValue) {
     return aiValue * 31 / 255;
 }
+// The smallest AI value that gives `iv` (0 to 31).
+inline int AiValueFromIv(int iv) {
+    return (iv * 255 + 30) / 31;
+}
 
 } // namespace tolvane
