@@ -375,12 +375,6 @@ int Import(const std::string& path, const std::string& indexText, const std::str
     return kExitOk;
 }
 
-// The party of the loaded trainer as values.
-PartyValues ShownParty(const TrainerEditor& editor) {
-    return {editor.CurrentTrainer.PartyType(), editor.CurrentTrainer.PartyCount(),
-            editor.CurrentParty};
-}
-
 int PartyPrint(const std::string& path, const std::string& indexText) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
@@ -396,7 +390,7 @@ int PartyPrint(const std::string& path, const std::string& indexText) {
         Fail("Trainer " + id + " has a party pointer that is not a ROM pointer: no party to show.");
         return kExitUnusable;
     }
-    auto text = FormatPartyText(editor.Lists(), ShownParty(editor));
+    auto text = FormatPartyText(editor.Lists(), editor.EditedParty());
     if (!text) {
         Fail("Trainer " + id + ": " + text.error().Description + ".");
         return kExitUnusable;

@@ -173,6 +173,10 @@ class TrainerEditor {
     // saved where it lies (no party bytes, or a pointer that is no ROM pointer)
     // and does not grow into a repoint either.
     Status SetParty(const PartyValues& party);
+    // The shown trainer's party as the boxes now have it.
+    PartyValues EditedParty() const {
+        return {CurrentTrainer.PartyType(), CurrentTrainer.PartyCount(), CurrentParty};
+    }
     void MoveSlot(int slot);
     void SetLevel(std::u16string_view text);
     void SetLevel(int level);

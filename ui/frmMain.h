@@ -185,6 +185,9 @@ class frmMain : public QMainWindow {
     void mnuEditAmount_Click();
     void cmdOK_Click();
     void cmdRepoint_Click();
+    // The shown party as team-builder text on the clipboard, and back.
+    void onCopyPartyTriggered();
+    void onPastePartyTriggered();
     // The check list of the AI flags behind "Unknown".
     void onAiFlagsClicked();
 
@@ -270,6 +273,8 @@ class frmMain : public QMainWindow {
     QMenu* mnuEdit = nullptr;
     QAction* mnuUndo = nullptr;
     QAction* mnuRedo = nullptr;
+    QAction* mnuCopyParty = nullptr;
+    QAction* mnuPasteParty = nullptr;
     QAction* mnuKeepBackups = nullptr;
     QAction* mnuImport = nullptr;
     QAction* mnuExport = nullptr;

@@ -501,6 +501,12 @@ void frmMain::BuildMenus() {
     mnuRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     mnuEdit->addSeparator();
+    // The party in the text team builders share; a paste is an edit of the boxes.
+    mnuCopyParty = item(mnuEdit, "mnuCopyParty", QStringLiteral("Copy Party as Text"), {},
+                        &frmMain::onCopyPartyTriggered);
+    mnuPasteParty = item(mnuEdit, "mnuPasteParty", QStringLiteral("Paste Party from Text"), {},
+                         &frmMain::onPastePartyTriggered);
+    mnuEdit->addSeparator();
     // Before the first change to a ROM after it is opened, a copy of the
     // file is kept in a "tolvane-backups" folder beside it.
     mnuKeepBackups = item(mnuEdit, "mnuKeepBackups", QStringLiteral("Keep &Backups"), {}, nullptr);

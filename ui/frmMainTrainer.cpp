@@ -3,6 +3,8 @@
 #include "ui/QtConversions.h"
 #include "ui/frmMain.h"
 
+#include "app/Pointers.h"
+#include "exchange/PartyText.h"
 #include "trainer/AiFlags.h"
 #include "ui/AiFlagsDialog.h"
 #include "ui/Prompts.h"
@@ -10,8 +12,10 @@
 #include "ui/controls/CUpDown.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -154,6 +158,34 @@ void frmMain::ConnectEditor() {
     connect(cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
     connect(cmdRepoint, &QPushButton::clicked, this, &frmMain::cmdRepoint_Click);
     connect(cmdAiFlags, &QToolButton::clicked, this, &frmMain::onAiFlagsClicked);
+}
+
+void frmMain::onCopyPartyTriggered() {
+    if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
+    if (!IsRomPointer(m_editor.CurrentTrainer.PartyPointer())) {
+        ShowWarning(this, QStringLiteral("This trainer has no party in the ROM to copy."));
+        return;
+    }
+    const auto text = FormatPartyText(m_editor.Lists(), m_editor.EditedParty());
+    if (!text) {
+        ShowWarning(this, QString::fromStdString(text.error().Description));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+}
+
+void frmMain::onPastePartyTriggered() {
+    if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
+    const auto party =
+        ParsePartyText(QGuiApplication::clipboard()->text().toStdString(), m_editor.Lists());
+    if (!party) {
+        ShowWarning(this, QStringLiteral("The clipboard holds no party this ROM can take:\r\n") +
+                              QString::fromStdString(party.error().Description));
+        return;
+    }
+    Status set;
+    Edit([&](TrainerEditor& e) { set = e.SetParty(*party); });
+    if (!set) ShowWarning(this, QString::fromStdString(set.error().Description));
 }
 
 void frmMain::onAiFlagsClicked() {

@@ -291,7 +291,8 @@ TEST_F(Accessibility, ControlsAreKnownByTheirLabels) {
     EXPECT_EQ(names(Window->menuBar()), QStringList({"File", "Edit", "Trainer", "Tools", "Help"}));
     EXPECT_EQ(names(Get<QMenu>("mnuFile")),
               QStringList({"Open ROM...", "Save ROM", "Create Patch...", "Exit"}));
-    EXPECT_EQ(names(Get<QMenu>("mnuEdit")), QStringList({"Undo", "Redo", "Keep Backups"}));
+    EXPECT_EQ(names(Get<QMenu>("mnuEdit")), QStringList({"Undo", "Redo", "Copy Party as Text",
+                                                         "Paste Party from Text", "Keep Backups"}));
     EXPECT_EQ(names(Get<QMenu>("mnuTrainer")),
               QStringList({"Import...", "Export...", "Randomize", "Erase", "Advanced"}));
     EXPECT_EQ(names(Get<QMenu>("mnuAdvanced")),
