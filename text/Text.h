@@ -55,6 +55,9 @@ inline constexpr int32_t kCompareBinary = 0;
 // searching from the 1-based character position `start`.
 void ReplaceText(std::u16string& text, std::u16string_view find, std::u16string_view replacement,
                  int32_t start, int32_t count, int32_t compare);
+// True when `find` occurs in `text`, letters compared without regard to case
+// as ReplaceText's kCompareText compares them; an empty `find` occurs in any text.
+bool ContainsIgnoringCase(std::u16string_view text, std::u16string_view find);
 
 // ---- conversions at the program's edges (command line, files of names)
 std::string ToUtf8(std::u16string_view text);

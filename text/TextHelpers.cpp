@@ -89,6 +89,10 @@ bool IsHexPair(char16_t a, char16_t b) {
     return IsHexDigit(a) && IsHexDigit(b);
 }
 
+bool ContainsIgnoringCase(std::u16string_view text, std::u16string_view find) {
+    return FindFrom(text, find, 0, true) != std::u16string_view::npos;
+}
+
 void ReplaceText(std::u16string& text, std::u16string_view find, std::u16string_view replacement,
                  int32_t start, int32_t count, int32_t compare) {
     if (find.empty() || count <= 0) return;
