@@ -6,12 +6,14 @@
 #include "cli/RomSession.h"
 #include "cli/SpritePng.h"
 #include "cli/TrainerJson.h"
+#include "exchange/Batch.h"
 #include "exchange/PartyText.h"
 #include "exchange/Patch.h"
 #include "exchange/TrainerData.h"
 #include "samples/SampleRom.h"
 #include "space/Occupancy.h"
 #include "text/Text.h"
+#include "trainer/NumberBox.h"
 
 #include <CLI/CLI.hpp>
 
@@ -311,6 +313,111 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
     if (!CommitSession(*session, "Apply " + filePath, backup)) return kExitUnusable;
     out += result.TrainersSaved == 0 ? std::string("No changes; nothing was written.\n")
                                      : trainers + " saved.\n";
+    Out(out);
+    return kExitOk;
+}
+
+// What `batch` was asked for, as typed.
+struct BatchArguments {
+    std::string Range, Name, MinLevel, MaxLevel, AiValue, SetFlags, ClearFlags;
+    std::vector<std::string> Classes, Levels;
+    bool DryRun = false, Backup = true;
+};
+
+// A whole decimal number for the option `option`, or nothing (with the reason printed).
+std::optional<int> DecimalArgument(const std::string& option, const std::string& text) {
+    const auto n = ParseDecimal(FromUtf8(text));
+    if (!n || *n < INT32_MIN || *n > INT32_MAX) {
+        Fail(option + ": \"" + text + "\" is not a whole decimal number.");
+        return std::nullopt;
+    }
+    return static_cast<int>(*n);
+}
+
+// The selection and the edit the options ask for; false (with the reason
+// printed) when one of them is malformed or out of its range.
+bool ReadBatchArguments(const BatchArguments& a, BatchSelection& selection, BatchEdit& edit) {
+    auto number = [](const std::string& option, const std::string& text, std::optional<int>& into) {
+        if (text.empty()) return true;
+        into = DecimalArgument(option, text);
+        return into.has_value();
+    };
+    auto flags = [](const std::string& option, const std::string& text, uint32_t& into) {
+        if (text.empty()) return true;
+        auto bits = ParseFlagBits(text);
+        if (!bits) Fail(option + ": " + bits.error().Description);
+        if (bits) into = *bits;
+        return bits.ok();
+    };
+    if (!a.Range.empty()) {
+        auto range = ParseTrainerRange(a.Range);
+        if (!range) {
+            Fail("--range: " + range.error().Description);
+            return false;
+        }
+        selection.Range = *range;
+    }
+    for (const std::string& text : a.Classes) {
+        std::optional<int> c;
+        if (!number("--class", text, c)) return false;
+        selection.Classes.push_back(*c);
+    }
+    selection.NameContains = FromUtf8(a.Name);
+    for (const std::string& text : a.Levels)
+        if (auto s = ParseLevelChange(text, edit); !s) {
+            Fail("--levels: " + s.error().Description);
+            return false;
+        }
+    if (!number("--min-level", a.MinLevel, edit.MinLevel) ||
+        !number("--max-level", a.MaxLevel, edit.MaxLevel) ||
+        !number("--ai-value", a.AiValue, edit.AiValue) ||
+        !flags("--set-flags", a.SetFlags, edit.SetFlags) ||
+        !flags("--clear-flags", a.ClearFlags, edit.ClearFlags))
+        return false;
+    if (!edit.Any()) {
+        Fail("batch needs something to do: --levels, --min-level, --max-level, --ai-value, "
+             "--set-flags or --clear-flags.");
+        return false;
+    }
+    if (auto s = CheckBatchEdit(edit); !s) {
+        Fail(s.error().Description);
+        return false;
+    }
+    return true;
+}
+
+int Batch(const std::string& path, const BatchArguments& arguments) {
+    BatchSelection selection;
+    BatchEdit edit;
+    if (!ReadBatchArguments(arguments, selection, edit)) return kExitUsage;
+    auto session = OpenRom(path, RomSession::Mode::Edit, RomSession::Reads::Many);
+    if (!session) return kExitUnusable;
+    TrainerEditor& editor = session->Editor();
+    auto plan = PlanBatch(session->Staged(), editor.Rom(), editor.Lists(), selection, edit);
+    if (!plan) {
+        Fail(plan.error().Description);
+        if (plan.error().Code == Errc::InvalidArgument) return kExitUsage;
+        Fail("Nothing was written.");
+        return kExitUnusable;
+    }
+    if (auto s = StageBatch(session->Staged(), *plan); !s) {
+        Fail(s.error().Description);
+        Fail("Nothing was written.");
+        return kExitUnusable;
+    }
+    std::string out;
+    for (const std::string& line : BatchPreviewLines(*plan, editor.Lists()))
+        out += line + '\n';
+    const int32_t saved = plan->TrainersChanged;
+    const std::string trainers = std::to_string(saved) + (saved == 1 ? " trainer" : " trainers");
+    if (arguments.DryRun) {
+        out += "Dry run: " + trainers + " would be saved; nothing was written.\n";
+        Out(out);
+        return kExitOk;
+    }
+    // The preview names what was written: nothing, when the commit failed.
+    if (!CommitSession(*session, kBatchLabel, arguments.Backup)) return kExitUnusable;
+    out += saved == 0 ? std::string("No changes; nothing was written.\n") : trainers + " saved.\n";
     Out(out);
     return kExitOk;
 }
@@ -651,6 +758,52 @@ int RunCommandLine(int argc, char** argv) {
                     "move a party that outgrew its bytes to the suggested free space");
     apply->add_flag("--no-backup", noBackup, "keep no backup of the ROM before writing it");
 
+    BatchArguments batchArguments;
+    auto* batch = app.add_subcommand(
+        "batch", "Change the parties and AI flags of many trainers at once, as one change");
+    romArgument(batch);
+    batch
+        ->add_option("--range", batchArguments.Range,
+                     "only trainers FIRST to LAST, hexadecimal, both included (100-1FF)")
+        ->type_name("FIRST-LAST");
+    batch
+        ->add_option("--class", batchArguments.Classes,
+                     "only trainers of class N (decimal, as the class list numbers it); repeat "
+                     "for several")
+        ->type_name("N")
+        ->allow_extra_args(false); // one number each time: a ROM after it stays the ROM
+    batch->add_option("--name", batchArguments.Name,
+                      "only trainers whose name contains TEXT, whatever the case");
+    batch
+        ->add_option("--levels", batchArguments.Levels,
+                     "+N or -N adds to every level, N% scales it (rounded, halves up); give one "
+                     "of each to scale, then add")
+        ->type_name("CHANGE")
+        ->allow_extra_args(false);
+    batch
+        ->add_option("--min-level", batchArguments.MinLevel,
+                     "then raise levels below N to N (1 to 100)")
+        ->type_name("N");
+    batch
+        ->add_option("--max-level", batchArguments.MaxLevel,
+                     "then lower levels above N to N (1 to 100)")
+        ->type_name("N");
+    batch
+        ->add_option("--ai-value", batchArguments.AiValue,
+                     "set every member's AI value to N (0 to 255)")
+        ->type_name("N");
+    batch
+        ->add_option("--set-flags", batchArguments.SetFlags,
+                     "set these bits of the Unknown value (the AI flags), hexadecimal")
+        ->type_name("HEX");
+    batch
+        ->add_option("--clear-flags", batchArguments.ClearFlags,
+                     "then clear these bits of the Unknown value, hexadecimal")
+        ->type_name("HEX");
+    batch->add_flag("--dry-run", batchArguments.DryRun,
+                    "print what would change, field by field; write nothing");
+    batch->add_flag("--no-backup", noBackup, "keep no backup of the ROM before writing it");
+
     auto* exportCommand =
         app.add_subcommand("export", "Write one trainer to a trainer data file (.tvd)");
     romArgument(exportCommand);
@@ -712,6 +865,10 @@ int RunCommandLine(int argc, char** argv) {
     if (*show) return Show(rom, index, json);
     if (*dump) return DumpAll(rom);
     if (*apply) return Apply(rom, file, dryRun, repoint, !noBackup);
+    if (*batch) {
+        batchArguments.Backup = !noBackup;
+        return Batch(rom, batchArguments);
+    }
     if (*exportCommand) return Export(rom, index, out);
     if (*importCommand) return Import(rom, index, file, repoint, !noBackup);
     if (*partyCommand)
