@@ -6,9 +6,11 @@
 // the dump with every level below 100 raised by one checks and stages every
 // trainer with a party and writes nothing; the same file applied saves them
 // all and commits the ROM (without a backup, so that every run does the same
-// work; the ROM is put back between runs, outside the timing). Each figure
-// also gives its cost per trainer. The files are written once, in a folder of
-// the benchmark's own, and then come from the page cache.
+// work; the ROM is put back between runs, outside the timing). `batch --levels
+// 110%` raises every trainer's levels with no file to read and commits them the
+// same way; it is measured against `dump`, which reads every trainer and party
+// as it does. Each figure also gives its cost per trainer. The files are written once, in a folder
+// of the benchmark's own, and then come from the page cache.
 #include "RunProcess.h"
 #include "samples/SampleRom.h"
 
@@ -118,9 +120,9 @@ const Files& Prepared(int trainers) {
     return *files;
 }
 
-// The figure's reference (the same-sized `cat`) and its cost per trainer.
-void Describe(benchmark::State& state, int trainers) {
-    state.SetLabel("vs BM_CatRom/" + std::to_string(trainers) + "/real_time");
+// The figure's reference (by default the same-sized `cat`) and its cost per trainer.
+void Describe(benchmark::State& state, int trainers, const std::string& reference = "BM_CatRom") {
+    state.SetLabel("vs " + reference + "/" + std::to_string(trainers) + "/real_time");
     state.counters["per_trainer"] = benchmark::Counter(
         trainers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -192,6 +194,25 @@ void BM_CliApplyEveryLevel(benchmark::State& state) {
     ApplyRuns(state, true, false);
 }
 
+// `batch --levels 110%` over every trainer, committed without a backup; the
+// ROM is put back after each run, outside the timing.
+void BM_CliBatchEveryLevel(benchmark::State& state) {
+    const int trainers = static_cast<int>(state.range(0));
+    const Files& f = Prepared(trainers);
+    if (!f.Ok) return state.SkipWithError("cannot prepare the sample ROM");
+    const std::vector<std::string> args{"batch", f.Rom, "--levels", "110%", "--no-backup"};
+    for (auto _ : state) {
+        if (RunCli(args, "/dev/null") != 0) return state.SkipWithError("batch failed");
+        state.PauseTiming();
+        const bool changed = ReadBytes(f.Rom) != f.Bytes;
+        const bool restored = changed && WriteBytes(f.Rom, f.Bytes);
+        state.ResumeTiming();
+        if (!changed) return state.SkipWithError("batch changed nothing");
+        if (!restored) return state.SkipWithError("cannot put the ROM back");
+    }
+    Describe(state, trainers, "BM_CliDump");
+}
+
 #define TOLVANE_CLI_BENCHMARK(name)                                                                \
     BENCHMARK(name)->Arg(743)->Arg(4095)->Unit(benchmark::kMillisecond)->UseRealTime()
 TOLVANE_CLI_BENCHMARK(BM_CatRom);
@@ -202,5 +223,6 @@ TOLVANE_CLI_BENCHMARK(BM_CliDump);
 TOLVANE_CLI_BENCHMARK(BM_CliApplyUnchangedDump);
 TOLVANE_CLI_BENCHMARK(BM_CliApplyDryRunEveryLevel);
 TOLVANE_CLI_BENCHMARK(BM_CliApplyEveryLevel);
+TOLVANE_CLI_BENCHMARK(BM_CliBatchEveryLevel);
 
 } // namespace
