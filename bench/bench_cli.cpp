@@ -7,10 +7,10 @@
 // trainer with a party and writes nothing; the same file applied saves them
 // all and commits the ROM (without a backup, so that every run does the same
 // work; the ROM is put back between runs, outside the timing). `batch --levels
-// 110%` raises every trainer's levels with no file to read and commits them the
-// same way; it is measured against `dump`, which reads every trainer and party
-// as it does. Each figure also gives its cost per trainer. The files are written once, in a folder
-// of the benchmark's own, and then come from the page cache.
+// 110%` raises every trainer's levels with no file to read, with --dry-run and
+// committed the same way; it is measured against `dump`, which reads every
+// trainer and party as it does. Each figure also gives its cost per trainer. The files are written
+// once, in a folder of the benchmark's own, and then come from the page cache.
 #include "RunProcess.h"
 #include "samples/SampleRom.h"
 
@@ -194,23 +194,34 @@ void BM_CliApplyEveryLevel(benchmark::State& state) {
     ApplyRuns(state, true, false);
 }
 
-// `batch --levels 110%` over every trainer, committed without a backup; the
-// ROM is put back after each run, outside the timing.
-void BM_CliBatchEveryLevel(benchmark::State& state) {
+// `batch --levels 110%` over every trainer: with --dry-run it plans and
+// stages and writes nothing; without, it commits (no backup) and the ROM is
+// put back after each run, outside the timing.
+void BatchRuns(benchmark::State& state, bool dryRun) {
     const int trainers = static_cast<int>(state.range(0));
     const Files& f = Prepared(trainers);
     if (!f.Ok) return state.SkipWithError("cannot prepare the sample ROM");
-    const std::vector<std::string> args{"batch", f.Rom, "--levels", "110%", "--no-backup"};
+    const std::vector<std::string> args{"batch", f.Rom, "--levels", "110%",
+                                        dryRun ? "--dry-run" : "--no-backup"};
     for (auto _ : state) {
         if (RunCli(args, "/dev/null") != 0) return state.SkipWithError("batch failed");
         state.PauseTiming();
         const bool changed = ReadBytes(f.Rom) != f.Bytes;
-        const bool restored = changed && WriteBytes(f.Rom, f.Bytes);
+        const bool restored = !changed || WriteBytes(f.Rom, f.Bytes);
         state.ResumeTiming();
-        if (!changed) return state.SkipWithError("batch changed nothing");
+        if (changed == dryRun)
+            return state.SkipWithError(dryRun ? "batch --dry-run changed the ROM"
+                                              : "batch changed nothing");
         if (!restored) return state.SkipWithError("cannot put the ROM back");
     }
     Describe(state, trainers, "BM_CliDump");
+}
+
+void BM_CliBatchDryRunEveryLevel(benchmark::State& state) {
+    BatchRuns(state, true);
+}
+void BM_CliBatchEveryLevel(benchmark::State& state) {
+    BatchRuns(state, false);
 }
 
 #define TOLVANE_CLI_BENCHMARK(name)                                                                \
@@ -223,6 +234,7 @@ TOLVANE_CLI_BENCHMARK(BM_CliDump);
 TOLVANE_CLI_BENCHMARK(BM_CliApplyUnchangedDump);
 TOLVANE_CLI_BENCHMARK(BM_CliApplyDryRunEveryLevel);
 TOLVANE_CLI_BENCHMARK(BM_CliApplyEveryLevel);
+TOLVANE_CLI_BENCHMARK(BM_CliBatchDryRunEveryLevel);
 TOLVANE_CLI_BENCHMARK(BM_CliBatchEveryLevel);
 
 } // namespace
