@@ -56,10 +56,6 @@ Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_vie
 // or a party pointer that is not a ROM pointer, else the count (at most six).
 int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer);
 
-// A trainer index as the editor shows it: hexadecimal, with or without "0x"
-// ("01A", "1a" and "0x1A" are all 26). Nothing for any other text.
-std::optional<int32_t> ParseTrainerIndex(std::string_view text);
-
 // JSON text for people and diffs: one key per line, and lists of plain values
 // (items, attacks, names) on one line. Ends without a newline.
 std::string FormatJson(const Json& value, int indent = 0);

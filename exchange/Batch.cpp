@@ -62,18 +62,6 @@ std::string HexWord(uint32_t value) {
     return text;
 }
 
-// A trainer index as the list shows it: hexadecimal digits, "0x" allowed.
-std::optional<int32_t> ParseIndex(std::string_view text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    if (!IsHexNumber(text)) return std::nullopt;
-    int64_t value = 0;
-    for (char c : text)
-        value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    if (value > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(value);
-}
-
 std::optional<int64_t> ParseDigits(std::string_view text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
     int64_t value = 0;
@@ -166,9 +154,9 @@ std::string PartyProblem(const TrainerRecord& record, int64_t fileLength) {
 Result<TrainerRange> ParseTrainerRange(std::string_view text) {
     const size_t dash = text.find('-');
     const auto first =
-        dash == std::string_view::npos ? std::nullopt : ParseIndex(text.substr(0, dash));
+        dash == std::string_view::npos ? std::nullopt : ParseTrainerIndex(text.substr(0, dash));
     const auto last =
-        dash == std::string_view::npos ? std::nullopt : ParseIndex(text.substr(dash + 1));
+        dash == std::string_view::npos ? std::nullopt : ParseTrainerIndex(text.substr(dash + 1));
     if (!first || !last)
         return MakeError(Errc::InvalidArgument,
                          Quoted(text) + " is no trainer range: write the first and the last index "
