@@ -214,4 +214,13 @@ std::optional<int32_t> ParseTrainerIndex(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+std::string TrainerLabel(const RomLists& lists, int32_t trainer) {
+    std::string label = HexPad(trainer, 3);
+    if (trainer >= 0 && static_cast<size_t>(trainer) < lists.Trainers.size()) {
+        const std::string name = ToUtf8(lists.Trainers[static_cast<size_t>(trainer)]);
+        if (!name.empty()) label += " " + name;
+    }
+    return label;
+}
+
 } // namespace tolvane

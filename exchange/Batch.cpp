@@ -2,7 +2,6 @@
 
 #include "app/Pointers.h"
 #include "app/RomDocument.h"
-#include "space/Occupancy.h"
 #include "text/Text.h"
 #include "trainer/Records.h"
 

@@ -20,15 +20,6 @@ std::string Hex(int64_t value) {
 
 } // namespace
 
-std::string TrainerLabel(const RomLists& lists, int32_t trainer) {
-    std::string label = HexPad(trainer, 3);
-    if (trainer >= 0 && static_cast<size_t>(trainer) < lists.Trainers.size()) {
-        const std::string name = ToUtf8(lists.Trainers[static_cast<size_t>(trainer)]);
-        if (!name.empty()) label += " " + name;
-    }
-    return label;
-}
-
 std::vector<Occupant> RomOccupants(RomFile& file, const LoadedRom& rom, const RomLists& lists) {
     const GameProfile& p = rom.Profile;
     const bool jp = p.IsJapanese;

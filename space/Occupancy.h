@@ -59,7 +59,4 @@ std::vector<int32_t> PartySharedWith(TrainerEditor& editor);
 std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
                                           const std::vector<Occupant>* occupants = nullptr);
 
-// "19F MISTY": a trainer as the list shows it, with a space for the tab.
-std::string TrainerLabel(const RomLists& lists, int32_t trainer);
-
 } // namespace tolvane

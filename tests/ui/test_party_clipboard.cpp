@@ -60,7 +60,9 @@ TEST_F(PartyClipboardTest, PastedPartyIsSavedIntoTheTrainersOwnBytes) {
     const size_t party = static_cast<size_t>(Layout.PartyOffsets[st::kFullParty]);
     for (size_t i = 0; i < after.size(); ++i) {
         const bool owned = (i >= record && i < record + 40) || (i >= party && i < party + 6 * 16);
-        if (!owned) ASSERT_EQ(after[i], before[i]) << "offset " << i;
+        if (!owned) {
+            ASSERT_EQ(after[i], before[i]) << "offset " << i;
+        }
     }
 }
 
