@@ -129,7 +129,7 @@ def app_windows(app):
 def main():
     desktop = Atspi.get_desktop(0)
     app = wait_for("the editor", lambda: next(
-        (a for a in children(desktop) if a.get_name() == "tolvane" and app_windows(a)), None))
+        (a for a in children(desktop) if a.get_name().lower() == "tolvane" and app_windows(a)), None))
     main_window = app_windows(app)[0]
     wait_for("the trainer list", lambda: find(main_window, Atspi.Role.LIST,
                                               lambda n: n == "Trainers"))
