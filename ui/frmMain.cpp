@@ -16,8 +16,8 @@
 #include "ui/SpriteBox.h"
 #include "ui/TextBoxes.h"
 #include "ui/TrainerSearch.h"
-#include "ui/controls/CUpDown.h"
-#include "ui/controls/clsCombomatic.h"
+#include "ui/controls/NameCompleter.h"
+#include "ui/controls/SpinArrows.h"
 #include "ui/frmAbout.h"
 #include "ui/frmAmount.h"
 #include "ui/frmRepoint.h"
@@ -139,7 +139,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     imgFlag->setPixmap(FlagPicture(0));
     cboAction->setCurrentIndex(0);
     ++m_refreshing;
-    SetupUpDowns();
+    SetupSpinArrows();
     SetupCompleters();
     --m_refreshing;
     ConnectEditor();
@@ -149,9 +149,9 @@ frmMain::~frmMain() {
     // Widgets send events while they are taken down; the objects that watch
     // them let go first, so none of them sees a half-destroyed box.
     delete m_search;
-    for (CUpDown* upDown : {udMusic, udSprite, udMoneyRate, udLevel, udAIValue, udAmount})
-        upDown->SetBuddy(nullptr);
-    qDeleteAll(findChildren<clsCombomatic*>());
+    for (SpinArrows* arrows : {udMusic, udSprite, udMoneyRate, udLevel, udAIValue, udAmount})
+        arrows->SetBuddy(nullptr);
+    qDeleteAll(findChildren<NameCompleter*>());
 }
 
 // ---- start-up and the open flow
@@ -171,7 +171,7 @@ void frmMain::OpenCommandLineFile(const QStringList& arguments) {
 
 QString frmMain::ChooseRom() {
     if (const RomChooser& hook = RomChooserHook()) return hook(this);
-    return m_romDialog.ShowOpen(this, QString(), QString(), kRomFilter, clsCommonDialog::OpenFlags);
+    return m_romDialog.ShowOpen(this, QString(), QString(), kRomFilter, FileDialogs::OpenFlags);
 }
 
 void frmMain::OpenRom() {
@@ -358,8 +358,8 @@ void frmMain::ResetMainWindow() {
     for (QLineEdit* box : m_client->findChildren<QLineEdit*>())
         if (box != txtIndex && box != txtSearch && !qobject_cast<QComboBox*>(box->parentWidget()))
             box->clear();
-    for (CUpDown* upDown : {udMusic, udSprite, udMoneyRate, udLevel, udAIValue, udAmount})
-        upDown->SetEnabled(false);
+    for (SpinArrows* arrows : {udMusic, udSprite, udMoneyRate, udLevel, udAIValue, udAmount})
+        arrows->SetEnabled(false);
     EmptyLists();
     --m_refreshing;
 }
@@ -476,10 +476,10 @@ void frmMain::mnuImport_Click() {
     if (!m_editor.HasRom()) return;
     // An import replaces every field of the shown trainer.
     if (!ConfirmUnsavedEdits()) return;
-    clsCommonDialog dialog;
+    FileDialogs dialog;
     const QString path =
         dialog.ShowOpen(this, QString(), QFileInfo(m_loadedFile).absolutePath(),
-                        QString::fromLatin1(kTrainerDataFilter), clsCommonDialog::OpenFlags);
+                        QString::fromLatin1(kTrainerDataFilter), FileDialogs::OpenFlags);
     if (path.isEmpty()) return;
     auto bytes = ReadTrainerDataFile(LocalFilePath(path));
     if (!bytes) {
@@ -500,12 +500,11 @@ void frmMain::mnuExport_Click() {
     if (!m_editor.HasRom()) return;
     const QString proposed = QString::fromStdString(
         DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
-    clsCommonDialog dialog;
-    const QString path =
-        dialog.ShowSave(this, QString(), proposed, QFileInfo(m_loadedFile).absolutePath(),
-                        QString::fromLatin1(kTrainerDataFilter),
-                        clsCommonDialog::OverwritePrompt | clsCommonDialog::PathMustExist |
-                            clsCommonDialog::FileMustExist);
+    FileDialogs dialog;
+    const QString path = dialog.ShowSave(
+        this, QString(), proposed, QFileInfo(m_loadedFile).absolutePath(),
+        QString::fromLatin1(kTrainerDataFilter),
+        FileDialogs::OverwritePrompt | FileDialogs::PathMustExist | FileDialogs::FileMustExist);
     if (path.isEmpty()) return;
     if (IsSameFile(LocalFilePath(path), m_editor.Rom().LoadedFile)) {
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"),

@@ -9,7 +9,7 @@
 #include "app/GameProfile.h"
 #include "app/RomDocument.h"
 #include "trainer/TrainerEditor.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/FileDialogs.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -38,7 +38,7 @@ class QToolButton;
 
 namespace tolvane {
 
-class CUpDown;
+class SpinArrows;
 class SpriteBox;
 class TrainerSearch;
 
@@ -105,7 +105,7 @@ class frmMain : public QMainWindow {
     void BuildPokemonPanel();
     void BuildBottomRow();
     void BuildMenus();
-    void SetupUpDowns();
+    void SetupSpinArrows();
     void SetupCompleters();
     // Registers a control made by the window, in creation order.
     template <class W>
@@ -200,7 +200,7 @@ class frmMain : public QMainWindow {
     bool m_openedFromCommandLine = false;
     bool m_opening = false; // an open is running (its event pumping must not start another)
     int m_refreshing = 0;   // the window itself is setting widgets
-    clsCommonDialog m_romDialog;
+    FileDialogs m_romDialog;
 
     // ---- widgets (object names are the control names)
     QWidget* m_client = nullptr;
@@ -290,12 +290,12 @@ class frmMain : public QMainWindow {
     QAction* mnuCheckNow = nullptr;
     QAction* mnuAutoCheck = nullptr;
 
-    CUpDown* udMusic = nullptr;
-    CUpDown* udSprite = nullptr;
-    CUpDown* udMoneyRate = nullptr;
-    CUpDown* udLevel = nullptr;
-    CUpDown* udAIValue = nullptr;
-    CUpDown* udAmount = nullptr;
+    SpinArrows* udMusic = nullptr;
+    SpinArrows* udSprite = nullptr;
+    SpinArrows* udMoneyRate = nullptr;
+    SpinArrows* udLevel = nullptr;
+    SpinArrows* udAIValue = nullptr;
+    SpinArrows* udAmount = nullptr;
 
     // One model per kind of name: the four attack boxes share one, the five
     // item boxes another, each box keeping its own selection.

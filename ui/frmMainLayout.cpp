@@ -8,8 +8,8 @@
 #include "ui/SpriteBox.h"
 #include "ui/TextBoxes.h"
 #include "ui/TrainerSearch.h"
-#include "ui/controls/CUpDown.h"
-#include "ui/controls/clsCombomatic.h"
+#include "ui/controls/NameCompleter.h"
+#include "ui/controls/SpinArrows.h"
 #include "ui/frmAbout.h"
 
 #include <QApplication>
@@ -561,9 +561,9 @@ void frmMain::BuildMenus() {
     mnuAdvanced->menuAction()->setEnabled(false);
 }
 
-void frmMain::SetupUpDowns() {
+void frmMain::SetupSpinArrows() {
     struct Setup {
-        CUpDown*& UpDown;
+        SpinArrows*& Arrows;
         QLineEdit* Buddy;
         int Min, Max;
     };
@@ -573,19 +573,19 @@ void frmMain::SetupUpDowns() {
         {udAIValue, txtAIValue, 0, 255},     {udAmount, txtAmount, 1, 6},
     };
     for (const Setup& setup : setups) {
-        setup.UpDown = new CUpDown(this);
-        setup.UpDown->SetMin(setup.Min);
-        setup.UpDown->SetMax(setup.Max);
+        setup.Arrows = new SpinArrows(this);
+        setup.Arrows->SetMin(setup.Min);
+        setup.Arrows->SetMax(setup.Max);
     }
     // The arrows light up under the mouse, as the desktop's other controls do.
     for (const Setup& setup : setups)
-        setup.UpDown->SetHotTrack(true);
+        setup.Arrows->SetHotTrack(true);
     static const char* const kNames[] = {"udMusic", "udSprite",  "udMoneyRate",
                                          "udLevel", "udAIValue", "udAmount"};
     int i = 0;
     for (const Setup& setup : setups) {
-        setup.UpDown->setObjectName(QString::fromLatin1(kNames[i++]));
-        setup.UpDown->SetBuddy(setup.Buddy);
+        setup.Arrows->setObjectName(QString::fromLatin1(kNames[i++]));
+        setup.Arrows->SetBuddy(setup.Buddy);
         // The arrows take no focus (Up and Down in the box step the number);
         // to a screen reader they belong to the box they sit in.
         if (auto* arrows = setup.Buddy->findChild<QWidget*>(QStringLiteral("upDownArrows"),
@@ -603,11 +603,11 @@ void frmMain::SetupUpDowns() {
 
 void frmMain::SetupCompleters() {
     for (QComboBox* box : {cboTrainerClass, cboSpecies, cboHeldItem})
-        new clsCombomatic(box);
+        new NameCompleter(box);
     for (QComboBox* box : cboItem)
-        new clsCombomatic(box);
+        new NameCompleter(box);
     for (QComboBox* box : cboAttack)
-        new clsCombomatic(box);
+        new NameCompleter(box);
 }
 
 } // namespace tolvane

@@ -9,7 +9,7 @@
 #include "ui/AiFlagsDialog.h"
 #include "ui/Prompts.h"
 #include "ui/SpriteBox.h"
-#include "ui/controls/CUpDown.h"
+#include "ui/controls/SpinArrows.h"
 
 #include <QCheckBox>
 #include <QClipboard>

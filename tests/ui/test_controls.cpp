@@ -1,9 +1,9 @@
 // The reusable controls, the About box and the pictures, driven as a user
 // would: real widgets on the offscreen platform, keys and mouse through QTest.
 #include "ui/Pictures.h"
-#include "ui/controls/CUpDown.h"
-#include "ui/controls/clsCombomatic.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/FileDialogs.h"
+#include "ui/controls/NameCompleter.h"
+#include "ui/controls/SpinArrows.h"
 #include "ui/frmAbout.h"
 
 #include <QApplication>
@@ -42,9 +42,9 @@ class UrlCatcher : public QObject {
 
 namespace {
 
-// ---------------------------------------------------------------- CUpDown
+// ---------------------------------------------------------------- SpinArrows
 
-class UpDownTest : public ::testing::Test {
+class SpinArrowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         window.resize(200, 60);
@@ -62,7 +62,7 @@ class UpDownTest : public ::testing::Test {
 
     QWidget window;
     QLineEdit* box = nullptr;
-    CUpDown ud;
+    SpinArrows ud;
 };
 
 struct TypingCase {
@@ -74,7 +74,7 @@ struct TypingCase {
     int value;
 };
 
-TEST_F(UpDownTest, TypedTextIsCheckedAfterEveryKey) {
+TEST_F(SpinArrowsTest, TypedTextIsCheckedAfterEveryKey) {
     const TypingCase cases[] = {
         {"out of range restores", 0, 127, nullptr, "200", {"2", "20", "20"}, 20},
         {"default range takes only 0", 0, 0, nullptr, "50", {"0", "00"}, 0},
@@ -83,7 +83,7 @@ TEST_F(UpDownTest, TypedTextIsCheckedAfterEveryKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CUpDown fresh; // a new instance: range first, then the empty buddy
+        SpinArrows fresh; // a new instance: range first, then the empty buddy
         fresh.SetMin(c.min);
         fresh.SetMax(c.max);
         fresh.SetBuddy(box);
@@ -98,7 +98,7 @@ TEST_F(UpDownTest, TypedTextIsCheckedAfterEveryKey) {
     }
 }
 
-TEST_F(UpDownTest, EmptyingKeepsValueAndPastedJunkRestores) {
+TEST_F(SpinArrowsTest, EmptyingKeepsValueAndPastedJunkRestores) {
     Attach(0, 127);
     box->setText(QStringLiteral("42"));
     box->selectAll();
@@ -115,7 +115,7 @@ TEST_F(UpDownTest, EmptyingKeepsValueAndPastedJunkRestores) {
     EXPECT_EQ(box->text(), QStringLiteral("42"));
 }
 
-TEST_F(UpDownTest, RangeIsKeptWithin16Bits) {
+TEST_F(SpinArrowsTest, RangeIsKeptWithin16Bits) {
     struct Case {
         int min, max, wantMin, wantMax;
     };
@@ -125,7 +125,7 @@ TEST_F(UpDownTest, RangeIsKeptWithin16Bits) {
                           {5, -99999, 5, -32767}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
-        CUpDown fresh;
+        SpinArrows fresh;
         fresh.SetMin(c.min);
         fresh.SetMax(c.max);
         EXPECT_EQ(fresh.Min(), c.wantMin);
@@ -133,7 +133,7 @@ TEST_F(UpDownTest, RangeIsKeptWithin16Bits) {
     }
 }
 
-TEST_F(UpDownTest, RangeWorksBeforeAndAfterTheBuddy) {
+TEST_F(SpinArrowsTest, RangeWorksBeforeAndAfterTheBuddy) {
     Attach(0, 127); // set before: the new control uses it
     EXPECT_EQ(box->text(), QString());
     EXPECT_FALSE(box->isEnabled());
@@ -151,7 +151,7 @@ TEST_F(UpDownTest, RangeWorksBeforeAndAfterTheBuddy) {
     EXPECT_EQ(box->text(), QStringLiteral("100"));
 }
 
-TEST_F(UpDownTest, PartySizeMinSwitchesBetweenZeroAndOne) {
+TEST_F(SpinArrowsTest, PartySizeMinSwitchesBetweenZeroAndOne) {
     Attach(1, 6);
     ud.SetMin(0); // a trainer without a party
     box->setText(QStringLiteral("0"));
@@ -163,7 +163,7 @@ TEST_F(UpDownTest, PartySizeMinSwitchesBetweenZeroAndOne) {
     EXPECT_EQ(box->text(), QStringLiteral("3"));
 }
 
-TEST_F(UpDownTest, EnabledFollowsTheControlAndTextSwitchesItOn) {
+TEST_F(SpinArrowsTest, EnabledFollowsTheControlAndTextSwitchesItOn) {
     Attach(0, 255);
     EXPECT_FALSE(ud.Enabled());
     EXPECT_FALSE(box->isEnabled());
@@ -185,10 +185,10 @@ TEST_F(UpDownTest, EnabledFollowsTheControlAndTextSwitchesItOn) {
     EXPECT_TRUE(box->isEnabled());
 }
 
-TEST_F(UpDownTest, ArrowsAndKeysStepWithinTheRange) {
+TEST_F(SpinArrowsTest, ArrowsAndKeysStepWithinTheRange) {
     Attach(0, 127);
     box->setText(QStringLiteral("5"));
-    QSignalSpy stepped(&ud, &CUpDown::ValueStepped);
+    QSignalSpy stepped(&ud, &SpinArrows::ValueStepped);
     QWidget* arrows = Arrows();
     ASSERT_NE(arrows, nullptr);
     const QPoint up(arrows->width() / 2, 2), down(arrows->width() / 2, arrows->height() - 3);
@@ -219,16 +219,16 @@ TEST_F(UpDownTest, ArrowsAndKeysStepWithinTheRange) {
     EXPECT_EQ(box->text(), QStringLiteral("127"));
 }
 
-TEST_F(UpDownTest, HoldingAcceleratesTheStep) {
+TEST_F(SpinArrowsTest, HoldingAcceleratesTheStep) {
     const std::pair<qint64, int> cases[] = {{0, 1},    {1999, 1}, {2000, 3},
                                             {3999, 3}, {4000, 5}, {60000, 5}};
     for (const auto& [ms, step] : cases) {
         SCOPED_TRACE(ms);
-        EXPECT_EQ(CUpDown::StepForHold(ms), step);
+        EXPECT_EQ(SpinArrows::StepForHold(ms), step);
     }
 }
 
-TEST_F(UpDownTest, HotTrackRebuildKeepsPlaceRangeAndText) {
+TEST_F(SpinArrowsTest, HotTrackRebuildKeepsPlaceRangeAndText) {
     Attach(0, 127);
     box->setText(QStringLiteral("42"));
     const int margin = box->textMargins().right();
@@ -255,7 +255,7 @@ TEST_F(UpDownTest, HotTrackRebuildKeepsPlaceRangeAndText) {
     EXPECT_EQ(box->text(), QStringLiteral("42"));
 }
 
-TEST_F(UpDownTest, AnotherBuddyReleasesTheFirst) {
+TEST_F(SpinArrowsTest, AnotherBuddyReleasesTheFirst) {
     Attach(0, 127);
     auto* second = new QLineEdit(&window);
     ud.SetBuddy(second);
@@ -267,14 +267,14 @@ TEST_F(UpDownTest, AnotherBuddyReleasesTheFirst) {
     EXPECT_EQ(second->text(), QStringLiteral("0"));
 
     { // the end of an instance gives the box back too
-        CUpDown scoped;
+        SpinArrows scoped;
         scoped.SetBuddy(box);
         EXPECT_GT(box->textMargins().right(), 0);
     }
     EXPECT_EQ(box->textMargins(), QMargins());
 }
 
-TEST_F(UpDownTest, NumbersShowInTheLocaleAndBase) {
+TEST_F(SpinArrowsTest, NumbersShowInTheLocaleAndBase) {
     struct Case {
         QLocale locale;
         int base, value;
@@ -313,7 +313,7 @@ TEST_F(UpDownTest, NumbersShowInTheLocaleAndBase) {
     EXPECT_EQ(ud.Value(), 0x2345);
 }
 
-// ----------------------------------------------------------- clsCombomatic
+// ----------------------------------------------------------- NameCompleter
 
 const QStringList kMoves = {QStringLiteral("--------"), QStringLiteral("Rockfall"),
                             QStringLiteral("Rock"), QStringLiteral("Tackle"),
@@ -327,7 +327,7 @@ class ComboTest : public ::testing::Test {
             b = new QComboBox(&window);
             b->setModel(&model); // one list for every box
             layout->addWidget(b);
-            new clsCombomatic(b);
+            new NameCompleter(b);
         }
         other = new QLineEdit(&window);
         layout->addWidget(other);
@@ -465,9 +465,9 @@ TEST_F(ComboTest, BoxesSharingAListKeepTheirOwnSelection) {
     EXPECT_EQ(activated.count(), 0); // completion is not the user choosing from the list
 }
 
-// --------------------------------------------------------- clsCommonDialog
+// --------------------------------------------------------- FileDialogs
 
-TEST(CommonDialog, FilterTextBecomesQtNameFilters) {
+TEST(FileDialogs, FilterTextBecomesQtNameFilters) {
     struct Case {
         const char* filter;
         QStringList want;
@@ -483,11 +483,11 @@ TEST(CommonDialog, FilterTextBecomesQtNameFilters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
-        EXPECT_EQ(clsCommonDialog::NameFilters(QString::fromLatin1(c.filter)), c.want);
+        EXPECT_EQ(FileDialogs::NameFilters(QString::fromLatin1(c.filter)), c.want);
     }
 }
 
-TEST(CommonDialog, DefaultExtensionOnlyForNamesWithoutOne) {
+TEST(FileDialogs, DefaultExtensionOnlyForNamesWithoutOne) {
     const std::pair<const char*, const char*> cases[] = {
         {"/tmp/trainer", "/tmp/trainer.tvd"},
         {"/tmp/trainer.tvd", "/tmp/trainer.tvd"},
@@ -499,9 +499,8 @@ TEST(CommonDialog, DefaultExtensionOnlyForNamesWithoutOne) {
     };
     for (const auto& [in, want] : cases) {
         SCOPED_TRACE(in);
-        EXPECT_EQ(
-            clsCommonDialog::AddDefaultExtension(QString::fromLatin1(in), QStringLiteral("tvd")),
-            QString::fromLatin1(want));
+        EXPECT_EQ(FileDialogs::AddDefaultExtension(QString::fromLatin1(in), QStringLiteral("tvd")),
+                  QString::fromLatin1(want));
     }
 }
 
@@ -514,7 +513,7 @@ void WhenDialogShows(std::function<void(QFileDialog*)> act) {
     });
 }
 
-TEST(CommonDialog, OpenRemembersItsFolderAndCancelGivesNothing) {
+TEST(FileDialogs, OpenRemembersItsFolderAndCancelGivesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString rom = dir.filePath(QStringLiteral("game.gba"));
@@ -524,14 +523,14 @@ TEST(CommonDialog, OpenRemembersItsFolderAndCancelGivesNothing) {
     const QString filter =
         QStringLiteral("GameBoy Advance ROMs (*.gba, *.agb, *.bin)|*.gba;*.agb;*.bin|");
 
-    clsCommonDialog dialog;
+    FileDialogs dialog;
     WhenDialogShows([&](QFileDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Open ROM"));
         d->selectFile(rom);
         static_cast<QDialog*>(d)->accept(); // QFileDialog::accept, with its checks
     });
     EXPECT_EQ(dialog.ShowOpen(nullptr, QStringLiteral("Open ROM"), dir.path(), filter,
-                              clsCommonDialog::OpenFlags),
+                              FileDialogs::OpenFlags),
               rom);
 
     QString startedIn;
@@ -539,15 +538,15 @@ TEST(CommonDialog, OpenRemembersItsFolderAndCancelGivesNothing) {
         startedIn = d->directory().absolutePath();
         d->reject();
     });
-    EXPECT_EQ(dialog.ShowOpen(nullptr, {}, {}, filter, clsCommonDialog::OpenFlags), QString());
+    EXPECT_EQ(dialog.ShowOpen(nullptr, {}, {}, filter, FileDialogs::OpenFlags), QString());
     EXPECT_EQ(startedIn, QDir(dir.path()).absolutePath());
     EXPECT_EQ(dialog.LastPath(), rom);
 }
 
-TEST(CommonDialog, SaveProposesTheNameAndAddsTheExtension) {
+TEST(FileDialogs, SaveProposesTheNameAndAddsTheExtension) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    clsCommonDialog dialog;
+    FileDialogs dialog;
     QString proposed;
     WhenDialogShows([&](QFileDialog* d) {
         proposed = QFileInfo(d->selectedFiles().value(0)).completeBaseName();
@@ -556,7 +555,7 @@ TEST(CommonDialog, SaveProposesTheNameAndAddsTheExtension) {
     const QString name = QStringLiteral("LASS MIRA") + QChar(u'\0') + QStringLiteral("junk");
     const QString path = dialog.ShowSave(nullptr, QStringLiteral("Export"), name, dir.path(),
                                          QStringLiteral("Tolvane Data (*.tvd)|*.tvd|"),
-                                         clsCommonDialog::OverwritePrompt);
+                                         FileDialogs::OverwritePrompt);
     EXPECT_EQ(proposed, QStringLiteral("LASS MIRA"));
     EXPECT_EQ(path, dir.filePath(QStringLiteral("LASS MIRA.tvd")));
     EXPECT_EQ(dialog.LastPath(), QString()); // only opening is remembered

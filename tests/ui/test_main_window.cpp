@@ -4,7 +4,7 @@
 // finding trainers by name and by index.
 #include "MainWindowFixture.h"
 
-#include "ui/controls/CUpDown.h"
+#include "ui/controls/SpinArrows.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -167,7 +167,7 @@ TEST_F(MainWindow, OpenShowsTrainer001) {
     EXPECT_FALSE(Action("mnuTrainersEye")->isVisible());
 
     const GameProfile& p = Layout.Profile;
-    EXPECT_EQ(Window->findChild<CUpDown*>("udSprite")->Max(), p.MaxSprite);
+    EXPECT_EQ(Window->findChild<SpinArrows*>("udSprite")->Max(), p.MaxSprite);
     EXPECT_EQ(Combo("cboSpecies")->count(), p.MaxSpecies + 1);
     EXPECT_EQ(Combo("cboTrainerClass")->count(), p.MaxClass + 1);
     EXPECT_EQ(Combo("cboItem0")->itemText(0), "--------");
@@ -265,7 +265,7 @@ TEST_F(MainWindow, NumberBoxes) {
     Open(WriteRom("fr.gba"));
     const struct {
         const char* Box;
-        const char* UpDown;
+        const char* Arrows;
         int Min, Max;
         const char* Typed;
         const char* Shown;
@@ -279,16 +279,16 @@ TEST_F(MainWindow, NumberBoxes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Box);
-        auto* upDown = Window->findChild<CUpDown*>(c.UpDown);
-        ASSERT_NE(upDown, nullptr);
-        EXPECT_EQ(upDown->Min(), c.Min);
-        EXPECT_EQ(upDown->Max(), c.Max);
-        EXPECT_TRUE(upDown->Enabled());
+        auto* arrows = Window->findChild<SpinArrows*>(c.Arrows);
+        ASSERT_NE(arrows, nullptr);
+        EXPECT_EQ(arrows->Min(), c.Min);
+        EXPECT_EQ(arrows->Max(), c.Max);
+        EXPECT_TRUE(arrows->Enabled());
         Type(Box(c.Box), c.Typed);
         EXPECT_EQ(Box(c.Box)->text(), c.Shown);
     }
     // The count box accepts 0 only while a trainer without a party is shown.
-    auto* amount = Window->findChild<CUpDown*>("udAmount");
+    auto* amount = Window->findChild<SpinArrows*>("udAmount");
     Get<QListView>("lstTrainers")
         ->setCurrentIndex(Get<QListView>("lstTrainers")->model()->index(st::kEmpty, 0));
     EXPECT_EQ(amount->Min(), 0);

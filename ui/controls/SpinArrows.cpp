@@ -1,4 +1,4 @@
-#include "ui/controls/CUpDown.h"
+#include "ui/controls/SpinArrows.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -60,9 +60,9 @@ QString Format(int value, int base) {
 } // namespace
 
 // The two arrow buttons, drawn in the buddy's right edge.
-class CUpDownArrows : public QWidget {
+class SpinArrowButtons : public QWidget {
   public:
-    CUpDownArrows(CUpDown* owner, QLineEdit* buddy) : QWidget(buddy), m_owner(owner) {
+    SpinArrowButtons(SpinArrows* owner, QLineEdit* buddy) : QWidget(buddy), m_owner(owner) {
         setObjectName(QStringLiteral("upDownArrows"));
         setCursor(Qt::ArrowCursor);
         setFocusPolicy(Qt::NoFocus);
@@ -89,7 +89,7 @@ class CUpDownArrows : public QWidget {
         m_pressed = Direction(event->position().toPoint());
         m_owner->HoldStart();
         // The owner may rebuild the control while it reacts to the step.
-        const QPointer<CUpDownArrows> alive(this);
+        const QPointer<SpinArrowButtons> alive(this);
         m_owner->HoldStep(m_pressed);
         if (!alive) return;
         m_repeat.start(kRepeatDelayMs);
@@ -151,19 +151,19 @@ class CUpDownArrows : public QWidget {
         style()->drawPrimitive(arrow, &option, &painter, this);
     }
 
-    CUpDown* m_owner;
+    SpinArrows* m_owner;
     QTimer m_repeat;
     int m_pressed = 0; // +1 up, -1 down, 0 none
     int m_hover = 0;
 };
 
-CUpDown::CUpDown(QObject* parent) : QObject(parent) {}
+SpinArrows::SpinArrows(QObject* parent) : QObject(parent) {}
 
-CUpDown::~CUpDown() {
+SpinArrows::~SpinArrows() {
     SetBuddy(nullptr);
 }
 
-void CUpDown::SetBuddy(QLineEdit* buddy) {
+void SpinArrows::SetBuddy(QLineEdit* buddy) {
     if (m_buddy) {
         RemoveControl();
         m_buddy->removeEventFilter(this);
@@ -175,19 +175,19 @@ void CUpDown::SetBuddy(QLineEdit* buddy) {
     BuildControl();
     // The box starts empty; the change rule only watches from here on.
     buddy->clear();
-    connect(buddy, &QLineEdit::textChanged, this, &CUpDown::BuddyTextChanged);
+    connect(buddy, &QLineEdit::textChanged, this, &SpinArrows::onBuddyTextChanged);
     buddy->installEventFilter(this);
 }
 
-QLineEdit* CUpDown::Buddy() const {
+QLineEdit* SpinArrows::Buddy() const {
     return m_buddy.data();
 }
 
-void CUpDown::BuildControl() {
+void SpinArrows::BuildControl() {
     if (!m_buddy) return;
     RemoveControl();
     m_buddyMargins = m_buddy->textMargins();
-    auto* arrows = new CUpDownArrows(this, m_buddy);
+    auto* arrows = new SpinArrowButtons(this, m_buddy);
     m_arrows = arrows;
     arrows->setEnabled(m_enabled);
     m_buddy->setTextMargins(m_buddyMargins.left(), m_buddyMargins.top(),
@@ -197,13 +197,13 @@ void CUpDown::BuildControl() {
     Enabled(); // the buddy follows the arrows' state
 }
 
-void CUpDown::RemoveControl() {
+void SpinArrows::RemoveControl() {
     if (!m_arrows) return;
     delete m_arrows.data();
     if (m_buddy) m_buddy->setTextMargins(m_buddyMargins);
 }
 
-void CUpDown::PlaceArrows() {
+void SpinArrows::PlaceArrows() {
     if (!m_arrows || !m_buddy) return;
     QStyleOptionFrame option;
     option.initFrom(m_buddy);
@@ -215,42 +215,42 @@ void CUpDown::PlaceArrows() {
     m_arrows->setGeometry(m_buddy->width() - frame - kArrowWidth, frame, kArrowWidth, height);
 }
 
-void CUpDown::SetMin(int min) {
+void SpinArrows::SetMin(int min) {
     const int limited = std::clamp(min, -kUpDownLimit, kUpDownLimit);
     if (limited != m_box.Min()) m_box.SetMin(limited);
 }
 
-void CUpDown::SetMax(int max) {
+void SpinArrows::SetMax(int max) {
     const int limited = std::clamp(max, -kUpDownLimit, kUpDownLimit);
     if (limited != m_box.Max()) m_box.SetMax(limited);
 }
 
-std::optional<int32_t> CUpDown::ReadBuddy() const {
+std::optional<int32_t> SpinArrows::ReadBuddy() const {
     if (!m_buddy) return std::nullopt;
     const auto n = ReadNumber(m_buddy->text(), m_base);
     if (!n || !m_box.InRange(*n)) return std::nullopt;
     return static_cast<int32_t>(*n);
 }
 
-int CUpDown::Value() const {
+int SpinArrows::Value() const {
     const auto n = ReadBuddy();
     return n ? *n : m_box.Value();
 }
 
-void CUpDown::SetValue(int value) {
+void SpinArrows::SetValue(int value) {
     // The control holds a signed 16-bit position (modular conversion in C++20).
     m_box.SetValue(static_cast<int16_t>(value));
     if (m_buddy) WriteBuddy(Format(m_box.Value(), m_base));
 }
 
-bool CUpDown::Enabled() {
+bool SpinArrows::Enabled() {
     if (!m_arrows || !m_buddy) return m_enabled;
     m_enabled = m_arrows->isEnabledTo(m_buddy);
     m_buddy->setEnabled(m_enabled);
     return m_enabled;
 }
 
-void CUpDown::SetEnabled(bool enabled) {
+void SpinArrows::SetEnabled(bool enabled) {
     if (enabled == m_enabled) return;
     if (m_arrows && m_buddy) {
         m_arrows->setEnabled(enabled);
@@ -261,7 +261,7 @@ void CUpDown::SetEnabled(bool enabled) {
     if (m_buddy) m_buddy->setEnabled(m_enabled);
 }
 
-void CUpDown::SetHotTrack(bool hotTrack) {
+void SpinArrows::SetHotTrack(bool hotTrack) {
     if (hotTrack == m_hotTrack) return;
     m_hotTrack = hotTrack;
     // The style only takes effect on a new control; range, value and the
@@ -269,7 +269,7 @@ void CUpDown::SetHotTrack(bool hotTrack) {
     if (m_arrows) BuildControl();
 }
 
-void CUpDown::SetBase(int base) {
+void SpinArrows::SetBase(int base) {
     if ((base != 10 && base != 16) || base == m_base) return;
     const int value = Value();
     m_base = base;
@@ -277,15 +277,15 @@ void CUpDown::SetBase(int base) {
     if (m_buddy && !m_buddy->text().isEmpty()) WriteBuddy(Format(value, m_base));
 }
 
-void CUpDown::Refresh() {
+void SpinArrows::Refresh() {
     WriteBuddy(ToString());
 }
 
-QString CUpDown::ToString() const {
+QString SpinArrows::ToString() const {
     return Format(Value(), m_base);
 }
 
-void CUpDown::Validate() {
+void SpinArrows::Validate() {
     if (!m_buddy) return;
     if (const auto n = ReadBuddy()) {
         m_box.SetValue(*n);
@@ -294,16 +294,16 @@ void CUpDown::Validate() {
     }
 }
 
-void CUpDown::BuddyTextChanged() {
+void SpinArrows::onBuddyTextChanged() {
     Validate();
     if (m_buddy && !m_buddy->text().isEmpty() && !Enabled()) SetEnabled(true);
 }
 
-void CUpDown::WriteBuddy(const QString& text) {
+void SpinArrows::WriteBuddy(const QString& text) {
     if (m_buddy && m_buddy->text() != text) m_buddy->setText(text);
 }
 
-bool CUpDown::Step(int steps) {
+bool SpinArrows::Step(int steps) {
     if (!m_buddy || !m_arrows || !m_arrows->isEnabled()) return false;
     const int before = Value();
     const int64_t target =
@@ -315,22 +315,22 @@ bool CUpDown::Step(int steps) {
     return changed;
 }
 
-int CUpDown::StepForHold(qint64 heldMs) {
+int SpinArrows::StepForHold(qint64 heldMs) {
     if (heldMs >= 4000) return 5;
     if (heldMs >= 2000) return 3;
     return 1;
 }
 
-void CUpDown::HoldStart() {
+void SpinArrows::HoldStart() {
     m_held.start();
 }
 
-void CUpDown::HoldStep(int direction) {
+void SpinArrows::HoldStep(int direction) {
     if (!m_held.isValid()) m_held.start();
     Step(direction * StepForHold(m_held.elapsed()));
 }
 
-bool CUpDown::eventFilter(QObject* watched, QEvent* event) {
+bool SpinArrows::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_watched || m_buddy.isNull()) return false;
     if (event->type() == QEvent::Resize) {
         PlaceArrows();

@@ -18,12 +18,12 @@ class QLineEdit;
 
 namespace tolvane {
 
-class clsCombomatic : public QObject {
+class NameCompleter : public QObject {
     Q_OBJECT
   public:
     // Binds `box` at once when given. The parent defaults to the box, so the
     // object lives as long as the box.
-    explicit clsCombomatic(QComboBox* box = nullptr, QObject* parent = nullptr);
+    explicit NameCompleter(QComboBox* box = nullptr, QObject* parent = nullptr);
 
     // Makes the box editable without Qt's own completer or insertion of typed
     // text, and handles its typing, keys and focus from now on.
@@ -34,11 +34,11 @@ class clsCombomatic : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Change();
-    void GotFocus();
-    void LostFocus();
+    void onTextEdited();
+    void onFocusIn();
+    void onFocusOut();
     // Returns true when the key is consumed.
-    bool KeyDown(int key);
+    bool onKeyPress(int key);
     void SelectEntry(int index);
     QLineEdit* Edit() const;
 

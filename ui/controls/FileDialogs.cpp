@@ -1,4 +1,4 @@
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/FileDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -24,7 +24,7 @@ QString Run(QFileDialog& dialog, uint32_t flags) {
         if (dialog.exec() != QDialog::Accepted) return {};
         const QString path = CutAtNul(dialog.selectedFiles().value(0));
         if (path.isEmpty()) return {};
-        if ((flags & clsCommonDialog::PathMustExist) && !QFileInfo(path).dir().exists()) {
+        if ((flags & FileDialogs::PathMustExist) && !QFileInfo(path).dir().exists()) {
             QMessageBox::warning(&dialog, dialog.windowTitle(),
                                  QObject::tr("The folder does not exist:\n%1")
                                      .arg(QDir::toNativeSeparators(QFileInfo(path).path())));
@@ -37,14 +37,14 @@ QString Run(QFileDialog& dialog, uint32_t flags) {
 void Prepare(QFileDialog& dialog, const QString& title, const QString& initDir,
              const QString& filter) {
     if (!title.isEmpty()) dialog.setWindowTitle(title);
-    const QStringList filters = clsCommonDialog::NameFilters(filter);
+    const QStringList filters = FileDialogs::NameFilters(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!initDir.isEmpty()) dialog.setDirectory(initDir);
 }
 
 } // namespace
 
-QStringList clsCommonDialog::NameFilters(const QString& filter) {
+QStringList FileDialogs::NameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -69,7 +69,7 @@ QStringList clsCommonDialog::NameFilters(const QString& filter) {
     return result;
 }
 
-QString clsCommonDialog::AddDefaultExtension(const QString& path, const QString& ext) {
+QString FileDialogs::AddDefaultExtension(const QString& path, const QString& ext) {
     if (path.isEmpty() || ext.isEmpty()) return path;
     const qsizetype slash =
         std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
@@ -85,8 +85,8 @@ QString clsCommonDialog::AddDefaultExtension(const QString& path, const QString&
     return base + QLatin1Char('.') + ext;
 }
 
-QString clsCommonDialog::ShowOpen(QWidget* owner, const QString& title, const QString& initDir,
-                                  const QString& filter, uint32_t flags) {
+QString FileDialogs::ShowOpen(QWidget* owner, const QString& title, const QString& initDir,
+                              const QString& filter, uint32_t flags) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((flags & FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -98,8 +98,8 @@ QString clsCommonDialog::ShowOpen(QWidget* owner, const QString& title, const QS
     return path;
 }
 
-QString clsCommonDialog::ShowSave(QWidget* owner, const QString& title, const QString& fileName,
-                                  const QString& initDir, const QString& filter, uint32_t flags) {
+QString FileDialogs::ShowSave(QWidget* owner, const QString& title, const QString& fileName,
+                              const QString& initDir, const QString& filter, uint32_t flags) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

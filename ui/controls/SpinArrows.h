@@ -18,13 +18,13 @@ class QLineEdit;
 
 namespace tolvane {
 
-class CUpDownArrows;
+class SpinArrowButtons;
 
-class CUpDown : public QObject {
+class SpinArrows : public QObject {
     Q_OBJECT
   public:
-    explicit CUpDown(QObject* parent = nullptr);
-    ~CUpDown() override;
+    explicit SpinArrows(QObject* parent = nullptr);
+    ~SpinArrows() override;
 
     // Attaches the arrows to the buddy's right edge and empties the buddy.
     // nullptr detaches. A previous buddy gets its text margins back.
@@ -80,11 +80,11 @@ class CUpDown : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    friend class CUpDownArrows;
+    friend class SpinArrowButtons;
     void BuildControl();
     void RemoveControl();
     void PlaceArrows();
-    void BuddyTextChanged();
+    void onBuddyTextChanged();
     std::optional<int32_t> ReadBuddy() const;
     void WriteBuddy(const QString& text);
     void HoldStart();
@@ -95,7 +95,7 @@ class CUpDown : public QObject {
     // The watched object as a plain QObject: a buddy being destroyed still
     // sends events, and comparing it through its QLineEdit type then is invalid.
     QObject* m_watched = nullptr;
-    QPointer<CUpDownArrows> m_arrows;
+    QPointer<SpinArrowButtons> m_arrows;
     QMargins m_buddyMargins;
     int m_base = 10;
     bool m_enabled = false;

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace tolvane {
 
-class clsCommonDialog {
+class FileDialogs {
   public:
     // Option flags, with the classic file-dialog flag values.
     static constexpr uint32_t OverwritePrompt = 0x2;

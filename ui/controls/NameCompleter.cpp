@@ -1,4 +1,4 @@
-#include "ui/controls/clsCombomatic.h"
+#include "ui/controls/NameCompleter.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -18,12 +18,12 @@ bool IsBoxFocusChange(const QEvent* event) {
 
 } // namespace
 
-clsCombomatic::clsCombomatic(QComboBox* box, QObject* parent)
+NameCompleter::NameCompleter(QComboBox* box, QObject* parent)
     : QObject(parent ? parent : static_cast<QObject*>(box)) {
     SetComboBox(box);
 }
 
-void clsCombomatic::SetComboBox(QComboBox* box) {
+void NameCompleter::SetComboBox(QComboBox* box) {
     if (m_box) {
         m_box->removeEventFilter(this);
         if (QLineEdit* edit = m_box->lineEdit()) disconnect(edit, nullptr, this, nullptr);
@@ -38,27 +38,27 @@ void clsCombomatic::SetComboBox(QComboBox* box) {
     box->setInsertPolicy(QComboBox::NoInsert);
     box->installEventFilter(this);
     // textEdited: only the user's edits, not the box showing a selected entry.
-    connect(box->lineEdit(), &QLineEdit::textEdited, this, &clsCombomatic::Change);
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, &NameCompleter::onTextEdited);
 }
 
-QComboBox* clsCombomatic::ComboBox() const {
+QComboBox* NameCompleter::ComboBox() const {
     return m_box.data();
 }
 
-QLineEdit* clsCombomatic::Edit() const {
+QLineEdit* NameCompleter::Edit() const {
     return m_box ? m_box->lineEdit() : nullptr;
 }
 
-bool clsCombomatic::eventFilter(QObject* watched, QEvent* event) {
+bool NameCompleter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_watched || m_box.isNull()) return false;
     switch (event->type()) {
     case QEvent::KeyPress:
-        return KeyDown(static_cast<QKeyEvent*>(event)->key());
+        return onKeyPress(static_cast<QKeyEvent*>(event)->key());
     case QEvent::FocusIn:
-        if (IsBoxFocusChange(event)) GotFocus();
+        if (IsBoxFocusChange(event)) onFocusIn();
         break;
     case QEvent::FocusOut:
-        if (IsBoxFocusChange(event)) LostFocus();
+        if (IsBoxFocusChange(event)) onFocusOut();
         break;
     default:
         break;
@@ -66,11 +66,11 @@ bool clsCombomatic::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void clsCombomatic::GotFocus() {
+void NameCompleter::onFocusIn() {
     if (QLineEdit* edit = Edit()) edit->selectAll();
 }
 
-void clsCombomatic::Change() {
+void NameCompleter::onTextEdited() {
     QLineEdit* edit = Edit();
     if (m_suppress || !edit) return;
     const QString typed = edit->text();
@@ -87,7 +87,7 @@ void clsCombomatic::Change() {
         edit->setCursorPosition(start);
 }
 
-bool clsCombomatic::KeyDown(int key) {
+bool NameCompleter::onKeyPress(int key) {
     switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -118,7 +118,7 @@ bool clsCombomatic::KeyDown(int key) {
     }
 }
 
-void clsCombomatic::LostFocus() {
+void NameCompleter::onFocusOut() {
     QLineEdit* edit = Edit();
     if (!edit || m_box->count() == 0) return;
     // Qt keeps the current index while the user edits; the box holds an entry
@@ -132,7 +132,7 @@ void clsCombomatic::LostFocus() {
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
 }
 
-void clsCombomatic::SelectEntry(int index) {
+void NameCompleter::SelectEntry(int index) {
     m_box->setCurrentIndex(index);
     // Re-selecting the current entry does not redraw the edit text by itself.
     const QString text = m_box->itemText(index);
