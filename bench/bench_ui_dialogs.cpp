@@ -5,11 +5,11 @@
 // re-read. The window, the ROM file and the dialog's values are prepared
 // outside the measured part.
 #include "samples/SampleRom.h"
+#include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "ui/Prompts.h"
-#include "ui/frmAmount.h"
-#include "ui/frmMain.h"
-#include "ui/frmRepoint.h"
+#include "ui/RepointPartyDialog.h"
+#include "ui/ResizeTrainerTableDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,7 +76,7 @@ struct SampleRom {
 };
 
 // Waits for the newest dialog of its kind to finish its first-activation scan.
-template <class Dialog> Dialog* AwaitSuggestion(frmMain& window) {
+template <class Dialog> Dialog* AwaitSuggestion(MainWindow& window) {
     const QList<Dialog*> dialogs = window.findChildren<Dialog*>();
     if (dialogs.isEmpty()) return nullptr;
     Dialog* dialog = dialogs.last();
@@ -97,14 +97,14 @@ template <class Dialog> void ScanToSuggestion(benchmark::State& state) {
         state.SkipWithError("cannot write the sample ROM");
         return;
     }
-    frmMain window;
+    MainWindow window;
     window.show();
     window.OpenCommandLineFile({rom.Path});
     auto* list = window.findChild<QListView*>(QStringLiteral("lstTrainers"));
     list->setCurrentIndex(list->model()->index(kThreeMembers, 0));
     QApplication::processEvents();
     for (auto _ : state) {
-        if constexpr (std::is_same_v<Dialog, frmRepoint>)
+        if constexpr (std::is_same_v<Dialog, RepointPartyDialog>)
             window.findChild<QPushButton*>(QStringLiteral("cmdRepoint"))->click();
         else
             window.findChild<QAction*>(QStringLiteral("mnuEditAmount"))->trigger();
@@ -124,19 +124,19 @@ template <class Dialog> void ScanToSuggestion(benchmark::State& state) {
 }
 
 void BM_RepointClickToSuggestion(benchmark::State& state) {
-    ScanToSuggestion<frmRepoint>(state);
+    ScanToSuggestion<RepointPartyDialog>(state);
 }
 BENCHMARK(BM_RepointClickToSuggestion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AmountClickToSuggestion(benchmark::State& state) {
-    ScanToSuggestion<frmAmount>(state);
+    ScanToSuggestion<ResizeTrainerTableDialog>(state);
 }
 BENCHMARK(BM_AmountClickToSuggestion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AmountOkTo0xFFFWithMove(benchmark::State& state) {
     AnsweredPrompts prompts;
     SampleRom rom;
-    frmMain window;
+    MainWindow window;
     window.show();
     const QString newOffset =
         QString::number(rom.Layout.FreeFFOffset, 16).toUpper().rightJustified(6, u'0');
@@ -148,7 +148,7 @@ void BM_AmountOkTo0xFFFWithMove(benchmark::State& state) {
         }
         window.OpenCommandLineFile({rom.Path});
         window.findChild<QAction*>(QStringLiteral("mnuEditAmount"))->trigger();
-        auto* dialog = AwaitSuggestion<frmAmount>(window);
+        auto* dialog = AwaitSuggestion<ResizeTrainerTableDialog>(window);
         dialog->findChild<QLineEdit*>(QStringLiteral("txtNewAmount"))
             ->setText(QStringLiteral("FFF"));
         dialog->findChild<QLineEdit*>(QStringLiteral("txtNewOffset"))->setText(newOffset);

@@ -6,8 +6,8 @@
 // ends), timed by the wall clock beside the same start without a ROM.
 #include "RunProcess.h"
 #include "samples/SampleRom.h"
+#include "ui/MainWindow.h"
 #include "ui/Pictures.h"
-#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -26,7 +26,7 @@ void BM_OpenRomToTrainer001(benchmark::State& state) {
         state.SkipWithError("cannot write the sample ROM");
         return;
     }
-    tolvane::frmMain window;
+    tolvane::MainWindow window;
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 #include "ui/Prompts.h"
 
-#include "ui/frmAbout.h"
+#include "ui/AboutDialog.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // Starts the editor: one main window, opened on the ROM the command line
 // names, if it names one.
+#include "ui/MainWindow.h"
 #include "ui/Pictures.h"
-#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         arguments = arguments.mid(2);
     }
 
-    tolvane::frmMain window;
+    tolvane::MainWindow window;
     window.show();
     window.OpenCommandLineFile(arguments);
     if (!screenshot.isEmpty()) {

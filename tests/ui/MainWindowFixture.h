@@ -3,9 +3,9 @@
 // ROM dialog answered by the test, and sample ROMs written to a temporary folder.
 #include "app/LoadedRom.h"
 #include "samples/SampleRom.h"
+#include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "ui/Prompts.h"
-#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,7 +75,7 @@ class MainWindowTest : public ::testing::Test {
             ++ChooserCalls;
             return ChooserAnswer;
         });
-        Window = std::make_unique<frmMain>();
+        Window = std::make_unique<MainWindow>();
         Window->show();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
@@ -136,7 +136,7 @@ class MainWindowTest : public ::testing::Test {
 
     QTemporaryDir Dir;
     samples::SampleLayout Layout;
-    std::unique_ptr<frmMain> Window;
+    std::unique_ptr<MainWindow> Window;
     std::vector<Warning> Warnings;
     std::function<void()> OnWarning; // runs inside the message box, before it "closes"
     QString ChooserAnswer;

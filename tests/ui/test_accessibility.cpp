@@ -5,8 +5,8 @@
 // save and every menu command.
 #include "MainWindowFixture.h"
 
+#include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
-#include "ui/frmAbout.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -351,7 +351,7 @@ TEST_F(Accessibility, RelocationDialogsNameTheirControls) {
         std::set<QString> Names;
     } dialogs[] = {
         {"Repoint",
-#if __has_include("ui/frmRepoint.h")
+#if __has_include("ui/RepointPartyDialog.h")
          true,
 #else
          false,
@@ -362,7 +362,7 @@ TEST_F(Accessibility, RelocationDialogsNameTheirControls) {
          },
          {"Old Offset", "New Offset", "Fill Byte", "Needed Bytes", "Suggested"}},
         {"Edit Trainer Amount",
-#if __has_include("ui/frmAmount.h")
+#if __has_include("ui/ResizeTrainerTableDialog.h")
          true,
 #else
          false,
@@ -442,7 +442,7 @@ TEST_F(Accessibility, AboutBoxByKeyboard) {
             QTest::keyClick(menu, Qt::Key_Return);
         },
         [](QWidget* window) {
-            auto* about = qobject_cast<frmAbout*>(window);
+            auto* about = qobject_cast<AboutDialog*>(window);
             ASSERT_NE(about, nullptr);
             EXPECT_EQ(NameFaults(about), std::vector<std::string>{});
             EXPECT_EQ(NameOf(about), "About");

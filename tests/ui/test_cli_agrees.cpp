@@ -7,7 +7,7 @@
 #include "cli/TrainerJson.h"
 #include "space/Relocation.h"
 #include "trainer/TrainerEditor.h"
-#include "ui/frmRepoint.h"
+#include "ui/RepointPartyDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, CliShowAgreesWithTheWindow) {
     for (int index : trainers) {
         SCOPED_TRACE(index);
         // A fresh window and a fresh editor, as a user who opens the ROM and picks the trainer.
-        Window = std::make_unique<frmMain>();
+        Window = std::make_unique<MainWindow>();
         Window->show();
         Open(path);
         auto* list = Get<QListView>("lstTrainers");
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, WindowAndApplyRefuseAndTakeTheSameTargets) {
         ASSERT_TRUE(QFile::copy(windowRom, cliRom));
         const auto before = ReadFileBytes(windowRom);
 
-        Window = std::make_unique<frmMain>();
+        Window = std::make_unique<MainWindow>();
         Window->show();
         Open(windowRom);
         auto* list = Get<QListView>("lstTrainers");
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, WindowAndApplyRefuseAndTakeTheSameTargets) {
         for (int a = 0; a < 4; ++a)
             Combo(("cboAttack" + std::to_string(a)).c_str())->setCurrentIndex(a + 1);
         QTest::mouseClick(Get<QPushButton>("cmdRepoint"), Qt::LeftButton);
-        auto* dialog = Window->findChild<frmRepoint*>();
+        auto* dialog = Window->findChild<RepointPartyDialog*>();
         ASSERT_NE(dialog, nullptr);
         for (int i = 0; i < 400 && dialog->SearchPending(); ++i)
             QTest::qWait(5);

@@ -1,10 +1,10 @@
 // The reusable controls, the About box and the pictures, driven as a user
 // would: real widgets on the offscreen platform, keys and mouse through QTest.
+#include "ui/AboutDialog.h"
 #include "ui/Pictures.h"
 #include "ui/controls/FileDialogs.h"
 #include "ui/controls/NameCompleter.h"
 #include "ui/controls/SpinArrows.h"
-#include "ui/frmAbout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -564,7 +564,7 @@ TEST(FileDialogs, SaveProposesTheNameAndAddsTheExtension) {
 // ---------------------------------------------------------------- About box
 
 TEST(About, ShowsNameVersionAndNotice) {
-    frmAbout about;
+    AboutDialog about;
     EXPECT_EQ(about.size(), QSize(412, 145));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about.lblAppName->text(), QStringLiteral("Tolvane"));
@@ -582,7 +582,7 @@ TEST(About, ShowsNameVersionAndNotice) {
 TEST(About, EscOpensTheWebPageAndOkCloses) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
-    frmAbout about;
+    AboutDialog about;
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     QTest::keyClick(&about, Qt::Key_Escape);

@@ -10,8 +10,8 @@
 #include "space/Relocation.h"
 #include "trainer/NumberBox.h"
 #include "trainer/Records.h"
-#include "ui/frmAmount.h"
-#include "ui/frmRepoint.h"
+#include "ui/RepointPartyDialog.h"
+#include "ui/ResizeTrainerTableDialog.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -48,7 +48,7 @@ class DialogTest : public MainWindowTest {
 
     // Opens a dialog as the user does and waits for its first-activation scan.
     template <class Dialog> Dialog* OpenDialog() {
-        if constexpr (std::is_same_v<Dialog, frmRepoint>) {
+        if constexpr (std::is_same_v<Dialog, RepointPartyDialog>) {
             ShowPokemonPanel();
             QTest::mouseClick(Get<QPushButton>("cmdRepoint"), Qt::LeftButton);
         } else {
@@ -114,7 +114,7 @@ TEST_F(DialogTest, FourthMemberFromAlertToSave) {
     EXPECT_EQ(Warnings[0].Text, kRepointPendingMessage);
     EXPECT_EQ(uitest::ReadFileBytes(path), before);
 
-    QPointer<QWidget> dialog = OpenDialog<frmRepoint>();
+    QPointer<QWidget> dialog = OpenDialog<RepointPartyDialog>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), "Repoint");
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::Tool));
@@ -185,7 +185,7 @@ TEST_F(DialogTest, NewOffsetKeyFilterAndChangeRule) {
         {"the old offset", old, false, old, false},
         {"pasted past the maximum length", "1234567890", true, "123456", false},
     };
-    QPointer<QWidget> dialog = OpenDialog<frmRepoint>();
+    QPointer<QWidget> dialog = OpenDialog<RepointPartyDialog>();
     ASSERT_TRUE(dialog);
     QLineEdit* box = In(dialog, "txtNewOffset");
     auto* ok = In<QPushButton>(dialog, "cmdOK");
@@ -233,9 +233,9 @@ TEST_F(DialogTest, NewOffsetKeyFilterAndChangeRule) {
 
 TEST_F(DialogTest, LayoutAndAccessibleNames) {
     Open(WriteRom("names.gba"));
-    QPointer<QWidget> repoint = OpenDialog<frmRepoint>();
+    QPointer<QWidget> repoint = OpenDialog<RepointPartyDialog>();
     ASSERT_TRUE(repoint);
-    QPointer<QWidget> amount = OpenDialog<frmAmount>();
+    QPointer<QWidget> amount = OpenDialog<ResizeTrainerTableDialog>();
     ASSERT_TRUE(amount);
     struct Named {
         QWidget* Dialog;
@@ -279,7 +279,7 @@ TEST_F(DialogTest, LayoutAndAccessibleNames) {
 TEST_F(DialogTest, EmptyPartyNeedsNoScan) {
     Open(WriteRom("empty.gba"));
     Select(st::kEmpty);
-    QPointer<QWidget> dialog = OpenDialog<frmRepoint>();
+    QPointer<QWidget> dialog = OpenDialog<RepointPartyDialog>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(In(dialog, "txtOldOffset")->text(), "0");
     EXPECT_EQ(In(dialog, "txtNeededSpace")->text(), "0");
@@ -294,7 +294,7 @@ TEST_F(DialogTest, PartyOutsideTheRomClearsNoHeaderBytes) {
     Open(path);
     Select(st::kBadPartyPointer);
     const auto before = uitest::ReadFileBytes(path);
-    QPointer<QWidget> dialog = OpenDialog<frmRepoint>();
+    QPointer<QWidget> dialog = OpenDialog<RepointPartyDialog>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(In(dialog, "txtOldOffset")->text(), "0");
     const int32_t target = Layout.FreeFFOffset;
@@ -336,7 +336,7 @@ TEST_F(DialogTest, ResizeGrowShrinkMove) {
         const int32_t newAmount = c.AmountChange == -1000 ? 1 : oldAmount + c.AmountChange;
         const int32_t newOffset = c.Move ? Layout.FreeFFOffset : Layout.TrainerOffset;
 
-        QPointer<QWidget> dialog = OpenDialog<frmAmount>();
+        QPointer<QWidget> dialog = OpenDialog<ResizeTrainerTableDialog>();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(In(dialog, "txtOldAmount")->text(), QString::number(oldAmount, 16).toUpper());
         EXPECT_EQ(In(dialog, "txtNewAmount")->text(), In(dialog, "txtOldAmount")->text());
@@ -385,7 +385,7 @@ TEST_F(DialogTest, ResizeGrowShrinkMove) {
 
 TEST_F(DialogTest, ResizeOkNeedsAChange) {
     Open(WriteRom("ok.gba"));
-    QPointer<QWidget> dialog = OpenDialog<frmAmount>();
+    QPointer<QWidget> dialog = OpenDialog<ResizeTrainerTableDialog>();
     ASSERT_TRUE(dialog);
     auto* ok = In<QPushButton>(dialog, "cmdOK");
     const QString oldAmount = In(dialog, "txtOldAmount")->text();
@@ -424,7 +424,7 @@ TEST_F(DialogTest, FlagWarningPastTheGamesRoom) {
         samples::SampleOptions options;
         options.Code = c.Code;
         Open(WriteRom(QStringLiteral("flags.gba"), options));
-        QPointer<QWidget> dialog = OpenDialog<frmAmount>();
+        QPointer<QWidget> dialog = OpenDialog<ResizeTrainerTableDialog>();
         ASSERT_TRUE(dialog);
         auto* warning = In<QLabel>(dialog, "lblFlagWarning");
         Type(In(dialog, "txtNewOffset"), In(dialog, "txtOldOffset")->text());
@@ -455,7 +455,7 @@ TEST_F(DialogTest, FlagWarningPastTheGamesRoom) {
 TEST_F(DialogTest, ResizeRefusesToCloseWhileBusy) {
     const QString path = WriteRom("busy.gba");
     Open(path);
-    QPointer<frmAmount> dialog = OpenDialog<frmAmount>();
+    QPointer<ResizeTrainerTableDialog> dialog = OpenDialog<ResizeTrainerTableDialog>();
     ASSERT_TRUE(dialog);
     const int32_t newAmount = Layout.TrainerCount + 3;
     Type(In(dialog, "txtNewAmount"), QString::number(newAmount, 16));
@@ -515,7 +515,8 @@ TEST_F(DialogTest, EscapeAndCancelWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         QPointer<QWidget> dialog =
-            c.Amount ? static_cast<QWidget*>(OpenDialog<frmAmount>()) : OpenDialog<frmRepoint>();
+            c.Amount ? static_cast<QWidget*>(OpenDialog<ResizeTrainerTableDialog>())
+                     : OpenDialog<RepointPartyDialog>();
         ASSERT_TRUE(dialog);
         if (c.Amount) Type(In(dialog, "txtNewAmount"), "5");
         Type(In(dialog, "txtNewOffset"), Hex(Layout.FreeFFOffset));
@@ -545,7 +546,8 @@ TEST_F(DialogTest, RomThatCannotBeWrittenChangesNothing) {
         Type(Box("txtAmount"), "4");
         const auto before = uitest::ReadFileBytes(path);
         QPointer<QWidget> dialog =
-            amount ? static_cast<QWidget*>(OpenDialog<frmAmount>()) : OpenDialog<frmRepoint>();
+            amount ? static_cast<QWidget*>(OpenDialog<ResizeTrainerTableDialog>())
+                   : OpenDialog<RepointPartyDialog>();
         ASSERT_TRUE(dialog);
         if (amount) Type(In(dialog, "txtNewAmount"), "5");
         Type(In(dialog, "txtNewOffset"), Hex(Layout.FreeFFOffset));
@@ -585,7 +587,7 @@ TEST_F(DialogTest, OkRefusedOnceTheWindowMovedOn) {
     Open(path);
     Select(kThreeMembers);
     const auto before = uitest::ReadFileBytes(path);
-    QPointer<QWidget> repoint = OpenDialog<frmRepoint>();
+    QPointer<QWidget> repoint = OpenDialog<RepointPartyDialog>();
     ASSERT_TRUE(repoint);
     Type(In(repoint, "txtNewOffset"), Hex(Layout.FreeFFOffset));
     Select(st::kJoe);
@@ -594,8 +596,8 @@ TEST_F(DialogTest, OkRefusedOnceTheWindowMovedOn) {
     EXPECT_EQ(uitest::ReadFileBytes(path), before);
     repoint->close();
 
-    QPointer<QWidget> first = OpenDialog<frmAmount>();
-    QPointer<QWidget> second = OpenDialog<frmAmount>();
+    QPointer<QWidget> first = OpenDialog<ResizeTrainerTableDialog>();
+    QPointer<QWidget> second = OpenDialog<ResizeTrainerTableDialog>();
     ASSERT_TRUE(first && second);
     for (QWidget* dialog : {first.data(), second.data()}) {
         Type(In(dialog, "txtNewAmount"), "5");

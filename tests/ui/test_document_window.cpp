@@ -6,8 +6,8 @@
 #include "MainWindowFixture.h"
 
 #include "exchange/TrainerData.h"
-#include "ui/frmAmount.h"
-#include "ui/frmRepoint.h"
+#include "ui/RepointPartyDialog.h"
+#include "ui/ResizeTrainerTableDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -97,7 +97,7 @@ class DocumentWindow : public MainWindowTest {
 
     // Opens a relocation dialog as the user does and waits for its scan.
     template <class Dialog> Dialog* OpenDialog() {
-        if constexpr (std::is_same_v<Dialog, frmRepoint>) {
+        if constexpr (std::is_same_v<Dialog, RepointPartyDialog>) {
             ShowPokemonPanel();
             QTest::mouseClick(Get<QPushButton>("cmdRepoint"), Qt::LeftButton);
         } else {
@@ -124,7 +124,7 @@ class DocumentWindow : public MainWindowTest {
         QTest::mouseClick(ok, Qt::LeftButton);
     }
     void Resize(int amount, int32_t offset) {
-        QWidget* dialog = OpenDialog<frmAmount>();
+        QWidget* dialog = OpenDialog<ResizeTrainerTableDialog>();
         ASSERT_TRUE(dialog);
         Type(In(dialog, "txtNewAmount"), QString::number(amount, 16));
         Type(In(dialog, "txtNewOffset"), Hex(offset));
@@ -162,7 +162,7 @@ TEST_F(DocumentWindow, UndoAndRedoGiveBackTheBytes) {
          [](DocumentWindow& t) {
              t.ShowPokemonPanel();
              Type(t.Box("txtAmount"), "4");
-             QWidget* dialog = t.OpenDialog<frmRepoint>();
+             QWidget* dialog = t.OpenDialog<RepointPartyDialog>();
              ASSERT_TRUE(dialog);
              Type(In(dialog, "txtNewOffset"), Hex(t.Layout.FreeFFOffset));
              ClickOk(dialog);

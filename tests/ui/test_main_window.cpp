@@ -23,7 +23,7 @@ namespace st = tolvane::samples::trainers;
 
 namespace {
 
-class MainWindow : public MainWindowTest {
+class MainWindowTests : public MainWindowTest {
   protected:
     QAction* Action(const char* name) const { return Get<QAction>(name); }
 
@@ -53,7 +53,7 @@ class MainWindow : public MainWindowTest {
     }
 };
 
-TEST_F(MainWindow, StartState) {
+TEST_F(MainWindowTests, StartState) {
     EXPECT_EQ(Window->windowTitle(), "Tolvane - Beta");
     EXPECT_EQ(Window->centralWidget()->size(), QSize(617, 473));
     EXPECT_EQ(Window->minimumSize(), Window->maximumSize()); // fixed size
@@ -96,7 +96,7 @@ TEST_F(MainWindow, StartState) {
     EXPECT_EQ(Action("mnuRandomize")->shortcut(), QKeySequence("Ctrl+R"));
 }
 
-TEST_F(MainWindow, CommandLine) {
+TEST_F(MainWindowTests, CommandLine) {
     const QString rom = WriteRom("fire red.gba");
     const auto bytes = uitest::ReadFileBytes(rom);
     for (const char* name : {"rom.GBA", "rom.agb", "rom.bin", "notes.txt"})
@@ -123,7 +123,7 @@ TEST_F(MainWindow, CommandLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Window = std::make_unique<frmMain>();
+        Window = std::make_unique<MainWindow>();
         Window->show();
         Window->OpenCommandLineFile(c.Arguments);
         EXPECT_EQ(ChooserCalls, 0);
@@ -138,7 +138,7 @@ TEST_F(MainWindow, CommandLine) {
     }
 }
 
-TEST_F(MainWindow, OpenShowsTrainer001) {
+TEST_F(MainWindowTests, OpenShowsTrainer001) {
     Open(WriteRom("fr.gba"));
     ASSERT_TRUE(Warnings.empty());
     EXPECT_EQ(Get<QLabel>("lblName")->text(), "SAMPLE BPRE "); // all 12 title characters
@@ -185,7 +185,7 @@ TEST_F(MainWindow, OpenShowsTrainer001) {
     EXPECT_EQ(Combo("cboItem1")->currentIndex(), 0);
 }
 
-TEST_F(MainWindow, RefusedAndBrokenRoms) {
+TEST_F(MainWindowTests, RefusedAndBrokenRoms) {
     const QString good = WriteRom("good.gba");
     auto patchByte = [](int32_t at, uint8_t value) {
         return [at, value](std::vector<uint8_t>& bytes, const samples::SampleLayout&) {
@@ -232,7 +232,7 @@ TEST_F(MainWindow, RefusedAndBrokenRoms) {
     EXPECT_TRUE(Warnings[0].Text.contains("gone.gba"));
 }
 
-TEST_F(MainWindow, CancelledDialogPutsTheRomAway) {
+TEST_F(MainWindowTests, CancelledDialogPutsTheRomAway) {
     Open(WriteRom("fr.gba"));
     ASSERT_EQ(SelectedRow(), 1);
     ChooserAnswer.clear();
@@ -243,7 +243,7 @@ TEST_F(MainWindow, CancelledDialogPutsTheRomAway) {
     ExpectNoRom();
 }
 
-TEST_F(MainWindow, PanelsTakeTurns) {
+TEST_F(MainWindowTests, PanelsTakeTurns) {
     auto* button = Get<QPushButton>("cmdSwitch");
     auto* trainer = Get<QWidget>("fraTrainer");
     auto* pokemon = Get<QWidget>("fraPokemon");
@@ -261,7 +261,7 @@ TEST_F(MainWindow, PanelsTakeTurns) {
     EXPECT_FALSE(pokemon->isVisible());
 }
 
-TEST_F(MainWindow, NumberBoxes) {
+TEST_F(MainWindowTests, NumberBoxes) {
     Open(WriteRom("fr.gba"));
     const struct {
         const char* Box;
@@ -299,7 +299,7 @@ TEST_F(MainWindow, NumberBoxes) {
     EXPECT_EQ(amount->Min(), 1);
 }
 
-TEST_F(MainWindow, TypingLimitsDoNotCutShownText) {
+TEST_F(MainWindowTests, TypingLimitsDoNotCutShownText) {
     // Trainer 1's "Unknown" is the most negative 32-bit number: 11 characters.
     Open(WriteRom(
         "fr.gba", {}, [](std::vector<uint8_t>& bytes, const samples::SampleLayout& layout) {
@@ -337,7 +337,7 @@ TEST_F(MainWindow, TypingLimitsDoNotCutShownText) {
     EXPECT_EQ(species->lineEdit()->text(), "xqxqxqxqxq");
 }
 
-TEST_F(MainWindow, NameBoxesComplete) {
+TEST_F(MainWindowTests, NameBoxesComplete) {
     Open(WriteRom("fr.gba"));
     Get<QPushButton>("cmdSwitch")->click();
     QComboBox* species = Combo("cboSpecies");
@@ -366,7 +366,7 @@ TEST_F(MainWindow, NameBoxesComplete) {
     EXPECT_EQ(Window->Editor().View().Species, 0);
 }
 
-TEST_F(MainWindow, MembersForTheRelocationDialogs) {
+TEST_F(MainWindowTests, MembersForTheRelocationDialogs) {
     Open(WriteRom("fr.gba"));
     EXPECT_EQ(Window->TrainerPointer(), Layout.Profile.TrainerPointer);
     EXPECT_EQ(Window->TrainerOffset(), Layout.TrainerOffset);
@@ -399,7 +399,7 @@ TEST_F(MainWindow, MembersForTheRelocationDialogs) {
     EXPECT_EQ(Window->Editor().CurrentTrainer.PartyPointer(), 0x081F0000);
 }
 
-TEST_F(MainWindow, JapaneseRom) {
+TEST_F(MainWindowTests, JapaneseRom) {
     samples::SampleOptions options;
     options.Code = "BPRJ";
     const QString path = WriteRom("jp.gba", options);
@@ -440,7 +440,7 @@ TEST_F(MainWindow, JapaneseRom) {
     EXPECT_EQ(Get<QListView>("lstTrainers")->model()->index(1, 0).data().toString(), line);
 }
 
-TEST_F(MainWindow, SearchByName) {
+TEST_F(MainWindowTests, SearchByName) {
     // Trainer names beginning with "Bo": 006, 016, 026, 036, ... and the last one, 2E6.
     Open(WriteRom("fr.gba"));
     QLineEdit* search = Box("txtSearch");
@@ -510,7 +510,7 @@ TEST_F(MainWindow, SearchByName) {
     EXPECT_EQ(search->selectedText(), "bos");
 }
 
-TEST_F(MainWindow, JumpByIndex) {
+TEST_F(MainWindowTests, JumpByIndex) {
     Open(WriteRom("fr.gba"));
     QLineEdit* index = Box("txtIndex");
     index->setFocus();

@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "trainer/Records.h"
-#include "ui/frmAmount.h"
+#include "ui/ResizeTrainerTableDialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -89,7 +89,7 @@ TEST_F(SharedPartyTest, EmptyMemberIsFlaggedBeforeASave) {
 TEST_F(SharedPartyTest, TableDialogRefusesPlacesInUse) {
     Open(WriteRom("table.gba"));
     Get<QAction>("mnuEditAmount")->trigger();
-    auto* dialog = Window->findChild<frmAmount*>();
+    auto* dialog = Window->findChild<ResizeTrainerTableDialog*>();
     ASSERT_NE(dialog, nullptr);
     for (int i = 0; i < 400 && dialog->SearchPending(); ++i)
         QTest::qWait(5);

@@ -42,7 +42,7 @@ class SpinArrows;
 class SpriteBox;
 class TrainerSearch;
 
-class frmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     static constexpr int kClientWidth = 617;
@@ -51,8 +51,8 @@ class frmMain : public QMainWindow {
         QStringLiteral("GameBoy Advance ROMs (*.gba, *.agb, *.bin)|*.gba;*.agb;*.bin|");
 
     // Builds the window in its start state: no ROM, editor disabled.
-    explicit frmMain(QWidget* parent = nullptr);
-    ~frmMain() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // ---- start-up and opening a ROM
     // The program's arguments (without its own path) taken as one text with
@@ -98,7 +98,7 @@ class frmMain : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // ---- building (frmMainLayout.cpp)
+    // ---- building (MainWindowLayout.cpp)
     void BuildWindow();
     void BuildLeftColumn();
     void BuildTrainerPanel();
@@ -116,7 +116,7 @@ class frmMain : public QMainWindow {
     QComboBox* AddNameBox(QWidget* parent, const char* name, int x, int y);
     QLineEdit* AddBox(QWidget* parent, const char* name, int x, int y, int w, int h);
 
-    // ---- the open flow and the window states (frmMain.cpp)
+    // ---- the open flow and the window states (MainWindow.cpp)
     void ShowHeader(const RomHeader& header);
     void FailOpen(const QString& message);
     void FillLists();
@@ -127,7 +127,7 @@ class frmMain : public QMainWindow {
     QString ChooseRom();
     void SelectTrainer(int position);
 
-    // ---- binding (frmMainTrainer.cpp)
+    // ---- binding (MainWindowTrainer.cpp)
     void ConnectEditor();
     // Runs one editor operation for a widget event, then shows the result.
     void Edit(const std::function<void(TrainerEditor&)>& operation);
@@ -139,7 +139,7 @@ class frmMain : public QMainWindow {
     void WarnIfTrainerUnread();
     int MoveListOffset() const;
 
-    // ---- the document (frmMainDocument.cpp)
+    // ---- the document (MainWindowDocument.cpp)
     // Commits an editor change to the ROM; asks what to do when another
     // program changed the file.
     Status CommitChange(RomChange change);

@@ -3,7 +3,7 @@
 // dialog collects the new amount, the new offset and the fill byte; the main
 // window's editor rewrites the table, and the main window re-reads its list.
 #include "space/Relocation.h"
-#include "ui/frmRepoint.h"
+#include "ui/RepointPartyDialog.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class QCloseEvent;
 
 namespace tolvane {
 
-class frmAmount : public RelocationDialog {
+class ResizeTrainerTableDialog : public RelocationDialog {
     Q_OBJECT
   public:
     // Rewrites the table as asked (opening the ROM for writing before the
@@ -22,7 +22,8 @@ class frmAmount : public RelocationDialog {
     // Why the table cannot be written where a request puts it, or empty text.
     using TargetCheck = std::function<QString(const ResizeRequest&)>;
 
-    frmAmount(frmMain* owner, ResizeTable resizeTable, TargetCheck targetCheck = {});
+    ResizeTrainerTableDialog(MainWindow* owner, ResizeTable resizeTable,
+                             TargetCheck targetCheck = {});
 
     // Set while OK rewrites the table and the main window re-reads its list:
     // every request to close the dialog, or the main window, is refused then.

@@ -1,4 +1,4 @@
-#include "ui/frmRepoint.h"
+#include "ui/RepointPartyDialog.h"
 #include "ui/QtConversions.h"
 
 #include "ui/Accessibility.h"
@@ -6,9 +6,9 @@
 #include "space/FreeSpace.h"
 #include "space/Relocation.h"
 #include "trainer/NumberBox.h"
+#include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
-#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,7 +80,7 @@ BusyCursor::~BusyCursor() {
     QApplication::restoreOverrideCursor();
 }
 
-RelocationDialog::RelocationDialog(frmMain* owner, const QString& title, int width, int height)
+RelocationDialog::RelocationDialog(MainWindow* owner, const QString& title, int width, int height)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_owner(owner) {
@@ -216,8 +216,8 @@ bool RelocationDialog::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the party repoint
 
-frmRepoint::frmRepoint(frmMain* owner, MoveParty moveParty, TargetCheck targetCheck,
-                       FreeCheck freeCheck, Scan suggest)
+RepointPartyDialog::RepointPartyDialog(MainWindow* owner, MoveParty moveParty,
+                                       TargetCheck targetCheck, FreeCheck freeCheck, Scan suggest)
     : RelocationDialog(owner, QStringLiteral("Repoint"), 289, 147),
       m_moveParty(std::move(moveParty)), m_targetCheck(std::move(targetCheck)),
       m_freeCheck(std::move(freeCheck)), m_suggest(std::move(suggest)) {
@@ -248,8 +248,8 @@ frmRepoint::frmRepoint(frmMain* owner, MoveParty moveParty, TargetCheck targetCh
     txtSuggested->installEventFilter(this);
     txtSuggested->setToolTip(QStringLiteral("Click to use this offset"));
 
-    connect(txtNewOffset, &QLineEdit::textChanged, this, &frmRepoint::txtNewOffset_Change);
-    connect(cmdOK, &QPushButton::clicked, this, &frmRepoint::cmdOK_Click);
+    connect(txtNewOffset, &QLineEdit::textChanged, this, &RepointPartyDialog::txtNewOffset_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &RepointPartyDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 
     // What the dialog shows of the main window; it does not follow later edits.
@@ -264,7 +264,7 @@ frmRepoint::frmRepoint(frmMain* owner, MoveParty moveParty, TargetCheck targetCh
     txtNewOffset->setFocus();
 }
 
-void frmRepoint::Form_Activate() {
+void RepointPartyDialog::Form_Activate() {
     // An empty party needs no room: nothing to look for.
     if (m_newSpace == 0) {
         txtSuggested->setText(SuggestionText(std::nullopt));
@@ -278,7 +278,7 @@ void frmRepoint::Form_Activate() {
     m_searchPending = false;
 }
 
-bool frmRepoint::eventFilter(QObject* watched, QEvent* event) {
+bool RepointPartyDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtSuggested && event->type() == QEvent::MouseButtonRelease) {
         if (const auto offset = HexValue(txtSuggested)) {
             txtNewOffset->setText(ToQString(HexText(*offset)).rightJustified(6, QLatin1Char('0')));
@@ -289,7 +289,7 @@ bool frmRepoint::eventFilter(QObject* watched, QEvent* event) {
     return RelocationDialog::eventFilter(watched, event);
 }
 
-void frmRepoint::txtNewOffset_Change() {
+void RepointPartyDialog::txtNewOffset_Change() {
     const QString text = txtNewOffset->text();
     bool acceptable =
         RepointOffsetAcceptable(text.toStdU16String(), txtOldOffset->text().toStdU16String());
@@ -310,7 +310,7 @@ void frmRepoint::txtNewOffset_Change() {
     cmdOK->setEnabled(acceptable);
 }
 
-void frmRepoint::cmdOK_Click() {
+void RepointPartyDialog::cmdOK_Click() {
     cmdOK->setEnabled(false);
     if (Owner()->LoadedFile() != m_file || Owner()->Editor().CurrentTrainerIndex != m_trainer) {
         ShowWarning(this, QString::fromLatin1(kStaleRepoint));

@@ -1,5 +1,5 @@
 // The main window's start-up, the ROM open flow and the window states.
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
 
 #include "app/LoadedRom.h"
@@ -11,16 +11,16 @@
 #include "space/Relocation.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
+#include "ui/AboutDialog.h"
 #include "ui/Pictures.h"
 #include "ui/Prompts.h"
+#include "ui/RepointPartyDialog.h"
+#include "ui/ResizeTrainerTableDialog.h"
 #include "ui/SpriteBox.h"
 #include "ui/TextBoxes.h"
 #include "ui/TrainerSearch.h"
 #include "ui/controls/NameCompleter.h"
 #include "ui/controls/SpinArrows.h"
-#include "ui/frmAbout.h"
-#include "ui/frmAmount.h"
-#include "ui/frmRepoint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,11 +104,11 @@ QString FailureText(const QString& action, const Error& error) {
 // Amount" rewrites the trainer table.
 class WindowKeeper : public QObject {
   public:
-    explicit WindowKeeper(frmMain* window) : QObject(window), Random(ClockSeededRandom()) {
+    explicit WindowKeeper(MainWindow* window) : QObject(window), Random(ClockSeededRandom()) {
         setObjectName(QStringLiteral("windowKeeper"));
         window->installEventFilter(this);
     }
-    static WindowKeeper* Of(const frmMain* window) {
+    static WindowKeeper* Of(const MainWindow* window) {
         for (QObject* child : window->children())
             if (auto* keeper = dynamic_cast<WindowKeeper*>(child)) return keeper;
         return nullptr;
@@ -119,7 +119,8 @@ class WindowKeeper : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Close) return false;
-        for (const frmAmount* dialog : watched->findChildren<frmAmount*>())
+        for (const ResizeTrainerTableDialog* dialog :
+             watched->findChildren<ResizeTrainerTableDialog*>())
             if (dialog->IsBusy()) {
                 event->ignore();
                 return true;
@@ -130,7 +131,7 @@ class WindowKeeper : public QObject {
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     new WindowKeeper(this);
     BuildWindow();
     lblCopyright->setText(LegalNotice());
@@ -145,7 +146,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     ConnectEditor();
 }
 
-frmMain::~frmMain() {
+MainWindow::~MainWindow() {
     // Widgets send events while they are taken down; the objects that watch
     // them let go first, so none of them sees a half-destroyed box.
     delete m_search;
@@ -156,7 +157,7 @@ frmMain::~frmMain() {
 
 // ---- start-up and the open flow
 
-void frmMain::OpenCommandLineFile(const QStringList& arguments) {
+void MainWindow::OpenCommandLineFile(const QStringList& arguments) {
     if (m_opening) return;
     QString path = arguments.join(u' ');
     path.remove(u'"');
@@ -169,12 +170,12 @@ void frmMain::OpenCommandLineFile(const QStringList& arguments) {
     OpenRom();
 }
 
-QString frmMain::ChooseRom() {
+QString MainWindow::ChooseRom() {
     if (const RomChooser& hook = RomChooserHook()) return hook(this);
     return m_romDialog.ShowOpen(this, QString(), QString(), kRomFilter, FileDialogs::OpenFlags);
 }
 
-void frmMain::OpenRom() {
+void MainWindow::OpenRom() {
     // The open flow lets the window repaint halfway; a second open started
     // from there would pull the lists out from under the first.
     if (m_opening) return;
@@ -252,7 +253,7 @@ void frmMain::OpenRom() {
     UpdateTitle();
 }
 
-void frmMain::FailOpen(const QString& message) {
+void MainWindow::FailOpen(const QString& message) {
     ShowWarning(this, message);
     m_document.reset();
     ResetMainWindow();
@@ -260,7 +261,7 @@ void frmMain::FailOpen(const QString& message) {
     SetListsUpdatesEnabled(true);
 }
 
-void frmMain::ShowHeader(const RomHeader& header) {
+void MainWindow::ShowHeader(const RomHeader& header) {
     // Header texts are padded with zero bytes.
     auto text = [](const std::string& bytes) {
         QString shown = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -278,7 +279,7 @@ void frmMain::ShowHeader(const RomHeader& header) {
         label->adjustSize();
 }
 
-void frmMain::FillLists() {
+void MainWindow::FillLists() {
     const RomLists& lists = m_editor.Lists();
     ++m_refreshing;
     m_moveModel->setStringList(
@@ -293,7 +294,7 @@ void frmMain::FillLists() {
     --m_refreshing;
 }
 
-void frmMain::EmptyLists() {
+void MainWindow::EmptyLists() {
     ++m_refreshing;
     for (QStringListModel* model :
          {m_trainerModel, m_classModel, m_speciesModel, m_itemModel, m_moveModel})
@@ -301,13 +302,13 @@ void frmMain::EmptyLists() {
     --m_refreshing;
 }
 
-void frmMain::SetListsUpdatesEnabled(bool enabled) {
+void MainWindow::SetListsUpdatesEnabled(bool enabled) {
     lstTrainers->setUpdatesEnabled(enabled);
     for (QComboBox* box : findChildren<QComboBox*>())
         if (box != cboAttackType && box != cboAction) box->setUpdatesEnabled(enabled);
 }
 
-void frmMain::ApplyTypingLimits(bool japanese) {
+void MainWindow::ApplyTypingLimits(bool japanese) {
     // The most characters a user can type: the record sizes less the terminator.
     BoxRules::Of(txtTrainerName)->SetLimit(japanese ? 0 : 11);
     BoxRules::Of(txtClass)->SetLimit(japanese ? 0 : 12);
@@ -320,7 +321,7 @@ void frmMain::ApplyTypingLimits(bool japanese) {
         BoxRules::Of(box)->SetLimit(japanese ? 18 : 12);
 }
 
-void frmMain::SetMenusForRom(bool loaded) {
+void MainWindow::SetMenusForRom(bool loaded) {
     if (loaded) {
         // Every item, hidden ones included (they stay hidden).
         for (QAction* action : menuBar()->findChildren<QAction*>())
@@ -333,7 +334,7 @@ void frmMain::SetMenusForRom(bool loaded) {
         action->setEnabled(false);
 }
 
-void frmMain::SelectTrainer(int position) {
+void MainWindow::SelectTrainer(int position) {
     const int count = m_trainerModel->rowCount();
     if (count == 0) return;
     lstTrainers->setCurrentIndex(m_trainerModel->index(std::min(position, count - 1), 0));
@@ -341,7 +342,7 @@ void frmMain::SelectTrainer(int position) {
 
 // ---- window states
 
-void frmMain::ResetMainWindow() {
+void MainWindow::ResetMainWindow() {
     ++m_refreshing;
     for (QLabel* label : {lblName, lblCode, lblLanguage, lblVersion}) {
         label->setText(QStringLiteral("???"));
@@ -364,7 +365,7 @@ void frmMain::ResetMainWindow() {
     --m_refreshing;
 }
 
-void frmMain::SetEditorEnabled(bool enabled) {
+void MainWindow::SetEditorEnabled(bool enabled) {
     for (QWidget* widget :
          std::initializer_list<QWidget*>{lstTrainers, cmdSwitch, cmdReload, cmdSave, fraTrainerSel,
                                          fraTrainer, fraPokemon, fraItems, fraAttack})
@@ -372,7 +373,7 @@ void frmMain::SetEditorEnabled(bool enabled) {
     PropagateEnabled();
 }
 
-void frmMain::PropagateEnabled() {
+void MainWindow::PropagateEnabled() {
     auto isFrame = [this](const QWidget* w) {
         return qobject_cast<const QGroupBox*>(w) || w == fraCopyright;
     };
@@ -391,16 +392,16 @@ void frmMain::PropagateEnabled() {
 
 // ---- the members the relocation dialogs use
 
-QString frmMain::PokemonOffset() const {
+QString MainWindow::PokemonOffset() const {
     return txtPokemonOffset->text();
 }
 
-void frmMain::SetPokemonOffset(const QString& sOffset) {
+void MainWindow::SetPokemonOffset(const QString& sOffset) {
     m_editor.SetPokemonOffset(sOffset.toStdU16String());
     RefreshEditor();
 }
 
-Status frmMain::SetMaxTrainer(int32_t lNewAmount) {
+Status MainWindow::SetMaxTrainer(int32_t lNewAmount) {
     if (lNewAmount < INT16_MIN || lNewAmount > INT16_MAX)
         return MakeError(Errc::Overflow, "The trainer count " + std::to_string(lNewAmount) +
                                              " does not fit in 16 bits.");
@@ -408,7 +409,7 @@ Status frmMain::SetMaxTrainer(int32_t lNewAmount) {
     return {};
 }
 
-void frmMain::cmdSave_Click() {
+void MainWindow::cmdSave_Click() {
     if (!m_editor.HasRom()) return;
     if (m_editor.View().AlertVisible) {
         ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
@@ -429,7 +430,7 @@ void frmMain::cmdSave_Click() {
     AfterCommit();
 }
 
-void frmMain::ReloadTrainers() {
+void MainWindow::ReloadTrainers() {
     ++m_refreshing;
     m_trainerModel->setStringList({});
     --m_refreshing;
@@ -454,7 +455,7 @@ void frmMain::ReloadTrainers() {
 
 // ---- menu and button handlers
 
-void frmMain::cmdSwitch_Click() {
+void MainWindow::cmdSwitch_Click() {
     const bool trainerShown = fraTrainer->isVisibleTo(m_client);
     cmdSwitch->setText(trainerShown ? QStringLiteral("<- ") + fraTrainer->title()
                                     : QStringLiteral("-> ") + fraPokemon->title());
@@ -462,17 +463,17 @@ void frmMain::cmdSwitch_Click() {
     fraPokemon->setVisible(trainerShown);
 }
 
-void frmMain::cmdReload_Click() {
+void MainWindow::cmdReload_Click() {
     if (!ConfirmUnsavedEdits()) return;
     LoadSelectedTrainer();
 }
 
-void frmMain::mnuAbout_Click() {
-    frmAbout about(this);
+void MainWindow::mnuAbout_Click() {
+    AboutDialog about(this);
     about.exec();
 }
 
-void frmMain::mnuImport_Click() {
+void MainWindow::mnuImport_Click() {
     if (!m_editor.HasRom()) return;
     // An import replaces every field of the shown trainer.
     if (!ConfirmUnsavedEdits()) return;
@@ -496,7 +497,7 @@ void frmMain::mnuImport_Click() {
     });
 }
 
-void frmMain::mnuExport_Click() {
+void MainWindow::mnuExport_Click() {
     if (!m_editor.HasRom()) return;
     const QString proposed = QString::fromStdString(
         DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
@@ -517,19 +518,19 @@ void frmMain::mnuExport_Click() {
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
 }
 
-void frmMain::mnuRandomize_Click() {
+void MainWindow::mnuRandomize_Click() {
     const WindowKeeper* keeper = WindowKeeper::Of(this);
     if (!keeper) return;
     Edit([keeper](TrainerEditor& e) { RandomizeTrainer(e, keeper->Random); });
 }
 
-void frmMain::mnuErase_Click() {
+void MainWindow::mnuErase_Click() {
     Edit([](TrainerEditor& e) { EraseTrainer(e); });
 }
 
-void frmMain::mnuEditAmount_Click() {
+void MainWindow::mnuEditAmount_Click() {
     if (!m_editor.HasRom()) return;
-    auto* dialog = new frmAmount(
+    auto* dialog = new ResizeTrainerTableDialog(
         this,
         [this](const ResizeRequest& request) {
             Status resized = ResizeTrainerTable(m_editor, request);
@@ -542,7 +543,7 @@ void frmMain::mnuEditAmount_Click() {
     dialog->Show();
 }
 
-void frmMain::cmdOK_Click() {
+void MainWindow::cmdOK_Click() {
     switch (cboAction->currentIndex()) {
     case 0:
         mnuImport_Click();
@@ -561,7 +562,7 @@ void frmMain::cmdOK_Click() {
     }
 }
 
-void frmMain::cmdRepoint_Click() {
+void MainWindow::cmdRepoint_Click() {
     if (!m_editor.HasRom()) return;
     auto move = [this](std::u16string_view oldOffset, std::u16string_view newOffset,
                        uint8_t fill) -> Status {
@@ -595,18 +596,18 @@ void frmMain::cmdRepoint_Click() {
     // The suggestion passes over data made of fill bytes (a table, another
     // party), as the CLI's --repoint does.
     auto suggest = [this](int32_t start) { return SuggestRepointTarget(m_editor, start); };
-    auto* dialog = new frmRepoint(this, move, targetCheck, freeCheck, suggest);
+    auto* dialog = new RepointPartyDialog(this, move, targetCheck, freeCheck, suggest);
     dialog->Show();
 }
 
-QString frmMain::PartyNames(const std::vector<int32_t>& trainers) const {
+QString MainWindow::PartyNames(const std::vector<int32_t>& trainers) const {
     QStringList names;
     for (int32_t t : trainers)
         names << QString::fromStdString("the party of " + TrainerLabel(m_editor.Lists(), t));
     return names.join(QStringLiteral(", "));
 }
 
-bool frmMain::ConfirmSaveAsWritten() {
+bool MainWindow::ConfirmSaveAsWritten() {
     const QString trainer =
         QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex));
     if (const auto empty = m_editor.MembersWithoutPokemon(); !empty.empty()) {
@@ -628,7 +629,7 @@ bool frmMain::ConfirmSaveAsWritten() {
     return true;
 }
 
-void frmMain::UpdateSharedNote() {
+void MainWindow::UpdateSharedNote() {
     const auto shared = m_editor.HasRom() ? PartySharedWith(m_editor) : std::vector<int32_t>{};
     QStringList names;
     for (int32_t t : shared)

@@ -1,8 +1,9 @@
 // The main window's widgets, places and menus. Places are pixels from the
 // top-left corner of the client area (the part below the menu bar); a control
 // inside a frame is placed relative to that frame.
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 
+#include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
 #include "ui/Pictures.h"
 #include "ui/SpriteBox.h"
@@ -10,7 +11,6 @@
 #include "ui/TrainerSearch.h"
 #include "ui/controls/NameCompleter.h"
 #include "ui/controls/SpinArrows.h"
-#include "ui/frmAbout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,7 +104,7 @@ class TabStopDelegate : public QStyledItemDelegate {
 } // namespace
 
 template <class W>
-W* frmMain::Add(W* widget, QWidget* parent, const char* name, int x, int y, int w, int h) {
+W* MainWindow::Add(W* widget, QWidget* parent, const char* name, int x, int y, int w, int h) {
     widget->setParent(parent);
     widget->setObjectName(QString::fromLatin1(name));
     // The places are client-area pixels; a child of a frame sits relative to it.
@@ -114,24 +114,24 @@ W* frmMain::Add(W* widget, QWidget* parent, const char* name, int x, int y, int 
     return widget;
 }
 
-QLabel* frmMain::AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+QLabel* MainWindow::AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
     auto* label = Add(new QLabel(text), parent, name, x, y, 0, 0);
     label->adjustSize();
     return label;
 }
 
-QGroupBox* frmMain::AddFrame(QWidget* parent, const char* name, const QString& title, int x, int y,
-                             int w, int h) {
+QGroupBox* MainWindow::AddFrame(QWidget* parent, const char* name, const QString& title, int x,
+                                int y, int w, int h) {
     return Add(new QGroupBox(title), parent, name, x, y, w, h);
 }
 
-QLineEdit* frmMain::AddBox(QWidget* parent, const char* name, int x, int y, int w, int h) {
+QLineEdit* MainWindow::AddBox(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* box = Add(new QLineEdit, parent, name, x, y, w, h);
     box->setEnabled(false);
     return box;
 }
 
-QComboBox* frmMain::AddNameBox(QWidget* parent, const char* name, int x, int y) {
+QComboBox* MainWindow::AddNameBox(QWidget* parent, const char* name, int x, int y) {
     auto* box = Add(new LabelledComboBox, parent, name, x, y, 145, 21);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -143,7 +143,7 @@ QComboBox* frmMain::AddNameBox(QWidget* parent, const char* name, int x, int y) 
     return box;
 }
 
-void frmMain::BuildWindow() {
+void MainWindow::BuildWindow() {
     InstallAccessibleInterfaces();
     setWindowTitle(QStringLiteral("Tolvane - Beta"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -200,7 +200,7 @@ void frmMain::BuildWindow() {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void frmMain::BuildLeftColumn() {
+void MainWindow::BuildLeftColumn() {
     fraTrainerSel =
         AddFrame(m_client, "fraTrainerSel", QStringLiteral("Trainer Selection"), 8, 112, 181, 201);
     fraTrainerSel->setEnabled(false);
@@ -249,7 +249,7 @@ void frmMain::BuildLeftColumn() {
     imgFlag->setAccessibleName(QStringLiteral("Language flag"));
 }
 
-void frmMain::BuildTrainerPanel() {
+void MainWindow::BuildTrainerPanel() {
     fraTrainer =
         AddFrame(m_client, "fraTrainer", QStringLiteral("Trainer Data"), 200, 112, 409, 308);
     fraTrainer->setEnabled(false);
@@ -336,7 +336,7 @@ void frmMain::BuildTrainerPanel() {
     }
 }
 
-void frmMain::BuildPokemonPanel() {
+void MainWindow::BuildPokemonPanel() {
     fraPokemon =
         AddFrame(m_client, "fraPokemon", QStringLiteral("Pokémon Data"), 200, 112, 409, 308);
     fraPokemon->setEnabled(false);
@@ -429,7 +429,7 @@ void frmMain::BuildPokemonPanel() {
         Add(new QPushButton(QStringLiteral("Repoint")), fraOffset, "cmdRepoint", 470, 246, 65, 23);
 }
 
-void frmMain::BuildBottomRow() {
+void MainWindow::BuildBottomRow() {
     // The buttons lie over the lower edge of the panel frames, in front of them.
     cmdSwitch = Add(new QPushButton(QStringLiteral("-> Pokémon Data")), m_client, "cmdSwitch", 314,
                     407, 120, 23);
@@ -465,9 +465,9 @@ void frmMain::BuildBottomRow() {
     lblCopyright->setPalette(grey);
 }
 
-void frmMain::BuildMenus() {
+void MainWindow::BuildMenus() {
     auto item = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& keys,
-                       void (frmMain::*handler)()) {
+                       void (MainWindow::*handler)()) {
         QAction* action = menu->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
         if (!keys.isEmpty()) action->setShortcut(keys);
@@ -484,11 +484,11 @@ void frmMain::BuildMenus() {
 
     QMenu* file = menu(bar, "mnuFile", QStringLiteral("&File"));
     mnuOpen = item(file, "mnuOpen", QStringLiteral("Open ROM..."),
-                   QKeySequence(Qt::CTRL | Qt::Key_O), &frmMain::OpenRom);
+                   QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::OpenRom);
     mnuSave = item(file, "mnuSave", QStringLiteral("Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                   &frmMain::cmdSave_Click);
+                   &MainWindow::cmdSave_Click);
     mnuCreatePatch = item(file, "mnuCreatePatch", QStringLiteral("Create Patch..."), {},
-                          &frmMain::onCreatePatchTriggered);
+                          &MainWindow::onCreatePatchTriggered);
     file->addSeparator();
     mnuExit =
         item(file, "mnuExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr);
@@ -496,16 +496,16 @@ void frmMain::BuildMenus() {
 
     mnuEdit = menu(bar, "mnuEdit", QStringLiteral("&Edit"));
     mnuUndo = item(mnuEdit, "mnuUndo", QStringLiteral("&Undo"), QKeySequence::Undo,
-                   &frmMain::mnuUndo_Click);
-    mnuRedo = item(mnuEdit, "mnuRedo", QStringLiteral("&Redo"), {}, &frmMain::mnuRedo_Click);
+                   &MainWindow::mnuUndo_Click);
+    mnuRedo = item(mnuEdit, "mnuRedo", QStringLiteral("&Redo"), {}, &MainWindow::mnuRedo_Click);
     mnuRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     mnuEdit->addSeparator();
     // The party in the text team builders share; a paste is an edit of the boxes.
     mnuCopyParty = item(mnuEdit, "mnuCopyParty", QStringLiteral("Copy Party as Text"), {},
-                        &frmMain::onCopyPartyTriggered);
+                        &MainWindow::onCopyPartyTriggered);
     mnuPasteParty = item(mnuEdit, "mnuPasteParty", QStringLiteral("Paste Party from Text"), {},
-                         &frmMain::onPastePartyTriggered);
+                         &MainWindow::onPastePartyTriggered);
     mnuEdit->addSeparator();
     // Before the first change to a ROM after it is opened, a copy of the
     // file is kept in a "tolvane-backups" folder beside it.
@@ -517,19 +517,19 @@ void frmMain::BuildMenus() {
 
     QMenu* trainer = menu(bar, "mnuTrainer", QStringLiteral("&Trainer"));
     mnuImport = item(trainer, "mnuImport", QStringLiteral("Import..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_I), &frmMain::mnuImport_Click);
+                     QKeySequence(Qt::CTRL | Qt::Key_I), &MainWindow::mnuImport_Click);
     mnuExport = item(trainer, "mnuExport", QStringLiteral("Export..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_E), &frmMain::mnuExport_Click);
+                     QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::mnuExport_Click);
     trainer->addSeparator();
     mnuRandomize = item(trainer, "mnuRandomize", QStringLiteral("Randomize"),
-                        QKeySequence(Qt::CTRL | Qt::Key_R), &frmMain::mnuRandomize_Click);
-    mnuErase = item(trainer, "mnuErase", QStringLiteral("Erase"), {}, &frmMain::mnuErase_Click);
+                        QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::mnuRandomize_Click);
+    mnuErase = item(trainer, "mnuErase", QStringLiteral("Erase"), {}, &MainWindow::mnuErase_Click);
     trainer->addSeparator();
     mnuAdvanced = trainer->addMenu(QStringLiteral("Advanced"));
     mnuAdvanced->setObjectName(QStringLiteral("mnuAdvanced"));
     mnuAdvanced->menuAction()->setObjectName(QStringLiteral("mnuAdvanced"));
     mnuEditAmount = item(mnuAdvanced, "mnuEditAmount", QStringLiteral("Edit Trainer Amount"), {},
-                         &frmMain::mnuEditAmount_Click);
+                         &MainWindow::mnuEditAmount_Click);
     mnuTrainersEye =
         item(mnuAdvanced, "mnuTrainersEye", QStringLiteral("Edit Trainer's Eye"), {}, nullptr);
     mnuTrainersEye->setVisible(false);
@@ -538,7 +538,7 @@ void frmMain::BuildMenus() {
     mnuTools->menuAction()->setVisible(false);
 
     QMenu* help = menu(bar, "mnuHelp", QStringLiteral("&Help"));
-    mnuAbout = item(help, "mnuAbout", QStringLiteral("About"), {}, &frmMain::mnuAbout_Click);
+    mnuAbout = item(help, "mnuAbout", QStringLiteral("About"), {}, &MainWindow::mnuAbout_Click);
     mnuHelpSeparator = help->addSeparator();
     mnuHelpSeparator->setObjectName(QStringLiteral("mnuHelpSeparator"));
     mnuHelpSeparator->setVisible(false);
@@ -561,7 +561,7 @@ void frmMain::BuildMenus() {
     mnuAdvanced->menuAction()->setEnabled(false);
 }
 
-void frmMain::SetupSpinArrows() {
+void MainWindow::SetupSpinArrows() {
     struct Setup {
         SpinArrows*& Arrows;
         QLineEdit* Buddy;
@@ -601,7 +601,7 @@ void frmMain::SetupSpinArrows() {
     }
 }
 
-void frmMain::SetupCompleters() {
+void MainWindow::SetupCompleters() {
     for (QComboBox* box : {cboTrainerClass, cboSpecies, cboHeldItem})
         new NameCompleter(box);
     for (QComboBox* box : cboItem)

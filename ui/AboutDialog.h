@@ -16,11 +16,11 @@ QString VersionText();    // "v0.9.0": the project version
 QString LegalNotice();    // "Copyright © 2026 The Tolvane developers"
 QString AppDescription(); // the one-line description
 
-class frmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
   public:
     // Owned by `owner` and centred on it.
-    explicit frmAbout(QWidget* owner = nullptr);
+    explicit AboutDialog(QWidget* owner = nullptr);
 
     QLabel* lblAppName = nullptr;
     QLabel* lblVersion = nullptr;

@@ -1,7 +1,7 @@
 // The binding of the editing widgets to the trainer editor: each widget event
 // runs the matching editor rule, then every widget shows the editor's state.
+#include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
-#include "ui/frmMain.h"
 
 #include "app/Pointers.h"
 #include "exchange/PartyText.h"
@@ -64,18 +64,18 @@ QString AiValueToolTip(std::optional<int> aiValue) {
 
 } // namespace
 
-int frmMain::MoveListOffset() const {
+int MainWindow::MoveListOffset() const {
     return m_editor.HasRom() && m_editor.Rom().IsJapanese() ? 1 : 0;
 }
 
-void frmMain::Edit(const std::function<void(TrainerEditor&)>& operation) {
+void MainWindow::Edit(const std::function<void(TrainerEditor&)>& operation) {
     if (m_refreshing || !m_editor.HasRom()) return;
     operation(m_editor);
     RefreshEditor();
     setWindowModified(m_editor.HasUnsavedEdits());
 }
 
-void frmMain::LoadSelectedTrainer() {
+void MainWindow::LoadSelectedTrainer() {
     if (m_refreshing || !m_editor.HasRom()) return;
     const QModelIndex current = lstTrainers->currentIndex();
     if (!current.isValid()) return;
@@ -94,14 +94,14 @@ void frmMain::LoadSelectedTrainer() {
     WarnIfTrainerUnread();
 }
 
-void frmMain::WarnIfTrainerUnread() {
+void MainWindow::WarnIfTrainerUnread() {
     if (const Status& read = m_editor.LastLoadError(); !read)
         ShowWarning(this, QStringLiteral("Error %1 while reading the trainer.\r\n%2")
                               .arg(static_cast<int>(read.error().Code))
                               .arg(QString::fromStdString(read.error().Description)));
 }
 
-void frmMain::ConnectEditor() {
+void MainWindow::ConnectEditor() {
     using Rule = void (*)(TrainerEditor&, std::u16string_view);
     auto onText = [this](QLineEdit* box, Rule rule) {
         // The box's text is read when the event arrives: a spin control may
@@ -150,17 +150,17 @@ void frmMain::ConnectEditor() {
     connect(vsbPoke, &QScrollBar::valueChanged, this,
             [this](int value) { Edit([value](TrainerEditor& e) { e.MoveSlot(value); }); });
     connect(lstTrainers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &frmMain::LoadSelectedTrainer);
+            &MainWindow::LoadSelectedTrainer);
 
-    connect(cmdSwitch, &QPushButton::clicked, this, &frmMain::cmdSwitch_Click);
-    connect(cmdReload, &QPushButton::clicked, this, &frmMain::cmdReload_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmMain::cmdSave_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
-    connect(cmdRepoint, &QPushButton::clicked, this, &frmMain::cmdRepoint_Click);
-    connect(cmdAiFlags, &QToolButton::clicked, this, &frmMain::onAiFlagsClicked);
+    connect(cmdSwitch, &QPushButton::clicked, this, &MainWindow::cmdSwitch_Click);
+    connect(cmdReload, &QPushButton::clicked, this, &MainWindow::cmdReload_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &MainWindow::cmdSave_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &MainWindow::cmdOK_Click);
+    connect(cmdRepoint, &QPushButton::clicked, this, &MainWindow::cmdRepoint_Click);
+    connect(cmdAiFlags, &QToolButton::clicked, this, &MainWindow::onAiFlagsClicked);
 }
 
-void frmMain::onCopyPartyTriggered() {
+void MainWindow::onCopyPartyTriggered() {
     if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
     if (!IsRomPointer(m_editor.CurrentTrainer.PartyPointer())) {
         ShowWarning(this, QStringLiteral("This trainer has no party in the ROM to copy."));
@@ -174,7 +174,7 @@ void frmMain::onCopyPartyTriggered() {
     QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
 }
 
-void frmMain::onPastePartyTriggered() {
+void MainWindow::onPastePartyTriggered() {
     if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
     const auto party =
         ParsePartyText(QGuiApplication::clipboard()->text().toStdString(), m_editor.Lists());
@@ -188,7 +188,7 @@ void frmMain::onPastePartyTriggered() {
     if (!set) ShowWarning(this, QString::fromStdString(set.error().Description));
 }
 
-void frmMain::onAiFlagsClicked() {
+void MainWindow::onAiFlagsClicked() {
     if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
     auto* dialog =
         new AiFlagsDialog(m_editor.Rom().Profile.Family, m_editor.CurrentTrainer.Unknown(), this);
@@ -200,7 +200,7 @@ void frmMain::onAiFlagsClicked() {
     dialog->open();
 }
 
-void frmMain::RefreshEditor() {
+void MainWindow::RefreshEditor() {
     const EditorView& v = m_editor.View();
     ++m_refreshing;
     SetText(txtID, v.Id);

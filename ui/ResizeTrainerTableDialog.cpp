@@ -1,12 +1,12 @@
-#include "ui/frmAmount.h"
+#include "ui/ResizeTrainerTableDialog.h"
 #include "ui/QtConversions.h"
 
 #include "space/FreeSpace.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
+#include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
-#include "ui/frmMain.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -33,18 +33,19 @@ QString FlagWarningText(int32_t room) {
 }
 
 // The dialog is as wide as the flag warning needs in the window's font.
-int DialogWidth(const frmMain* owner, int32_t room) {
+int DialogWidth(const MainWindow* owner, int32_t room) {
     return std::max(kWidth,
                     QFontMetrics(owner->font()).horizontalAdvance(FlagWarningText(room)) + 16 + 4);
 }
 
-bool IsEmerald(const frmMain* owner) {
+bool IsEmerald(const MainWindow* owner) {
     return owner->Editor().Rom().Profile.Family == GameFamily::Emerald;
 }
 
 } // namespace
 
-frmAmount::frmAmount(frmMain* owner, ResizeTable resizeTable, TargetCheck targetCheck)
+ResizeTrainerTableDialog::ResizeTrainerTableDialog(MainWindow* owner, ResizeTable resizeTable,
+                                                   TargetCheck targetCheck)
     : RelocationDialog(owner, QStringLiteral("Edit Trainer Amount"),
                        DialogWidth(owner, TrainerFlagRoom(IsEmerald(owner))), kHeight),
       m_resizeTable(std::move(resizeTable)), m_targetCheck(std::move(targetCheck)) {
@@ -89,9 +90,11 @@ frmAmount::frmAmount(frmMain* owner, ResizeTable resizeTable, TargetCheck target
     InstallHexKeyFilter(txtNewOffset);
     cmdOK->setEnabled(false);
 
-    connect(txtNewAmount, &QLineEdit::textChanged, this, &frmAmount::txtNewAmount_Change);
-    connect(txtNewOffset, &QLineEdit::textChanged, this, &frmAmount::txtNewOffset_Change);
-    connect(cmdOK, &QPushButton::clicked, this, &frmAmount::cmdOK_Click);
+    connect(txtNewAmount, &QLineEdit::textChanged, this,
+            &ResizeTrainerTableDialog::txtNewAmount_Change);
+    connect(txtNewOffset, &QLineEdit::textChanged, this,
+            &ResizeTrainerTableDialog::txtNewOffset_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &ResizeTrainerTableDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 
     // What the dialog shows of the main window at its opening.
@@ -109,7 +112,7 @@ frmAmount::frmAmount(frmMain* owner, ResizeTable resizeTable, TargetCheck target
     txtNewAmount->setFocus();
 }
 
-void frmAmount::Form_Activate() {
+void ResizeTrainerTableDialog::Form_Activate() {
     // The first byte after the current table.
     const std::optional<int64_t> offset = HexValue(txtOldOffset);
     const std::optional<int64_t> size = HexValue(txtNeededSpace);
@@ -122,11 +125,11 @@ void frmAmount::Form_Activate() {
     activateWindow();
 }
 
-void frmAmount::Form_Escape() {
+void ResizeTrainerTableDialog::Form_Escape() {
     if (!m_isBusy) close();
 }
 
-void frmAmount::closeEvent(QCloseEvent* event) {
+void ResizeTrainerTableDialog::closeEvent(QCloseEvent* event) {
     if (m_isBusy) {
         event->ignore();
         return;
@@ -134,7 +137,7 @@ void frmAmount::closeEvent(QCloseEvent* event) {
     RelocationDialog::closeEvent(event);
 }
 
-void frmAmount::UpdateOkButton() {
+void ResizeTrainerTableDialog::UpdateOkButton() {
     const ResizeDialogState state = AmountDialogState(
         txtNewAmount->text().toStdU16String(), txtOldAmount->text().toStdU16String(),
         txtNewOffset->text().toStdU16String(), txtOldOffset->text().toStdU16String(),
@@ -150,12 +153,12 @@ void frmAmount::UpdateOkButton() {
     cmdOK->setEnabled(state.OkEnabled && refusal.isEmpty() && !m_isBusy);
 }
 
-void frmAmount::UpdateFlagWarning() {
+void ResizeTrainerTableDialog::UpdateFlagWarning() {
     const std::optional<int64_t> amount = HexValue(txtNewAmount);
     lblFlagWarning->setVisible(amount && *amount > m_flagRoom);
 }
 
-void frmAmount::txtNewAmount_Change() {
+void ResizeTrainerTableDialog::txtNewAmount_Change() {
     UpdateOkButton();
     const QString text = txtNewAmount->text();
     if (!text.isEmpty() && IsHexNumber(text.toStdU16String())) {
@@ -171,7 +174,7 @@ void frmAmount::txtNewAmount_Change() {
     UpdateFlagWarning();
 }
 
-void frmAmount::txtNewOffset_Change() {
+void ResizeTrainerTableDialog::txtNewOffset_Change() {
     UpdateOkButton();
     const QString text = txtNewOffset->text();
     if (text.size() >= 6 && IsHexNumber(text.toStdU16String())) {
@@ -181,7 +184,7 @@ void frmAmount::txtNewOffset_Change() {
     }
 }
 
-ResizeRequest frmAmount::Request() const {
+ResizeRequest ResizeTrainerTableDialog::Request() const {
     ResizeRequest request;
     request.OldAmount = m_oldAmount;
     request.NewAmount = static_cast<int32_t>(HexValue(txtNewAmount).value_or(0));
@@ -196,9 +199,9 @@ ResizeRequest frmAmount::Request() const {
     return request;
 }
 
-void frmAmount::cmdOK_Click() {
+void ResizeTrainerTableDialog::cmdOK_Click() {
     if (m_isBusy) return;
-    const frmMain* owner = Owner();
+    const MainWindow* owner = Owner();
     if (owner->LoadedFile() != m_file || owner->MaxTrainer() + 1 != m_oldAmount ||
         owner->TrainerOffset() != m_oldOffset) {
         ShowWarning(this, QString::fromLatin1(kStaleTable));

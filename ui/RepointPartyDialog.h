@@ -22,7 +22,7 @@ class QPushButton;
 
 namespace tolvane {
 
-class frmMain;
+class MainWindow;
 
 // ---- shared by both relocation dialogs
 
@@ -50,7 +50,7 @@ class RelocationDialog : public QWidget {
     void Show();
 
   protected:
-    RelocationDialog(frmMain* owner, const QString& title, int width, int height);
+    RelocationDialog(MainWindow* owner, const QString& title, int width, int height);
 
     // The scan of the first activation.
     virtual void Form_Activate() = 0;
@@ -84,7 +84,7 @@ class RelocationDialog : public QWidget {
                         int32_t chunk, QLineEdit* suggested, QLineEdit* newOffset,
                         const Scan& scan = {});
 
-    frmMain* Owner() const { return m_owner; }
+    MainWindow* Owner() const { return m_owner; }
     void ShowFailure(const QString& action, const Error& error);
 
     bool event(QEvent* event) override;
@@ -93,13 +93,13 @@ class RelocationDialog : public QWidget {
     bool m_searchPending = true;
 
   private:
-    frmMain* m_owner;
+    MainWindow* m_owner;
     bool m_scanning = false; // the scan pumps events: an activation meanwhile starts no second one
 };
 
 // ---- the party repoint
 
-class frmRepoint : public RelocationDialog {
+class RepointPartyDialog : public RelocationDialog {
     Q_OBJECT
   public:
     // Fills the old party bytes with `fill`, points the trainer at the new
@@ -113,8 +113,8 @@ class frmRepoint : public RelocationDialog {
     // True when the party's bytes at an offset are free space (all 00 or all FF).
     using FreeCheck = std::function<bool(int64_t offset)>;
 
-    frmRepoint(frmMain* owner, MoveParty moveParty, TargetCheck targetCheck = {},
-               FreeCheck freeCheck = {}, Scan suggest = {});
+    RepointPartyDialog(MainWindow* owner, MoveParty moveParty, TargetCheck targetCheck = {},
+                       FreeCheck freeCheck = {}, Scan suggest = {});
 
   protected:
     void Form_Activate() override;

@@ -1,4 +1,4 @@
-#include "ui/frmAbout.h"
+#include "ui/AboutDialog.h"
 
 #include "ui/Pictures.h"
 
@@ -54,10 +54,10 @@ QString LegalNotice() {
 }
 
 QString AppDescription() {
-    return frmAbout::tr("Edits trainers in a Pok\u00E9mon Advance ROM.");
+    return AboutDialog::tr("Edits trainers in a Pok\u00E9mon Advance ROM.");
 }
 
-frmAbout::frmAbout(QWidget* owner)
+AboutDialog::AboutDialog(QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     // Captions go through tr(), so a translation can replace them; Qt's fonts
@@ -100,7 +100,7 @@ frmAbout::frmAbout(QWidget* owner)
     cmdWeb->setObjectName(QStringLiteral("cmdWeb"));
     cmdWeb->setGeometry(248, 116, 76, 23);
     cmdWeb->setAutoDefault(false);
-    connect(cmdWeb, &QPushButton::clicked, this, &frmAbout::cmdWeb_Click);
+    connect(cmdWeb, &QPushButton::clicked, this, &AboutDialog::cmdWeb_Click);
 
     cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -112,11 +112,11 @@ frmAbout::frmAbout(QWidget* owner)
     cmdOK->setFocus();
 }
 
-void frmAbout::cmdWeb_Click() {
+void AboutDialog::cmdWeb_Click() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebAddress)));
 }
 
-void frmAbout::keyPressEvent(QKeyEvent* event) {
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
     // Esc is the "Web" button's key here; the box closes with OK or the
     // window's close button.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -126,7 +126,7 @@ void frmAbout::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void frmAbout::paintEvent(QPaintEvent* event) {
+void AboutDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(QRect(0, 0, width(), kBandHeight), Qt::white);
     painter.setPen(kLineColour);

@@ -1,7 +1,7 @@
 // The main window and its ROM document: commits, the changed-on-disk
 // question, undo and redo, unsaved edits, the title.
+#include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
-#include "ui/frmMain.h"
 
 #include "app/LoadedRom.h"
 #include "exchange/Patch.h"
@@ -28,7 +28,7 @@ QString ChangedOnDiskText(const QString& path) {
 
 } // namespace
 
-Status frmMain::CommitChange(RomChange change) {
+Status MainWindow::CommitChange(RomChange change) {
     if (!m_document) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
     m_document->SetBackupsEnabled(mnuKeepBackups->isChecked());
     Status committed = m_document->Commit(change);
@@ -54,7 +54,7 @@ Status frmMain::CommitChange(RomChange change) {
     return committed;
 }
 
-void frmMain::AfterCommit() {
+void MainWindow::AfterCommit() {
     m_quietFailure = false;
     if (m_readAgainAsked) {
         m_readAgainAsked = false;
@@ -65,7 +65,7 @@ void frmMain::AfterCommit() {
     if (m_document) UpdateSharedNote();
 }
 
-std::optional<OpenedRom> frmMain::OpenPassAgain(bool reload) {
+std::optional<OpenedRom> MainWindow::OpenPassAgain(bool reload) {
     auto opened = [&]() -> Result<OpenedRom> {
         if (reload)
             if (auto s = m_document->Reload(); !s) return s.error();
@@ -83,7 +83,7 @@ std::optional<OpenedRom> frmMain::OpenPassAgain(bool reload) {
     return std::move(*opened);
 }
 
-void frmMain::ReadRomAgain() {
+void MainWindow::ReadRomAgain() {
     if (!m_document) return;
     auto opened = OpenPassAgain(true);
     if (!opened) return;
@@ -95,7 +95,7 @@ void frmMain::ReadRomAgain() {
     RefreshEditor();
 }
 
-void frmMain::ShowRomAgain() {
+void MainWindow::ShowRomAgain() {
     if (!m_document) return;
     auto opened = OpenPassAgain(false);
     if (!opened) return;
@@ -114,7 +114,7 @@ void frmMain::ShowRomAgain() {
     if (m_trainerModel->rowCount() > 0) WarnIfTrainerUnread();
 }
 
-void frmMain::StepHistory(bool undo) {
+void MainWindow::StepHistory(bool undo) {
     if (!m_document || !(undo ? m_document->CanUndo() : m_document->CanRedo())) return;
     // The shown trainer is read again afterwards. Saving first would only
     // make the step to undo, so the edits can only go or stay.
@@ -147,7 +147,7 @@ void frmMain::StepHistory(bool undo) {
     UpdateTitle();
 }
 
-void frmMain::UpdateHistoryActions() {
+void MainWindow::UpdateHistoryActions() {
     const bool canUndo = m_document && m_document->CanUndo();
     const bool canRedo = m_document && m_document->CanRedo();
     mnuUndo->setEnabled(canUndo);
@@ -160,7 +160,7 @@ void frmMain::UpdateHistoryActions() {
                              : QStringLiteral("&Redo"));
 }
 
-void frmMain::UpdateTitle() {
+void MainWindow::UpdateTitle() {
     static const QString kTitle = QStringLiteral("Tolvane - Beta");
     if (!m_document) {
         setWindowTitle(kTitle);
@@ -171,7 +171,7 @@ void frmMain::UpdateTitle() {
     setWindowModified(m_editor.HasUnsavedEdits());
 }
 
-bool frmMain::ConfirmUnsavedEdits(const QString& discardingCommand) {
+bool MainWindow::ConfirmUnsavedEdits(const QString& discardingCommand) {
     if (!m_document || !m_editor.HasRom() || !m_editor.HasUnsavedEdits()) return true;
     const int32_t index = m_editor.CurrentTrainerIndex;
     QString name = QString::fromStdString(HexPad(index, 3));
@@ -195,7 +195,7 @@ bool frmMain::ConfirmUnsavedEdits(const QString& discardingCommand) {
     }
 }
 
-void frmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!ConfirmUnsavedEdits()) {
         event->ignore();
         return;
@@ -203,7 +203,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void frmMain::onCreatePatchTriggered() {
+void MainWindow::onCreatePatchTriggered() {
     if (!m_document) return;
     QSettings settings;
     const QString lastCleanRom = settings.value(kLastCleanRomKey).toString();
