@@ -100,7 +100,7 @@ AboutDialog::AboutDialog(QWidget* owner)
     cmdWeb->setObjectName(QStringLiteral("cmdWeb"));
     cmdWeb->setGeometry(248, 116, 76, 23);
     cmdWeb->setAutoDefault(false);
-    connect(cmdWeb, &QPushButton::clicked, this, &AboutDialog::cmdWeb_Click);
+    connect(cmdWeb, &QPushButton::clicked, this, &AboutDialog::onWebClicked);
 
     cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -112,7 +112,7 @@ AboutDialog::AboutDialog(QWidget* owner)
     cmdOK->setFocus();
 }
 
-void AboutDialog::cmdWeb_Click() {
+void AboutDialog::onWebClicked() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebAddress)));
 }
 

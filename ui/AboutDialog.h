@@ -34,7 +34,7 @@ class AboutDialog : public QDialog {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void cmdWeb_Click();
+    void onWebClicked();
 };
 
 } // namespace tolvane

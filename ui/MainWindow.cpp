@@ -396,20 +396,20 @@ QString MainWindow::PokemonOffset() const {
     return txtPokemonOffset->text();
 }
 
-void MainWindow::SetPokemonOffset(const QString& sOffset) {
-    m_editor.SetPokemonOffset(sOffset.toStdU16String());
+void MainWindow::SetPokemonOffset(const QString& offset) {
+    m_editor.SetPokemonOffset(offset.toStdU16String());
     RefreshEditor();
 }
 
-Status MainWindow::SetMaxTrainer(int32_t lNewAmount) {
-    if (lNewAmount < INT16_MIN || lNewAmount > INT16_MAX)
-        return MakeError(Errc::Overflow, "The trainer count " + std::to_string(lNewAmount) +
+Status MainWindow::SetMaxTrainer(int32_t newAmount) {
+    if (newAmount < INT16_MIN || newAmount > INT16_MAX)
+        return MakeError(Errc::Overflow, "The trainer count " + std::to_string(newAmount) +
                                              " does not fit in 16 bits.");
-    m_editor.Rom().Profile.MaxTrainer = static_cast<int16_t>(lNewAmount);
+    m_editor.Rom().Profile.MaxTrainer = static_cast<int16_t>(newAmount);
     return {};
 }
 
-void MainWindow::cmdSave_Click() {
+void MainWindow::onSaveClicked() {
     if (!m_editor.HasRom()) return;
     if (m_editor.View().AlertVisible) {
         ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
@@ -455,7 +455,7 @@ void MainWindow::ReloadTrainers() {
 
 // ---- menu and button handlers
 
-void MainWindow::cmdSwitch_Click() {
+void MainWindow::onSwitchClicked() {
     const bool trainerShown = fraTrainer->isVisibleTo(m_client);
     cmdSwitch->setText(trainerShown ? QStringLiteral("<- ") + fraTrainer->title()
                                     : QStringLiteral("-> ") + fraPokemon->title());
@@ -463,17 +463,17 @@ void MainWindow::cmdSwitch_Click() {
     fraPokemon->setVisible(trainerShown);
 }
 
-void MainWindow::cmdReload_Click() {
+void MainWindow::onReloadClicked() {
     if (!ConfirmUnsavedEdits()) return;
     LoadSelectedTrainer();
 }
 
-void MainWindow::mnuAbout_Click() {
+void MainWindow::onAboutTriggered() {
     AboutDialog about(this);
     about.exec();
 }
 
-void MainWindow::mnuImport_Click() {
+void MainWindow::onImportTriggered() {
     if (!m_editor.HasRom()) return;
     // An import replaces every field of the shown trainer.
     if (!ConfirmUnsavedEdits()) return;
@@ -497,7 +497,7 @@ void MainWindow::mnuImport_Click() {
     });
 }
 
-void MainWindow::mnuExport_Click() {
+void MainWindow::onExportTriggered() {
     if (!m_editor.HasRom()) return;
     const QString proposed = QString::fromStdString(
         DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
@@ -518,56 +518,74 @@ void MainWindow::mnuExport_Click() {
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
 }
 
-void MainWindow::mnuRandomize_Click() {
+void MainWindow::onRandomizeTriggered() {
     const WindowKeeper* keeper = WindowKeeper::Of(this);
     if (!keeper) return;
     Edit([keeper](TrainerEditor& e) { RandomizeTrainer(e, keeper->Random); });
 }
 
-void MainWindow::mnuErase_Click() {
+void MainWindow::onEraseTriggered() {
     Edit([](TrainerEditor& e) { EraseTrainer(e); });
 }
 
-void MainWindow::mnuEditAmount_Click() {
+void MainWindow::onEditAmountTriggered() {
     if (!m_editor.HasRom()) return;
-    auto* dialog = new ResizeTrainerTableDialog(
-        this,
-        [this](const ResizeRequest& request) {
-            Status resized = ResizeTrainerTable(m_editor, request);
-            AfterCommit();
-            return resized;
-        },
-        [this](const ResizeRequest& request) {
-            return QString::fromStdString(ResizeTargetRefusal(m_editor, request));
-        });
+    const LoadedRom& rom = m_editor.Rom();
+    ResizeTrainerTableDialog::Table table;
+    table.File = m_loadedFile;
+    table.Amount = rom.MaxTrainer() + 1;
+    table.Offset = rom.TrainerOffset;
+    table.Bytes = rom.TrainerOldSpace();
+    table.TrainerSize = rom.TrainerSize();
+    table.TrainerPointer = rom.Profile.TrainerPointer;
+    table.FlagRoom = TrainerFlagRoom(rom.Profile.Family == GameFamily::Emerald);
+    ResizeTrainerTableDialog::Calls calls;
+    calls.Resize = [this](const ResizeRequest& request) {
+        Status resized = ResizeTrainerTable(m_editor, request);
+        AfterCommit();
+        return resized;
+    };
+    calls.IsCurrent = [this, file = table.File, amount = table.Amount, offset = table.Offset] {
+        return m_loadedFile == file && MaxTrainer() + 1 == amount && TrainerOffset() == offset;
+    };
+    calls.Target = [this](const ResizeRequest& request) {
+        return QString::fromStdString(ResizeTargetRefusal(m_editor, request));
+    };
+    calls.ReloadList = [this] { ReloadTrainers(); };
+    auto* dialog = new ResizeTrainerTableDialog(this, std::move(table), std::move(calls));
     dialog->Show();
 }
 
-void MainWindow::cmdOK_Click() {
+void MainWindow::onOkClicked() {
     switch (cboAction->currentIndex()) {
     case 0:
-        mnuImport_Click();
+        onImportTriggered();
         break;
     case 1:
-        mnuExport_Click();
+        onExportTriggered();
         break;
     case 2:
-        mnuRandomize_Click();
+        onRandomizeTriggered();
         break;
     case 3:
-        mnuErase_Click();
+        onEraseTriggered();
         break;
     default:
         break;
     }
 }
 
-void MainWindow::cmdRepoint_Click() {
+void MainWindow::onRepointClicked() {
     if (!m_editor.HasRom()) return;
-    auto move = [this](std::u16string_view oldOffset, std::u16string_view newOffset,
-                       uint8_t fill) -> Status {
+    RepointPartyDialog::Party party;
+    party.File = m_loadedFile;
+    party.Offset = PokemonOffset();
+    party.NeededBytes = PokemonNewSpace();
+    RepointPartyDialog::Calls calls;
+    calls.Move = [this](const PartyRepointRequest& request) -> Status {
         RepointReport report;
-        Status moved = RepointParty(m_editor, oldOffset, newOffset, fill, &report);
+        Status moved =
+            RepointParty(m_editor, request.OldOffset, request.NewOffset, request.Fill, &report);
         if (!moved) {
             RefreshEditor();
             AfterCommit();
@@ -584,10 +602,13 @@ void MainWindow::cmdRepoint_Click() {
                                   .arg(PartyNames(report.KeptFor)));
         return {};
     };
-    auto targetCheck = [this](int64_t offset) {
+    calls.IsCurrent = [this, file = m_loadedFile, trainer = m_editor.CurrentTrainerIndex] {
+        return m_loadedFile == file && m_editor.CurrentTrainerIndex == trainer;
+    };
+    calls.Target = [this](int64_t offset) {
         return QString::fromStdString(RepointTargetRefusal(m_editor, offset));
     };
-    auto freeCheck = [this](int64_t offset) {
+    calls.Free = [this](int64_t offset) {
         if (!m_document) return true;
         const int64_t length = m_editor.PokemonNewSpace();
         return HoldsOnly(m_document->File(), offset, length, 0xFF) ||
@@ -595,8 +616,8 @@ void MainWindow::cmdRepoint_Click() {
     };
     // The suggestion passes over data made of fill bytes (a table, another
     // party), as the CLI's --repoint does.
-    auto suggest = [this](int32_t start) { return SuggestRepointTarget(m_editor, start); };
-    auto* dialog = new RepointPartyDialog(this, move, targetCheck, freeCheck, suggest);
+    calls.Suggest = [this](int32_t start) { return SuggestRepointTarget(m_editor, start); };
+    auto* dialog = new RepointPartyDialog(this, std::move(party), std::move(calls));
     dialog->Show();
 }
 

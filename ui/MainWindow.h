@@ -63,12 +63,12 @@ class MainWindow : public QMainWindow {
     // identifies the ROM, fills the lists and selects trainer 001.
     void OpenRom();
 
-    // ---- what the relocation dialogs read and change
+    // ---- the loaded ROM as the relocation dialogs open with it
     QString LoadedFile() const { return m_loadedFile; }
     // The party's file offset in hexadecimal, as the offset box shows it;
     // setting it points the trainer's party there.
     QString PokemonOffset() const;
-    void SetPokemonOffset(const QString& sOffset);
+    void SetPokemonOffset(const QString& offset);
     int32_t PokemonOldSpace() const { return m_editor.PokemonOldSpace(); }
     int32_t PokemonNewSpace() const { return m_editor.PokemonNewSpace(); }
     int32_t TrainerPointer() const { return m_editor.Rom().Profile.TrainerPointer; }
@@ -77,9 +77,9 @@ class MainWindow : public QMainWindow {
     int32_t TrainerOldSpace() const { return m_editor.Rom().TrainerOldSpace(); }
     int32_t MaxTrainer() const { return m_editor.Rom().MaxTrainer(); }
     // Stored as a 16-bit number: values outside -32768..32767 fail with Overflow.
-    Status SetMaxTrainer(int32_t lNewAmount);
+    Status SetMaxTrainer(int32_t newAmount);
     // Saves the selected trainer (the "Save" button and "Save ROM", Ctrl+S).
-    void cmdSave_Click();
+    void onSaveClicked();
     // Re-reads the trainer list after the table moved or changed size and selects trainer 000.
     void ReloadTrainers();
 
@@ -170,21 +170,21 @@ class MainWindow : public QMainWindow {
     void UpdateSharedNote();
     // A patch from a clean ROM (or the backup) to the file as saved.
     void onCreatePatchTriggered();
-    void mnuUndo_Click() { StepHistory(true); }
-    void mnuRedo_Click() { StepHistory(false); }
+    void onUndoTriggered() { StepHistory(true); }
+    void onRedoTriggered() { StepHistory(false); }
 
     // ---- menu and button handlers
-    void cmdSwitch_Click();
-    void cmdReload_Click();
-    void mnuAbout_Click();
+    void onSwitchClicked();
+    void onReloadClicked();
+    void onAboutTriggered();
     // The Trainer menu's whole-trainer actions and the relocation dialogs.
-    void mnuImport_Click();
-    void mnuExport_Click();
-    void mnuRandomize_Click();
-    void mnuErase_Click();
-    void mnuEditAmount_Click();
-    void cmdOK_Click();
-    void cmdRepoint_Click();
+    void onImportTriggered();
+    void onExportTriggered();
+    void onRandomizeTriggered();
+    void onEraseTriggered();
+    void onEditAmountTriggered();
+    void onOkClicked();
+    void onRepointClicked();
     // The shown party as team-builder text on the clipboard, and back.
     void onCopyPartyTriggered();
     void onPastePartyTriggered();

@@ -186,7 +186,7 @@ bool MainWindow::ConfirmUnsavedEdits(const QString& discardingCommand) {
     switch (Ask(this, QStringLiteral("Save changes to %1?").arg(name),
                 {Choice::Save, Choice::Discard, Choice::Cancel})) {
     case Choice::Save:
-        cmdSave_Click();
+        onSaveClicked();
         return !m_editor.HasUnsavedEdits();
     case Choice::Discard:
         return true;

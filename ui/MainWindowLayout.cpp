@@ -486,7 +486,7 @@ void MainWindow::BuildMenus() {
     mnuOpen = item(file, "mnuOpen", QStringLiteral("Open ROM..."),
                    QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::OpenRom);
     mnuSave = item(file, "mnuSave", QStringLiteral("Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                   &MainWindow::cmdSave_Click);
+                   &MainWindow::onSaveClicked);
     mnuCreatePatch = item(file, "mnuCreatePatch", QStringLiteral("Create Patch..."), {},
                           &MainWindow::onCreatePatchTriggered);
     file->addSeparator();
@@ -496,8 +496,8 @@ void MainWindow::BuildMenus() {
 
     mnuEdit = menu(bar, "mnuEdit", QStringLiteral("&Edit"));
     mnuUndo = item(mnuEdit, "mnuUndo", QStringLiteral("&Undo"), QKeySequence::Undo,
-                   &MainWindow::mnuUndo_Click);
-    mnuRedo = item(mnuEdit, "mnuRedo", QStringLiteral("&Redo"), {}, &MainWindow::mnuRedo_Click);
+                   &MainWindow::onUndoTriggered);
+    mnuRedo = item(mnuEdit, "mnuRedo", QStringLiteral("&Redo"), {}, &MainWindow::onRedoTriggered);
     mnuRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     mnuEdit->addSeparator();
@@ -517,19 +517,20 @@ void MainWindow::BuildMenus() {
 
     QMenu* trainer = menu(bar, "mnuTrainer", QStringLiteral("&Trainer"));
     mnuImport = item(trainer, "mnuImport", QStringLiteral("Import..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_I), &MainWindow::mnuImport_Click);
+                     QKeySequence(Qt::CTRL | Qt::Key_I), &MainWindow::onImportTriggered);
     mnuExport = item(trainer, "mnuExport", QStringLiteral("Export..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::mnuExport_Click);
+                     QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::onExportTriggered);
     trainer->addSeparator();
     mnuRandomize = item(trainer, "mnuRandomize", QStringLiteral("Randomize"),
-                        QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::mnuRandomize_Click);
-    mnuErase = item(trainer, "mnuErase", QStringLiteral("Erase"), {}, &MainWindow::mnuErase_Click);
+                        QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::onRandomizeTriggered);
+    mnuErase =
+        item(trainer, "mnuErase", QStringLiteral("Erase"), {}, &MainWindow::onEraseTriggered);
     trainer->addSeparator();
     mnuAdvanced = trainer->addMenu(QStringLiteral("Advanced"));
     mnuAdvanced->setObjectName(QStringLiteral("mnuAdvanced"));
     mnuAdvanced->menuAction()->setObjectName(QStringLiteral("mnuAdvanced"));
     mnuEditAmount = item(mnuAdvanced, "mnuEditAmount", QStringLiteral("Edit Trainer Amount"), {},
-                         &MainWindow::mnuEditAmount_Click);
+                         &MainWindow::onEditAmountTriggered);
     mnuTrainersEye =
         item(mnuAdvanced, "mnuTrainersEye", QStringLiteral("Edit Trainer's Eye"), {}, nullptr);
     mnuTrainersEye->setVisible(false);
@@ -538,7 +539,7 @@ void MainWindow::BuildMenus() {
     mnuTools->menuAction()->setVisible(false);
 
     QMenu* help = menu(bar, "mnuHelp", QStringLiteral("&Help"));
-    mnuAbout = item(help, "mnuAbout", QStringLiteral("About"), {}, &MainWindow::mnuAbout_Click);
+    mnuAbout = item(help, "mnuAbout", QStringLiteral("About"), {}, &MainWindow::onAboutTriggered);
     mnuHelpSeparator = help->addSeparator();
     mnuHelpSeparator->setObjectName(QStringLiteral("mnuHelpSeparator"));
     mnuHelpSeparator->setVisible(false);

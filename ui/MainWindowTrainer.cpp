@@ -152,11 +152,11 @@ void MainWindow::ConnectEditor() {
     connect(lstTrainers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::LoadSelectedTrainer);
 
-    connect(cmdSwitch, &QPushButton::clicked, this, &MainWindow::cmdSwitch_Click);
-    connect(cmdReload, &QPushButton::clicked, this, &MainWindow::cmdReload_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &MainWindow::cmdSave_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &MainWindow::cmdOK_Click);
-    connect(cmdRepoint, &QPushButton::clicked, this, &MainWindow::cmdRepoint_Click);
+    connect(cmdSwitch, &QPushButton::clicked, this, &MainWindow::onSwitchClicked);
+    connect(cmdReload, &QPushButton::clicked, this, &MainWindow::onReloadClicked);
+    connect(cmdSave, &QPushButton::clicked, this, &MainWindow::onSaveClicked);
+    connect(cmdOK, &QPushButton::clicked, this, &MainWindow::onOkClicked);
+    connect(cmdRepoint, &QPushButton::clicked, this, &MainWindow::onRepointClicked);
     connect(cmdAiFlags, &QToolButton::clicked, this, &MainWindow::onAiFlagsClicked);
 }
 

@@ -4,7 +4,6 @@
 #include "space/FreeSpace.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
-#include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
 
@@ -33,99 +32,89 @@ QString FlagWarningText(int32_t room) {
 }
 
 // The dialog is as wide as the flag warning needs in the window's font.
-int DialogWidth(const MainWindow* owner, int32_t room) {
-    return std::max(kWidth,
-                    QFontMetrics(owner->font()).horizontalAdvance(FlagWarningText(room)) + 16 + 4);
-}
-
-bool IsEmerald(const MainWindow* owner) {
-    return owner->Editor().Rom().Profile.Family == GameFamily::Emerald;
+int DialogWidth(const QWidget* parent, int32_t room) {
+    const QFontMetrics metrics(parent ? parent->font() : QFont());
+    return std::max(kWidth, metrics.horizontalAdvance(FlagWarningText(room)) + 16 + 4);
 }
 
 } // namespace
 
-ResizeTrainerTableDialog::ResizeTrainerTableDialog(MainWindow* owner, ResizeTable resizeTable,
-                                                   TargetCheck targetCheck)
-    : RelocationDialog(owner, QStringLiteral("Edit Trainer Amount"),
-                       DialogWidth(owner, TrainerFlagRoom(IsEmerald(owner))), kHeight),
-      m_resizeTable(std::move(resizeTable)), m_targetCheck(std::move(targetCheck)) {
+ResizeTrainerTableDialog::ResizeTrainerTableDialog(QWidget* parent, Table table, Calls calls)
+    : RelocationDialog(parent, QStringLiteral("Edit Trainer Amount"),
+                       DialogWidth(parent, table.FlagRoom), kHeight),
+      m_table(std::move(table)), m_calls(std::move(calls)) {
     setObjectName(QStringLiteral("frmAmount"));
-    txtOldAmount = AddBox("txtOldAmount", QStringLiteral("Old Amount"), 8, 8, 81);
-    txtNewAmount = AddBox("txtNewAmount", QStringLiteral("New Amount"), 96, 8, 81);
-    cboFillByte = AddFillList(QStringLiteral("Fill Byte"), 184, 8, 97);
-    txtOldOffset = AddBox("txtOldOffset", QStringLiteral("Old Offset"), 8, 52, 81);
-    txtNewOffset = AddBox("txtNewOffset", QStringLiteral("New Offset"), 96, 52, 81);
-    txtNeededSpace = AddBox("txtNeededSpace", QStringLiteral("Needed Bytes"), 8, 96, 81);
-    txtSuggested = AddBox("txtSuggested", QStringLiteral("Suggested"), 96, 96, 81);
-    Label8 = AddNote("Label8", 8, 142);
+    m_oldAmountBox = AddBox("txtOldAmount", QStringLiteral("Old Amount"), 8, 8, 81);
+    m_newAmountBox = AddBox("txtNewAmount", QStringLiteral("New Amount"), 96, 8, 81);
+    m_fillList = AddFillList(QStringLiteral("Fill Byte"), 184, 8, 97);
+    m_oldOffsetBox = AddBox("txtOldOffset", QStringLiteral("Old Offset"), 8, 52, 81);
+    m_newOffsetBox = AddBox("txtNewOffset", QStringLiteral("New Offset"), 96, 52, 81);
+    m_neededBytesBox = AddBox("txtNeededSpace", QStringLiteral("Needed Bytes"), 8, 96, 81);
+    m_suggestedBox = AddBox("txtSuggested", QStringLiteral("Suggested"), 96, 96, 81);
+    m_hexNote = AddNote("Label8", 8, 142);
 
     // The game keeps one "defeated" flag per trainer in a range of fixed
     // size; past it the flags of the extra trainers are other game flags.
     // The line has its own place, so showing it moves nothing else.
-    m_flagRoom = TrainerFlagRoom(IsEmerald(owner));
-    lblFlagWarning = AddLabel("lblFlagWarning", FlagWarningText(m_flagRoom), 8, 160);
-    lblFlagWarning->setToolTip(
+    m_flagWarning = AddLabel("lblFlagWarning", FlagWarningText(m_table.FlagRoom), 8, 160);
+    m_flagWarning->setToolTip(
         QStringLiteral("The game keeps one \"defeated\" flag per trainer, with room for %1 "
                        "trainers; the flags of trainers past them are other game flags.")
-            .arg(ToQString(HexText(m_flagRoom))));
-    QPalette red = lblFlagWarning->palette();
+            .arg(ToQString(HexText(m_table.FlagRoom))));
+    QPalette red = m_flagWarning->palette();
     red.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
-    lblFlagWarning->setPalette(red);
-    lblFlagWarning->hide();
+    m_flagWarning->setPalette(red);
+    m_flagWarning->hide();
     // Beside the suggestion: why the table cannot go where it is asked to.
-    lblTarget = AddLabel("lblTarget", QString(), 184, 96);
-    lblTarget->setBuddy(nullptr);
-    lblTarget->setWordWrap(true);
-    lblTarget->setFixedSize(width() - 192, 44);
-    lblTarget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblTarget->setPalette(red);
+    m_refusalLabel = AddLabel("lblTarget", QString(), 184, 96);
+    m_refusalLabel->setBuddy(nullptr);
+    m_refusalLabel->setWordWrap(true);
+    m_refusalLabel->setFixedSize(width() - 192, 44);
+    m_refusalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_refusalLabel->setPalette(red);
 
-    cmdOK = AddButton("cmdOK", QStringLiteral("OK"), width() - 161, 180);
-    cmdCancel = AddButton("cmdCancel", QStringLiteral("Cancel"), width() - 81, 180);
-    for (QLineEdit* box : {txtOldAmount, txtOldOffset, txtNeededSpace, txtSuggested})
+    m_okButton = AddButton("cmdOK", QStringLiteral("OK"), width() - 161, 180);
+    m_cancelButton = AddButton("cmdCancel", QStringLiteral("Cancel"), width() - 81, 180);
+    for (QLineEdit* box : {m_oldAmountBox, m_oldOffsetBox, m_neededBytesBox, m_suggestedBox})
         LockBox(box);
-    txtNewAmount->setMaxLength(3);
-    txtNewOffset->setMaxLength(7);
-    InstallHexKeyFilter(txtNewAmount);
-    InstallHexKeyFilter(txtNewOffset);
-    cmdOK->setEnabled(false);
+    m_newAmountBox->setMaxLength(3);
+    m_newOffsetBox->setMaxLength(7);
+    InstallHexKeyFilter(m_newAmountBox);
+    InstallHexKeyFilter(m_newOffsetBox);
+    m_okButton->setEnabled(false);
 
-    connect(txtNewAmount, &QLineEdit::textChanged, this,
-            &ResizeTrainerTableDialog::txtNewAmount_Change);
-    connect(txtNewOffset, &QLineEdit::textChanged, this,
-            &ResizeTrainerTableDialog::txtNewOffset_Change);
-    connect(cmdOK, &QPushButton::clicked, this, &ResizeTrainerTableDialog::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_newAmountBox, &QLineEdit::textChanged, this,
+            &ResizeTrainerTableDialog::onNewAmountChanged);
+    connect(m_newOffsetBox, &QLineEdit::textChanged, this,
+            &ResizeTrainerTableDialog::onNewOffsetChanged);
+    connect(m_okButton, &QPushButton::clicked, this, &ResizeTrainerTableDialog::onOkClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 
-    // What the dialog shows of the main window at its opening.
-    m_file = owner->LoadedFile();
-    m_oldAmount = owner->MaxTrainer() + 1;
-    m_oldOffset = owner->TrainerOffset();
-    cboFillByte->setCurrentIndex(0);
-    txtOldAmount->setText(ToQString(HexText(m_oldAmount)));
-    txtOldOffset->setText(ToQString(HexText(m_oldOffset)));
-    txtNewAmount->setText(txtOldAmount->text());
-    txtNewAmount->end(false);
-    txtNeededSpace->setText(ToQString(HexText(owner->TrainerOldSpace())));
+    m_fillList->setCurrentIndex(0);
+    m_oldAmountBox->setText(ToQString(HexText(m_table.Amount)));
+    m_oldOffsetBox->setText(ToQString(HexText(m_table.Offset)));
+    m_newAmountBox->setText(m_oldAmountBox->text());
+    m_newAmountBox->end(false);
+    m_neededBytesBox->setText(ToQString(HexText(m_table.Bytes)));
 
     PreviewKeys();
-    txtNewAmount->setFocus();
+    m_newAmountBox->setFocus();
 }
 
-void ResizeTrainerTableDialog::Form_Activate() {
+void ResizeTrainerTableDialog::onFirstActivation() {
     // The first byte after the current table.
-    const std::optional<int64_t> offset = HexValue(txtOldOffset);
-    const std::optional<int64_t> size = HexValue(txtNeededSpace);
+    const std::optional<int64_t> offset = HexValue(m_oldOffsetBox);
+    const std::optional<int64_t> size = HexValue(m_neededBytesBox);
     std::optional<int64_t> start;
     if (offset && size) start = *offset + *size;
-    if (!ScanAndSuggest(m_file, start, kTableScanNeeded, kTableScanChunk, txtSuggested,
-                        txtNewOffset))
+    if (!ScanAndSuggest(m_table.File, start, kTableScanNeeded, kTableScanChunk, m_suggestedBox,
+                        m_newOffsetBox))
         return;
     m_searchPending = false;
     activateWindow();
 }
 
-void ResizeTrainerTableDialog::Form_Escape() {
+void ResizeTrainerTableDialog::CloseOnEscape() {
     if (!m_isBusy) close();
 }
 
@@ -139,95 +128,94 @@ void ResizeTrainerTableDialog::closeEvent(QCloseEvent* event) {
 
 void ResizeTrainerTableDialog::UpdateOkButton() {
     const ResizeDialogState state = AmountDialogState(
-        txtNewAmount->text().toStdU16String(), txtOldAmount->text().toStdU16String(),
-        txtNewOffset->text().toStdU16String(), txtOldOffset->text().toStdU16String(),
-        Owner()->TrainerSize());
+        m_newAmountBox->text().toStdU16String(), m_oldAmountBox->text().toStdU16String(),
+        m_newOffsetBox->text().toStdU16String(), m_oldOffsetBox->text().toStdU16String(),
+        m_table.TrainerSize);
     // The bytes the table needs follow the amount as it is typed.
-    if (const auto amount = HexValue(txtNewAmount); amount && *amount >= 1 && *amount <= 0xFFF)
-        txtNeededSpace->setText(ToQString(HexText((*amount + 1) * Owner()->TrainerSize())));
+    if (const auto amount = HexValue(m_newAmountBox); amount && *amount >= 1 && *amount <= 0xFFF)
+        m_neededBytesBox->setText(ToQString(HexText((*amount + 1) * m_table.TrainerSize)));
     QString refusal;
-    if (state.OkEnabled && m_targetCheck) refusal = m_targetCheck(Request());
-    lblTarget->setText(refusal);
-    lblTarget->setToolTip(refusal);
-    txtNewOffset->setAccessibleDescription(refusal);
-    cmdOK->setEnabled(state.OkEnabled && refusal.isEmpty() && !m_isBusy);
+    if (state.OkEnabled && m_calls.Target) refusal = m_calls.Target(Request());
+    m_refusalLabel->setText(refusal);
+    m_refusalLabel->setToolTip(refusal);
+    m_newOffsetBox->setAccessibleDescription(refusal);
+    m_okButton->setEnabled(state.OkEnabled && refusal.isEmpty() && !m_isBusy);
 }
 
 void ResizeTrainerTableDialog::UpdateFlagWarning() {
-    const std::optional<int64_t> amount = HexValue(txtNewAmount);
-    lblFlagWarning->setVisible(amount && *amount > m_flagRoom);
+    const std::optional<int64_t> amount = HexValue(m_newAmountBox);
+    m_flagWarning->setVisible(amount && *amount > m_table.FlagRoom);
 }
 
-void ResizeTrainerTableDialog::txtNewAmount_Change() {
+void ResizeTrainerTableDialog::onNewAmountChanged() {
     UpdateOkButton();
-    const QString text = txtNewAmount->text();
+    const QString text = m_newAmountBox->text();
     if (!text.isEmpty() && IsHexNumber(text.toStdU16String())) {
-        txtNewAmount->end(false);
+        m_newAmountBox->end(false);
         // "0", "00" and "000" become "1"; a changed text runs this rule again.
         const QString shown = ToQString(NormalizeAmountText(text.toStdU16String()));
         if (shown != text) {
-            txtNewAmount->setText(shown);
-            txtNewAmount->end(false);
+            m_newAmountBox->setText(shown);
+            m_newAmountBox->end(false);
             return;
         }
     }
     UpdateFlagWarning();
 }
 
-void ResizeTrainerTableDialog::txtNewOffset_Change() {
+void ResizeTrainerTableDialog::onNewOffsetChanged() {
     UpdateOkButton();
-    const QString text = txtNewOffset->text();
+    const QString text = m_newOffsetBox->text();
     if (text.size() >= 6 && IsHexNumber(text.toStdU16String())) {
         const QString upper = text.toUpper();
-        if (upper != text) txtNewOffset->setText(upper);
-        txtNewOffset->end(false);
+        if (upper != text) m_newOffsetBox->setText(upper);
+        m_newOffsetBox->end(false);
     }
 }
 
 ResizeRequest ResizeTrainerTableDialog::Request() const {
     ResizeRequest request;
-    request.OldAmount = m_oldAmount;
-    request.NewAmount = static_cast<int32_t>(HexValue(txtNewAmount).value_or(0));
-    request.OldOffset = m_oldOffset;
-    const int64_t newOffset = HexValue(txtNewOffset).value_or(-1);
+    request.OldAmount = m_table.Amount;
+    request.NewAmount = static_cast<int32_t>(HexValue(m_newAmountBox).value_or(0));
+    request.OldOffset = m_table.Offset;
+    const int64_t newOffset = HexValue(m_newOffsetBox).value_or(-1);
     request.NewOffset = newOffset <= INT32_MAX ? static_cast<int32_t>(newOffset) : -1;
     // The table moves when the offset text changed, as the user sees it.
-    request.Move = txtNewOffset->text() != txtOldOffset->text();
-    request.TrainerSize = Owner()->TrainerSize();
-    request.TrainerPointer = Owner()->TrainerPointer();
-    request.Fill = FillByte(cboFillByte);
+    request.Move = m_newOffsetBox->text() != m_oldOffsetBox->text();
+    request.TrainerSize = m_table.TrainerSize;
+    request.TrainerPointer = m_table.TrainerPointer;
+    request.Fill = FillByte(m_fillList);
     return request;
 }
 
-void ResizeTrainerTableDialog::cmdOK_Click() {
+void ResizeTrainerTableDialog::onOkClicked() {
     if (m_isBusy) return;
-    const MainWindow* owner = Owner();
-    if (owner->LoadedFile() != m_file || owner->MaxTrainer() + 1 != m_oldAmount ||
-        owner->TrainerOffset() != m_oldOffset) {
+    if (m_calls.IsCurrent && !m_calls.IsCurrent()) {
         ShowWarning(this, QString::fromLatin1(kStaleTable));
         return;
     }
-    if (const auto amount = HexValue(txtNewAmount); amount && *amount > m_flagRoom) {
-        const QString question = FlagWarningText(m_flagRoom) + QStringLiteral(" Resize anyway?");
+    if (const auto amount = HexValue(m_newAmountBox); amount && *amount > m_table.FlagRoom) {
+        const QString question =
+            FlagWarningText(m_table.FlagRoom) + QStringLiteral(" Resize anyway?");
         if (Ask(this, question, {Choice::Ok, Choice::Cancel}) != Choice::Ok) return;
     }
     m_isBusy = true;
-    cmdOK->setEnabled(false);
-    cmdCancel->setEnabled(false);
+    m_okButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
     Status resized;
     {
         BusyCursor wait;
-        resized = m_resizeTable(Request());
+        resized = m_calls.Resize(Request());
         if (resized) {
             // Re-reading the list lets the window repaint; a request to close
             // that arrives meanwhile is refused until the list is complete.
             hide();
-            Owner()->ReloadTrainers();
+            if (m_calls.ReloadList) m_calls.ReloadList();
         }
     }
     m_isBusy = false;
     if (!resized) {
-        cmdCancel->setEnabled(true);
+        m_cancelButton->setEnabled(true);
         UpdateOkButton();
         ShowFailure(QStringLiteral("resizing the trainer table"), resized.error());
         return;

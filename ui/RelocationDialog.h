@@ -1,0 +1,93 @@
+#pragma once
+// The frame both relocation dialogs share ("Repoint" and "Edit Trainer
+// Amount"): a fixed, modeless tool window centred on its parent, whose own
+// key handler sees every key first (Escape closes it), and which scans the
+// ROM for free space once, on its first activation. It knows nothing of the
+// main window: each dialog gets the values it shows and the calls that check
+// and carry out its request when it is made.
+#include "app/Error.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tolvane {
+
+// The hexadecimal boxes' key filter: Backspace, Ctrl+C/V/X, 0-9 and A-F
+// pass, a-f are typed as A-F, every other character is dropped. Keys that
+// type no character (caret movement, Delete, Tab) pass. Pasted text is not
+// filtered here: the box's change rule judges the whole text.
+void InstallHexKeyFilter(QLineEdit* box);
+
+// The hourglass for the length of a scope (a dialog's scan or its OK).
+class BusyCursor {
+  public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+class RelocationDialog : public QWidget {
+    Q_OBJECT
+  public:
+    // Set when the dialog is made; cleared by the scan of its first activation.
+    bool SearchPending() const { return m_searchPending; }
+    // Shows the dialog modeless, centred on its parent, and activates it.
+    void Show();
+
+  protected:
+    // Takes the parent's font: the places are pixels measured in it.
+    RelocationDialog(QWidget* parent, const QString& title, int width, int height);
+
+    // The scan of the first activation.
+    virtual void onFirstActivation() = 0;
+    // Escape, from any control. Closes the dialog unless it refuses.
+    virtual void CloseOnEscape();
+
+    // A caption ("Old Offset") above a box; the box carries the caption
+    // without its colon as its accessible name and is the label's buddy.
+    QLabel* AddLabel(const char* name, const QString& caption, int x, int y);
+    QLineEdit* AddBox(const char* name, const QString& caption, int x, int y, int w);
+    QComboBox* AddFillList(const QString& caption, int x, int y, int w);
+    QPushButton* AddButton(const char* name, const QString& text, int x, int y);
+    // The note every relocation dialog carries.
+    QLabel* AddNote(const char* name, int x, int y);
+    // Makes the dialog's key handler see every key of every control first.
+    void PreviewKeys();
+
+    // The byte written over vacated space: the chosen entry read as hexadecimal.
+    static uint8_t FillByte(const QComboBox* list);
+    // "N/A" or the offset in upper-case hexadecimal.
+    static QString SuggestionText(std::optional<int32_t> offset);
+    // The number a hexadecimal box holds, if any.
+    static std::optional<int64_t> HexValue(const QLineEdit* box);
+
+    // Lets the dialog draw, then scans `file` from `start` with the wait
+    // cursor, shows the suggestion in `suggested` and gives `newOffset` its
+    // 6 or 7 digits. False when the dialog went away while events were pumped.
+    // `scan`, when given, finds the suggestion instead of the plain scan.
+    using Scan = std::function<std::optional<int32_t>(int32_t start)>;
+    bool ScanAndSuggest(const QString& file, std::optional<int64_t> start, int32_t needed,
+                        int32_t chunk, QLineEdit* suggested, QLineEdit* newOffset,
+                        const Scan& scan = {});
+
+    void ShowFailure(const QString& action, const Error& error);
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    bool m_searchPending = true;
+
+  private:
+    bool m_scanning = false; // the scan pumps events: an activation meanwhile starts no second one
+};
+
+} // namespace tolvane
