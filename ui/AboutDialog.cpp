@@ -57,9 +57,9 @@ QString AppDescription() {
     return AboutDialog::tr("Edits trainers in a Pok\u00E9mon Advance ROM.");
 }
 
-AboutDialog::AboutDialog(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     // Captions go through tr(), so a translation can replace them; Qt's fonts
     // are Unicode, so no character set needs choosing for any language.
     setObjectName(QStringLiteral("frmAbout"));

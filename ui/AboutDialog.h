@@ -19,8 +19,8 @@ QString AppDescription(); // the one-line description
 class AboutDialog : public QDialog {
     Q_OBJECT
   public:
-    // Owned by `owner` and centred on it.
-    explicit AboutDialog(QWidget* owner = nullptr);
+    // Owned by `parent` and centred on it.
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     QLabel* lblAppName = nullptr;
     QLabel* lblVersion = nullptr;
