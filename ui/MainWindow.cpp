@@ -4,6 +4,7 @@
 
 #include "app/LoadedRom.h"
 #include "app/RomFile.h"
+#include "exchange/Batch.h"
 #include "exchange/Randomize.h"
 #include "exchange/TrainerData.h"
 #include "space/FreeSpace.h"
@@ -12,6 +13,7 @@
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
 #include "ui/AboutDialog.h"
+#include "ui/BatchEditDialog.h"
 #include "ui/Pictures.h"
 #include "ui/Prompts.h"
 #include "ui/RepointPartyDialog.h"
@@ -329,8 +331,9 @@ void MainWindow::SetMenusForRom(bool loaded) {
         return;
     }
     // "Advanced" keeps its state: only its item is switched off.
-    for (QAction* action : {mnuSave, mnuCreatePatch, mnuImport, mnuExport, mnuRandomize, mnuErase,
-                            mnuEditAmount, mnuUndo, mnuRedo})
+    for (QAction* action :
+         {mnuSave, mnuCreatePatch, mnuCopyParty, mnuPasteParty, mnuImport, mnuExport, mnuRandomize,
+          mnuErase, mnuBatchEdit, mnuEditAmount, mnuUndo, mnuRedo})
         action->setEnabled(false);
 }
 
@@ -526,6 +529,49 @@ void MainWindow::onRandomizeTriggered() {
 
 void MainWindow::onEraseTriggered() {
     Edit([](TrainerEditor& e) { EraseTrainer(e); });
+}
+
+void MainWindow::onBatchEditTriggered() {
+    if (!m_document || !m_editor.HasRom()) return;
+    // The shown trainer is read again afterwards.
+    if (!ConfirmUnsavedEdits()) return;
+    auto plan = [this](const BatchRequest& r) {
+        return PlanBatch(m_document->File(), m_editor.Rom(), m_editor.Lists(), r.Selection, r.Edit);
+    };
+    QStringList classes;
+    for (size_t i = 0; i < m_editor.Lists().Classes.size(); ++i)
+        classes << ToQString(m_editor.Lists().Classes[i]);
+    auto preview = [this, plan](const BatchRequest& r) {
+        BatchPreview shown;
+        const auto planned = plan(r);
+        if (!planned) {
+            shown.Error = QString::fromStdString(planned.error().Description);
+            return shown;
+        }
+        for (const std::string& line : BatchPreviewLines(*planned, m_editor.Lists()))
+            shown.Lines << QString::fromStdString(line);
+        shown.Changes = static_cast<int>(planned->Changes.size());
+        return shown;
+    };
+    auto* dialog = new BatchEditDialog(classes, preview, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, plan] {
+        const auto request = dialog->request();
+        if (!request) return;
+        // Planned again from the file as it is now: what OK commits is what it shows.
+        auto planned = plan(*request);
+        Status done =
+            planned
+                ? m_editor.Transact(kBatchLabel,
+                                    [&](RomFile& staged) { return StageBatch(staged, *planned); })
+                : Status(planned.error());
+        if (!done && !m_quietFailure)
+            ShowWarning(this, FailureText(QStringLiteral("the batch edit"), done.error()));
+        if (done) ShowRomAgain();
+        AfterCommit();
+        setWindowModified(m_editor.HasUnsavedEdits());
+    });
+    dialog->open();
 }
 
 void MainWindow::onEditAmountTriggered() {

@@ -182,6 +182,8 @@ class MainWindow : public QMainWindow {
     void onExportTriggered();
     void onRandomizeTriggered();
     void onEraseTriggered();
+    // The batch edit dialog; OK commits its plan as one step.
+    void onBatchEditTriggered();
     void onEditAmountTriggered();
     void onOkClicked();
     void onRepointClicked();
@@ -280,6 +282,7 @@ class MainWindow : public QMainWindow {
     QAction* mnuExport = nullptr;
     QAction* mnuRandomize = nullptr;
     QAction* mnuErase = nullptr;
+    QAction* mnuBatchEdit = nullptr;
     QMenu* mnuAdvanced = nullptr;
     QAction* mnuEditAmount = nullptr;
     QAction* mnuTrainersEye = nullptr;

@@ -526,6 +526,10 @@ void MainWindow::BuildMenus() {
     mnuErase =
         item(trainer, "mnuErase", QStringLiteral("Erase"), {}, &MainWindow::onEraseTriggered);
     trainer->addSeparator();
+    // Many trainers' parties and AI flags at once, as one step.
+    mnuBatchEdit = item(trainer, "mnuBatchEdit", QStringLiteral("Batch Edit..."), {},
+                        &MainWindow::onBatchEditTriggered);
+    trainer->addSeparator();
     mnuAdvanced = trainer->addMenu(QStringLiteral("Advanced"));
     mnuAdvanced->setObjectName(QStringLiteral("mnuAdvanced"));
     mnuAdvanced->menuAction()->setObjectName(QStringLiteral("mnuAdvanced"));
@@ -556,8 +560,9 @@ void MainWindow::BuildMenus() {
     mnuAutoCheck->setChecked(true);
 
     // Start state: only what works without a ROM is enabled.
-    for (QAction* action : {mnuSave, mnuImport, mnuExport, mnuRandomize, mnuErase, mnuEditAmount,
-                            mnuTrainersEye, mnuUndo, mnuRedo})
+    for (QAction* action :
+         {mnuSave, mnuCreatePatch, mnuCopyParty, mnuPasteParty, mnuImport, mnuExport, mnuRandomize,
+          mnuErase, mnuBatchEdit, mnuEditAmount, mnuTrainersEye, mnuUndo, mnuRedo})
         action->setEnabled(false);
     mnuAdvanced->menuAction()->setEnabled(false);
 }

@@ -293,8 +293,8 @@ TEST_F(Accessibility, ControlsAreKnownByTheirLabels) {
               QStringList({"Open ROM...", "Save ROM", "Create Patch...", "Exit"}));
     EXPECT_EQ(names(Get<QMenu>("mnuEdit")), QStringList({"Undo", "Redo", "Copy Party as Text",
                                                          "Paste Party from Text", "Keep Backups"}));
-    EXPECT_EQ(names(Get<QMenu>("mnuTrainer")),
-              QStringList({"Import...", "Export...", "Randomize", "Erase", "Advanced"}));
+    EXPECT_EQ(names(Get<QMenu>("mnuTrainer")), QStringList({"Import...", "Export...", "Randomize",
+                                                            "Erase", "Batch Edit...", "Advanced"}));
     EXPECT_EQ(names(Get<QMenu>("mnuAdvanced")),
               QStringList({"Edit Trainer Amount", "Edit Trainer's Eye"}));
     EXPECT_EQ(names(Get<QMenu>("mnuHelp")), QStringList({"About", "Live Update"}));
