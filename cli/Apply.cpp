@@ -278,7 +278,7 @@ void EntryCheck::Run() {
         m_edit.Sprite = static_cast<int>(*n);
     if (auto n = Field("unknown", INT32_MIN, INT32_MAX)) m_edit.Unknown = static_cast<int32_t>(*n);
     if (auto n = Field("partyType", 0, 3)) m_edit.PartyType = static_cast<int>(*n);
-    if (auto n = Field("partyCount", v.Amount.Min(), v.Amount.Max()))
+    if (auto n = Field("partyCount", v.PartySize.Min(), v.PartySize.Max()))
         m_edit.PartyCount = static_cast<int>(*n);
 
     if (m_entry.contains("gender")) {
@@ -347,7 +347,7 @@ void EntryCheck::Run() {
 void EntryCheck::CheckParty(int type, int32_t count, bool countChanged) {
     const TrainerEditor& e = m_editor;
     const int32_t pointer = e.CurrentTrainer.PartyPointer();
-    const int viewType = m_edit.PartyType.value_or(e.View().AttackType);
+    const int viewType = m_edit.PartyType.value_or(e.View().PartyType);
     // The editor's repoint alert: the party then needs more room than it has.
     const bool grows = e.NeedsRepoint(viewType, count);
     const bool savable =
@@ -471,10 +471,10 @@ void EditTrainer(TrainerEditor& e, const TrainerEdit& edit) {
         if (edit.Items[static_cast<size_t>(i)])
             e.SelectItem(i, *edit.Items[static_cast<size_t>(i)]);
     if (edit.Unknown) e.SetUnknown(*edit.Unknown);
-    if (edit.PartyType) e.SelectAttackType(*edit.PartyType);
-    if (edit.PartyCount) e.SetAmount(*edit.PartyCount);
+    if (edit.PartyType) e.SelectPartyType(*edit.PartyType);
+    if (edit.PartyCount) e.SetPartySize(*edit.PartyCount);
     if (edit.DoubleBattle && (e.CurrentTrainer.DualBattle() != 0) != (*edit.DoubleBattle != 0))
-        e.ClickDual(*edit.DoubleBattle != 0);
+        e.SetDualBattle(*edit.DoubleBattle != 0);
     for (size_t m = 0; m < edit.Members.size(); ++m) {
         const MemberEdit& member = edit.Members[m];
         if (!member.Any()) continue;
@@ -508,8 +508,8 @@ std::string QuoteJson(const Json& value) {
 Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved) {
     TrainerEditor& e = session.Editor();
     const std::string id = HexPad(e.CurrentTrainerIndex, 3);
-    const int32_t oldSpace = e.PokemonOldSpace(), newSpace = e.PokemonNewSpace();
-    const std::u16string oldOffset = e.View().PokemonOffset;
+    const int32_t oldSpace = e.PartyOldSpace(), newSpace = e.PartyNewSpace();
+    const std::u16string oldOffset = e.View().PartyAddress;
     const int64_t start = std::min<int64_t>(ParseHex(oldOffset).value_or(0), INT32_MAX);
     // The place the window's Repoint dialog suggests; parties moved earlier in
     // this run are passed over too (one made of fill bytes would look free).
@@ -726,10 +726,10 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
         auto saved = e.Save();
         if (!saved && saved.error().Code == Errc::RepointPending) {
             if (!options.Repoint) {
-                AddProblem(refusals,
-                           edit.Id + ": " + kRepointPendingMessage + " (the party needs " +
-                               std::to_string(e.PokemonNewSpace()) + " bytes and has " +
-                               std::to_string(e.PokemonOldSpace()) + "; --repoint moves it)");
+                AddProblem(refusals, edit.Id + ": " + kRepointPendingMessage +
+                                         " (the party needs " + std::to_string(e.PartyNewSpace()) +
+                                         " bytes and has " + std::to_string(e.PartyOldSpace()) +
+                                         "; --repoint moves it)");
                 continue;
             }
             auto report = RepointGrownParty(session, moved);

@@ -593,8 +593,8 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
     if (!saved && saved.error().Code == Errc::RepointPending) {
         if (!repoint)
             return refuse(id + ": " + kRepointPendingMessage + " (the party needs " +
-                              std::to_string(editor.PokemonNewSpace()) + " bytes and has " +
-                              std::to_string(editor.PokemonOldSpace()) + "; --repoint moves it)",
+                              std::to_string(editor.PartyNewSpace()) + " bytes and has " +
+                              std::to_string(editor.PartyOldSpace()) + "; --repoint moves it)",
                           kExitRefused);
         std::vector<ByteRange> taken;
         auto report = RepointGrownParty(*session, taken);

@@ -90,7 +90,7 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
     const int type = record.PartyType();
     j["partyType"] = type;
     j["partyCount"] = record.PartyCount();
-    j["partyOffset"] = ToUtf8(v.PokemonOffset);
+    j["partyOffset"] = ToUtf8(v.PartyAddress);
 
     Json party = Json::array();
     const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
@@ -296,7 +296,7 @@ void AppendTrainerJson(std::string& out, const TrainerEditor& editor, int32_t in
     w.Key("partyCount");
     w.Number(record.PartyCount());
     w.Key("partyOffset");
-    w.String(v.PokemonOffset);
+    w.String(v.PartyAddress);
     w.Key("party");
     const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
     if (members == 0) {

@@ -43,7 +43,7 @@ void RandomizeTrainer(TrainerEditor& editor, const RandomSource& random) {
 
     const auto level = static_cast<int16_t>(PickRandom(0, 100, random));
     const auto ai = static_cast<int16_t>(PickRandom(0, 25, random) * 10);
-    const int type = v.AttackType;
+    const int type = v.PartyType;
     for (PartySlot& slot : editor.CurrentParty) {
         const auto species = static_cast<int16_t>(PickRandom(0, p.MaxSpecies, random));
         switch (type) {
@@ -68,7 +68,7 @@ void RandomizeTrainer(TrainerEditor& editor, const RandomSource& random) {
             break;
         }
     }
-    if (editor.AmountNumber() > 1) editor.ClickDual(PickRandom(0, 1, random) == 1);
+    if (editor.PartySizeNumber() > 1) editor.SetDualBattle(PickRandom(0, 1, random) == 1);
     editor.ShowPartySlot();
 }
 

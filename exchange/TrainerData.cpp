@@ -26,8 +26,8 @@ void EncodeField(std::u16string_view text, std::span<uint8_t> field) {
 std::vector<uint8_t> ExportTrainerData(const TrainerEditor& editor) {
     const EditorView& v = editor.View();
     const TrainerRecord& current = editor.CurrentTrainer;
-    const int type = v.AttackType;
-    const int32_t count = std::clamp(editor.AmountNumber(), 0, kMaxPartySlots);
+    const int type = v.PartyType;
+    const int32_t count = std::clamp(editor.PartySizeNumber(), 0, kMaxPartySlots);
     std::vector<uint8_t> bytes(kTrainerDataHeaderSize);
 
     TrainerRecord record(false);
@@ -47,7 +47,7 @@ std::vector<uint8_t> ExportTrainerData(const TrainerEditor& editor) {
                           ? static_cast<uint32_t>(*unknown)
                           : current.Unknown());
     record.SetPartyCount(count);
-    const auto offset = ParseHex(v.PokemonOffset);
+    const auto offset = ParseHex(v.PartyAddress);
     record.SetPartyPointer(
         offset && *offset <= INT32_MAX ? OffsetToPointer(static_cast<int32_t>(*offset)) : 0);
     std::copy(record.Bytes().begin(), record.Bytes().end(), bytes.begin());
@@ -129,9 +129,9 @@ Status ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) 
     }
     for (int i = 0; i < 4; ++i)
         editor.SelectItem(i, record.Item(i));
-    editor.ClickDual(record.DualBattle() != 0);
+    editor.SetDualBattle(record.DualBattle() != 0);
     editor.SetUnknown(DecimalText(static_cast<int32_t>(record.Unknown())));
-    editor.SetAmount(DecimalText(record.PartyCount()));
+    editor.SetPartySize(DecimalText(record.PartyCount()));
     editor.SetMoneyRate(DecimalText(head[40]));
     // The party address stays the trainer's own: the file's names where the
     // exported trainer's party lay, which in this ROM is another trainer's

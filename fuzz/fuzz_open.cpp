@@ -55,8 +55,8 @@ void Exercise(const std::shared_ptr<MemoryRomFile>& file) {
         if (!editor.LastLoadError()) std::abort(); // reads from memory never fail
         for (int s = 0; s < 6; ++s)
             editor.MoveSlot(s);
-        editor.SelectAttackType((i + 1) % 4);
-        editor.SetAmount(u"1");
+        editor.SelectPartyType((i + 1) % 4);
+        editor.SetPartySize(u"1");
         editor.SetLevel(u"50");
         (void)editor.Save();
         if (file->Length() != length) std::abort(); // nothing grows the file

@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         editor.LoadTrainer(trainer);
         Check(editor.LastLoadError().ok());
         const uint32_t count = Take32(p, end);
-        editor.SetAmount(static_cast<int>(count % 8));
-        editor.SelectAttackType(static_cast<int>((count >> 8) % 4));
-        const std::u16string oldText = editor.View().PokemonOffset;
+        editor.SetPartySize(static_cast<int>(count % 8));
+        editor.SelectPartyType(static_cast<int>((count >> 8) % 4));
+        const std::u16string oldText = editor.View().PartyAddress;
         const std::u16string newText = OffsetText(offset(Take32(p, end)));
         const uint8_t fill = p < end ? *p++ : 0;
         (void)RepointOffsetAcceptable(newText, oldText);

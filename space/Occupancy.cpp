@@ -107,7 +107,7 @@ std::vector<int32_t> PartySharedWith(TrainerEditor& editor) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return {};
     const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
-    return PartiesOverlapping(occupants, *PointerToOffset(pointer), editor.PokemonOldSpace(),
+    return PartiesOverlapping(occupants, *PointerToOffset(pointer), editor.PartyOldSpace(),
                               editor.CurrentTrainerIndex);
 }
 

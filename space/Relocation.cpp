@@ -73,14 +73,14 @@ std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset) {
     if (!file) return file.error().Description;
     const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
     return TargetRefusal(occupants, editor.Lists(), (*file)->Length(), offset,
-                         editor.PokemonNewSpace(), IsOwnParty, editor.CurrentTrainerIndex);
+                         editor.PartyNewSpace(), IsOwnParty, editor.CurrentTrainerIndex);
 }
 
 std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start,
                                             const std::vector<ByteRange>& taken) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return std::nullopt;
-    const int64_t needed = editor.PokemonNewSpace();
+    const int64_t needed = editor.PartyNewSpace();
     std::vector<Occupant> blocking = RomOccupants(**file, editor.Rom(), editor.Lists());
     std::erase_if(blocking,
                   [&](const Occupant& o) { return IsOwnParty(o, editor.CurrentTrainerIndex); });
@@ -129,13 +129,13 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
     // Offset 0 stands for a party that is not in the ROM (no pointer, or one
     // that leads nowhere): it has no old bytes, and "clearing" them would
     // overwrite the cartridge header.
-    const int32_t oldSpace = *oldOffset == 0 ? 0 : editor.PokemonOldSpace();
+    const int32_t oldSpace = *oldOffset == 0 ? 0 : editor.PartyOldSpace();
     const int32_t trainer = editor.CurrentTrainerIndex;
     if (const std::string refusal =
             RepointTargetRefusal(editor, ParseHex(newOffsetText).value_or(-1));
         !refusal.empty())
         return MakeError(Errc::InvalidArgument, refusal);
-    editor.SetPokemonOffset(newOffsetText);
+    editor.SetPartyAddress(newOffsetText);
     editor.HideRepointAlert();
     auto plan = editor.PlanSave();
     Status moved = plan.ok() ? Status{} : Status(plan.error());

@@ -546,19 +546,19 @@ TEST_F(CliTest, EditsGoThroughTheEditorsRules) {
         e.SetFemale(true);
         e.SelectItem(2, 5);
         e.SetUnknown(u"-5");
-        e.ClickDual(true);
+        e.SetDualBattle(true);
         e.MoveSlot(0);
         e.SelectAttack(3, 100);
         ASSERT_TRUE(e.Save());
         e.LoadTrainer(st::kSharedA);
-        e.SelectAttackType(2);
+        e.SelectPartyType(2);
         e.MoveSlot(0);
         e.SelectHeldItem(4);
         e.MoveSlot(1);
         e.SetAiValue(u"200");
         ASSERT_TRUE(e.Save());
         e.LoadTrainer(st::kFullParty);
-        e.SelectAttackType(2);
+        e.SelectPartyType(2);
         e.MoveSlot(5);
         e.SelectHeldItem(6);
         ASSERT_TRUE(e.Save());
@@ -586,7 +586,7 @@ TEST_F(CliTest, NumbersWriteWhatTheirTextWritesInTheEditor) {
         {"/moneyRate", 255, [](TrainerEditor& e) { e.SetMoneyRate(u"255"); }},
         {"/unknown", INT32_MIN, [](TrainerEditor& e) { e.SetUnknown(u"-2147483648"); }},
         {"/unknown", INT32_MAX, [](TrainerEditor& e) { e.SetUnknown(u"2147483647"); }},
-        {"/partyCount", 1, [](TrainerEditor& e) { e.SetAmount(u"1"); }},
+        {"/partyCount", 1, [](TrainerEditor& e) { e.SetPartySize(u"1"); }},
         {"/party/1/level", 100,
          [](TrainerEditor& e) {
              e.MoveSlot(1);

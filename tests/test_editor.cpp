@@ -25,12 +25,12 @@ TEST(Editor, LoadShowsTheTrainer) {
     EXPECT_EQ(v.ClassText, e.Lists().Classes[3]);
     EXPECT_EQ(v.Music.Text(), u"5");
     EXPECT_FALSE(v.Female);
-    EXPECT_EQ(v.Amount.Text(), u"2");
-    EXPECT_EQ(v.AttackType, 3);
+    EXPECT_EQ(v.PartySize.Text(), u"2");
+    EXPECT_EQ(v.PartyType, 3);
     char offset[16];
     std::snprintf(offset, sizeof offset, "%X",
                   static_cast<unsigned>(f.Layout.PartyOffsets[st::kJoe]));
-    EXPECT_EQ(v.PokemonOffset, FromUtf8(offset));
+    EXPECT_EQ(v.PartyAddress, FromUtf8(offset));
     EXPECT_EQ(v.SelectedPoke, u"1");
     EXPECT_EQ(v.Level.Text(), u"6");
     EXPECT_EQ(v.AiValue.Text(), u"5");
@@ -64,19 +64,19 @@ TEST(Editor, TrainerWithoutParty) {
     e.LoadTrainer(st::kEmpty);
     const EditorView& v = e.View();
     EXPECT_EQ(v.SelectedPoke, u"0");
-    EXPECT_EQ(v.Amount.Text(), u"0");
-    EXPECT_EQ(v.Amount.Min(), 0);
+    EXPECT_EQ(v.PartySize.Text(), u"0");
+    EXPECT_EQ(v.PartySize.Min(), 0);
     EXPECT_FALSE(v.SlotEnabled);
     EXPECT_FALSE(v.DualEnabled);
     EXPECT_FALSE(v.DualChecked);
     EXPECT_EQ(v.Level.Text(), u"0");
     EXPECT_EQ(v.Species, 0);
     EXPECT_EQ(v.AiValue.Text(), u"0");
-    EXPECT_EQ(v.PokemonOffset, u"0");
+    EXPECT_EQ(v.PartyAddress, u"0");
     EXPECT_EQ(v.PrizeMoney, u"0");
     // A trainer with a party afterwards: the count box's minimum is 1 again.
     e.LoadTrainer(st::kJoe);
-    EXPECT_EQ(v.Amount.Min(), 1);
+    EXPECT_EQ(v.PartySize.Min(), 1);
 }
 
 TEST(Editor, PrizeMoneyFollowsLastMemberRateAndDoubleBattle) {
@@ -90,9 +90,9 @@ TEST(Editor, PrizeMoneyFollowsLastMemberRateAndDoubleBattle) {
     }
     e.SetMoneyRate(u"20");
     EXPECT_EQ(e.View().PrizeMoney, u"2000"); // 4 x 20 x 25
-    e.ClickDual(true);
+    e.SetDualBattle(true);
     EXPECT_EQ(e.View().PrizeMoney, u"4000");
-    e.SetAmount(u"2"); // the last member is now the one of level 30
+    e.SetPartySize(u"2"); // the last member is now the one of level 30
     EXPECT_EQ(e.View().PrizeMoney, u"4800");
     e.SetMoneyRate(u"");
     EXPECT_EQ(e.View().PrizeMoney, u"0");
@@ -101,8 +101,8 @@ TEST(Editor, PrizeMoneyFollowsLastMemberRateAndDoubleBattle) {
 TEST(Editor, RepointAlert) {
     struct Step {
         int Trainer;
-        const char16_t* Amount; // nullptr: leave
-        int Type;               // -1: leave
+        const char16_t* PartySize; // nullptr: leave
+        int Type;                  // -1: leave
         bool Alert;
     };
     const Step steps[] = {
@@ -117,8 +117,8 @@ TEST(Editor, RepointAlert) {
     for (const auto& step : steps) {
         EditorFixture f;
         f.Editor.LoadTrainer(step.Trainer);
-        if (step.Type >= 0) f.Editor.SelectAttackType(step.Type);
-        if (step.Amount) f.Editor.SetAmount(step.Amount);
+        if (step.Type >= 0) f.Editor.SelectPartyType(step.Type);
+        if (step.PartySize) f.Editor.SetPartySize(step.PartySize);
         EXPECT_EQ(f.Editor.View().AlertVisible, step.Alert) << step.Trainer;
     }
 }
@@ -137,7 +137,7 @@ TEST(Editor, PartyLayoutConversion) {
             slot.Attack = {11, 12, 13, {14, 15, 16, 17}, 18};
             slot.Full = {21, 22, 23, 24, {25, 26, 27, 28}};
             const PartySlot before = slot;
-            e.SelectAttackType(b);
+            e.SelectPartyType(b);
             EXPECT_EQ(e.CurrentTrainer.PartyType(), b);
             const int16_t from[4][3] = {{1, 2, 3}, {11, 12, 13}, {1, 2, 3}, {21, 22, 23}};
             const int16_t* first = from[a];
@@ -245,14 +245,14 @@ TEST(Editor, RefusedAndFailedSavesWriteNothing) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kJoe);
-    e.SetAmount(u"3");
+    e.SetPartySize(u"3");
     const auto before = f.Bytes();
     auto refused = e.Save();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().Description, "Cannot save yet. A repoint operation is pending.");
     EXPECT_EQ(f.Bytes(), before);
 
-    e.SetAmount(u"2");
+    e.SetPartySize(u"2");
     e.SetLevel(u"77");
     f.FailOpenForWriting = true;
     const TrainerRecord record = e.CurrentTrainer;
@@ -289,7 +289,7 @@ TEST(Editor, SpareWordBecomesTheHeldItem) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kSpareWord);
-    e.SelectAttackType(2);
+    e.SelectPartyType(2);
     EXPECT_FALSE(e.View().AlertVisible);
     EXPECT_EQ(e.CurrentParty[0].Plain.Fourth, 0x1234);
     ASSERT_TRUE(e.Save());
@@ -303,11 +303,11 @@ TEST(Editor, SmallerLayoutKeepsTheRoomBookkeeping) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kLongName); // three members of type 1
-    e.SelectAttackType(0);
+    e.SelectPartyType(0);
     ASSERT_TRUE(e.Save());
     EXPECT_EQ(e.StoredPartyType, 1);
-    EXPECT_EQ(e.PokemonOldSpace(), 48);
-    EXPECT_EQ(e.PokemonNewSpace(), 24);
+    EXPECT_EQ(e.PartyOldSpace(), 48);
+    EXPECT_EQ(e.PartyNewSpace(), 24);
     const size_t party = static_cast<size_t>(f.Layout.PartyOffsets[st::kLongName]);
     // The three plain entries carry the first three words of the attack entries.
     for (size_t m = 0; m < 3; ++m)

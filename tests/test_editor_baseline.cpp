@@ -24,7 +24,7 @@ TEST(EditorBaseline, LoadedTrainersHaveNoUnsavedEdits) {
         EXPECT_TRUE(e.HasUnsavedEdits());
         ASSERT_TRUE(e.Save());
         EXPECT_FALSE(e.HasUnsavedEdits());
-        e.SetAmount(u"6"); // grows the party: a repoint is pending
+        e.SetPartySize(u"6"); // grows the party: a repoint is pending
         EXPECT_TRUE(e.HasUnsavedEdits());
     }
 }

@@ -29,7 +29,7 @@ TEST(TrainerData, ExportSizesAndFields) {
     }
     EditorFixture f;
     f.Editor.LoadTrainer(st::kSharedA);
-    f.Editor.SetAmount(u"6");
+    f.Editor.SetPartySize(u"6");
     EXPECT_EQ(ExportTrainerData(f.Editor).size(), 102u); // six members of 8 bytes
 
     f.Editor.LoadTrainer(st::kJoe);
@@ -61,7 +61,7 @@ TEST(TrainerData, ImportIntoAnotherTrainerAndSave) {
     e.LoadTrainer(st::kFullParty); // six members of type 3: room enough
     ASSERT_TRUE(ImportTrainerData(e, file));
     EXPECT_EQ(f.Bytes(), before); // import never writes to the ROM
-    EXPECT_EQ(e.View().Amount.Text(), u"2");
+    EXPECT_EQ(e.View().PartySize.Text(), u"2");
     EXPECT_FALSE(e.View().AlertVisible);
     const auto own = withParty(f.Layout.PartyOffsets[st::kFullParty]);
     EXPECT_EQ(ExportTrainerData(e), own);
@@ -89,11 +89,11 @@ TEST(TrainerData, EveryPartyTypeRoundTrips) {
         EditorFixture f;
         TrainerEditor& e = f.Editor;
         e.LoadTrainer(st::kFullParty);
-        e.SelectAttackType(type);
+        e.SelectPartyType(type);
         const auto file = ExportTrainerData(e);
         e.LoadTrainer(st::kEmpty);
         ASSERT_TRUE(ImportTrainerData(e, file));
-        EXPECT_EQ(e.View().AttackType, type);
+        EXPECT_EQ(e.View().PartyType, type);
         auto withoutParty = file; // the trainer keeps its party address: none
         PutU32(&withoutParty[36], 0);
         EXPECT_EQ(ExportTrainerData(e), withoutParty);
@@ -111,7 +111,7 @@ TEST(TrainerData, ImportIntoAJapaneseRom) {
     ASSERT_TRUE(ImportTrainerData(f.Editor, file));
     EXPECT_EQ(f.Editor.View().TrainerName, name);
     EXPECT_EQ(f.Editor.View().ClassIndex, 3);
-    EXPECT_EQ(f.Editor.View().Amount.Text(), u"2");
+    EXPECT_EQ(f.Editor.View().PartySize.Text(), u"2");
     EXPECT_EQ(f.Editor.CurrentTrainer.PartyType(), 3);
     EXPECT_EQ(f.Editor.CurrentParty[1].Full, western.Editor.CurrentParty[1].Full);
     // The class box shows the class's own name, not the file's.
@@ -213,7 +213,7 @@ TEST(Randomize, FillsAllSlotsWithSharedLevelAndAi) {
         const Party before = e.CurrentParty;
         const bool dualBefore = e.View().DualChecked;
         RandomizeTrainer(e, ClockSeededRandom());
-        const int type = e.View().AttackType;
+        const int type = e.View().PartyType;
         const PartySlot& first = e.CurrentParty[0];
         for (size_t s = 0; s < 6; ++s) {
             const PartySlot& slot = e.CurrentParty[s];
@@ -228,7 +228,7 @@ TEST(Randomize, FillsAllSlotsWithSharedLevelAndAi) {
                 EXPECT_LE(slot.Full.HeldItem, e.Rom().Profile.MaxItem);
             }
         }
-        if (e.AmountNumber() <= 1) {
+        if (e.PartySizeNumber() <= 1) {
             EXPECT_EQ(e.View().DualChecked, dualBefore);
         }
     }
@@ -261,7 +261,7 @@ TEST(Erase, ClearsAllSlotsAndTheFields) {
     EXPECT_EQ(e.CurrentTrainer.Item(0), 0);
     EXPECT_EQ(e.CurrentTrainer.Sprite(), 0);
     EXPECT_EQ(e.CurrentTrainer.Unknown(), 0u);
-    EXPECT_EQ(e.View().Amount.Text(), u"6"); // size, type and offset stay
+    EXPECT_EQ(e.View().PartySize.Text(), u"6"); // size, type and offset stay
     EXPECT_EQ(std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end()),
               name);
 }

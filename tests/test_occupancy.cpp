@@ -49,11 +49,11 @@ TEST(Occupancy, RepointRefusesTargetsInUse) {
         EditorFixture f;
         TrainerEditor& e = f.Editor;
         e.LoadTrainer(st::kJoe);
-        e.SetAmount(u"3");
+        e.SetPartySize(u"3");
         ASSERT_TRUE(e.View().AlertVisible);
         const auto before = f.Bytes();
         const std::string refusal = RepointTargetRefusal(e, c.Target);
-        const Status moved = RepointParty(e, e.View().PokemonOffset, Hex6(c.Target), 0xFF);
+        const Status moved = RepointParty(e, e.View().PartyAddress, Hex6(c.Target), 0xFF);
         if (c.Holds.empty()) {
             EXPECT_TRUE(refusal.empty()) << refusal;
             EXPECT_TRUE(moved.ok()) << moved.error().Description;
@@ -70,7 +70,7 @@ TEST(Occupancy, RepointRefusesTargetsInUse) {
 TEST(Occupancy, RangeMessageNamesBothEnds) {
     EditorFixture f;
     f.Editor.LoadTrainer(st::kJoe);
-    f.Editor.SetAmount(u"3"); // 48 bytes
+    f.Editor.SetPartySize(u"3"); // 48 bytes
     const int32_t at = f.Layout.PartyOffsets[st::kFullParty];
     EXPECT_EQ(RepointTargetRefusal(f.Editor, at),
               ToUtf8(HexText(at)) + "\u2013" + ToUtf8(HexText(at + 47)) +
@@ -88,12 +88,12 @@ TEST(Occupancy, FillSkipsBytesAnotherPartyUses) {
         EditorFixture f;
         TrainerEditor& e = f.Editor;
         e.LoadTrainer(c.Trainer);
-        const int32_t oldSpace = e.PokemonOldSpace();
-        e.SetAmount(DecimalText(e.CurrentTrainer.PartyCount() + 1));
+        const int32_t oldSpace = e.PartyOldSpace();
+        e.SetPartySize(DecimalText(e.CurrentTrainer.PartyCount() + 1));
         const auto before = f.Bytes();
         const int32_t target = AlignOffset(f.Layout.FreeFFOffset + 1);
         RepointReport report;
-        ASSERT_TRUE(RepointParty(e, e.View().PokemonOffset, Hex6(target), 0x00, &report));
+        ASSERT_TRUE(RepointParty(e, e.View().PartyAddress, Hex6(target), 0x00, &report));
         const auto old = static_cast<size_t>(f.Layout.PartyOffsets[c.Trainer]);
         for (size_t i = 0; i < static_cast<size_t>(oldSpace); ++i)
             ASSERT_EQ(f.Bytes()[old + i], c.Shared ? before[old + i] : 0x00) << i;
@@ -108,20 +108,20 @@ TEST(Occupancy, NewMembersCopyTheLastMemberNeverAnotherTrainer) {
     e.LoadTrainer(st::kFullParty); // six members fill every slot
     e.LoadTrainer(st::kJoe);       // two members
     const Party joe = e.CurrentParty;
-    e.SetAmount(u"4");
+    e.SetPartySize(u"4");
     for (size_t slot : {2u, 3u})
         EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty[slot]}), EncodeParty(3, 1, Party{joe[1]}))
             << slot;
     EXPECT_TRUE(e.MembersWithoutPokemon().empty());
     // Down to two and up again: the copies come back, not the full party's members.
-    e.SetAmount(u"2");
-    e.SetAmount(u"3");
+    e.SetPartySize(u"2");
+    e.SetPartySize(u"3");
     EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty[2]}), EncodeParty(3, 1, Party{joe[1]}));
 
     // A trainer without members gets an empty one, which a save flags.
     e.LoadTrainer(st::kFullParty);
     e.LoadTrainer(st::kEmpty);
-    e.SetAmount(u"1");
+    e.SetPartySize(u"1");
     EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty[0]}), std::vector<uint8_t>(16, 0));
     EXPECT_EQ(e.MembersWithoutPokemon(), std::vector<int>{0});
 }

@@ -361,14 +361,14 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
         EXPECT_EQ(set.ok(), !c.Refused);
         if (c.Refused) {
             EXPECT_EQ(e.CurrentParty, partyShown);
-            EXPECT_EQ(e.View().Amount.Text(), shown.Amount.Text());
-            EXPECT_EQ(e.View().AttackType, shown.AttackType);
+            EXPECT_EQ(e.View().PartySize.Text(), shown.PartySize.Text());
+            EXPECT_EQ(e.View().PartyType, shown.PartyType);
             continue;
         }
         EXPECT_EQ(e.View().AlertVisible, c.Alert);
         EXPECT_EQ(e.View().Slot, 0);
-        EXPECT_EQ(e.View().Amount.Text(), DecimalText(party.Count));
-        EXPECT_EQ(e.View().AttackType, party.Type);
+        EXPECT_EQ(e.View().PartySize.Text(), DecimalText(party.Count));
+        EXPECT_EQ(e.View().PartyType, party.Type);
         EXPECT_EQ(e.CurrentTrainer.PartyType(), party.Type);
         EXPECT_EQ(Bytes({party.Type, party.Count, e.CurrentParty}), Bytes(party));
 
@@ -378,7 +378,7 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
             EXPECT_EQ(f.Bytes(), before);
             // Moved to free space, the party is the one given.
             const int32_t to = f.Layout.FreeFFOffset + 16;
-            ASSERT_TRUE(RepointParty(e, e.View().PokemonOffset, HexText(to), 0x00).ok());
+            ASSERT_TRUE(RepointParty(e, e.View().PartyAddress, HexText(to), 0x00).ok());
             const auto bytes = Bytes(party);
             EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), f.Bytes().begin() + to));
             EXPECT_EQ(GetU32(&f.Bytes()[static_cast<size_t>(f.RecordOffset(c.Target) + 36)]),

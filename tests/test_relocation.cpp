@@ -28,15 +28,15 @@ TEST(Repoint, FourthMemberEndToEnd) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kSharedA); // three members of type 0, 24 bytes, shared with kSharedB
-    e.SetAmount(u"4");
+    e.SetPartySize(u"4");
     ASSERT_TRUE(e.View().AlertVisible);
     const auto before = f.Bytes();
     ASSERT_FALSE(e.Save().ok());
     EXPECT_EQ(f.Bytes(), before);
 
-    EXPECT_EQ(e.PokemonOldSpace(), 24);
-    EXPECT_EQ(e.PokemonNewSpace(), 32);
-    const std::u16string oldOffset = e.View().PokemonOffset;
+    EXPECT_EQ(e.PartyOldSpace(), 24);
+    EXPECT_EQ(e.PartyNewSpace(), 32);
+    const std::u16string oldOffset = e.View().PartyAddress;
     const auto suggestion = SuggestFreeSpace(*f.File, static_cast<int32_t>(*ParseHex(oldOffset)),
                                              kPartyScanNeeded, kPartyScanChunk);
     ASSERT_TRUE(suggestion);
@@ -80,11 +80,11 @@ TEST(Repoint, ReadOnlyFileChangesNothing) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kJoe);
-    e.SetAmount(u"3");
+    e.SetPartySize(u"3");
     const auto before = f.Bytes();
     const TrainerRecord record = e.CurrentTrainer;
     f.FailOpenForWriting = true;
-    auto s = RepointParty(e, e.View().PokemonOffset, u"C00004", 0x00);
+    auto s = RepointParty(e, e.View().PartyAddress, u"C00004", 0x00);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(f.Bytes(), before);
     EXPECT_EQ(e.CurrentTrainer, record);
@@ -234,8 +234,8 @@ TEST(Repoint, APartyNotInTheRomHasNoOldBytesToFill) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kBadPartyPointer); // one member, party pointer 0x0A000000: the box shows "0"
-    ASSERT_EQ(e.View().PokemonOffset, u"0");
-    ASSERT_GT(e.PokemonOldSpace(), 0);
+    ASSERT_EQ(e.View().PartyAddress, u"0");
+    ASSERT_GT(e.PartyOldSpace(), 0);
     const auto before = f.Bytes();
     const int32_t target = AlignOffset(f.Layout.FreeFFOffset + 1);
     ASSERT_TRUE(RepointParty(e, u"0", HexText(target), 0xFF));

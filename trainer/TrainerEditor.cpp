@@ -325,27 +325,26 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     m_view.Slot = 0;
     if (count < 1) {
         m_view.SelectedPoke = DecimalText(count);
-        m_view.Amount.SetMin(0);
+        m_view.PartySize.SetMin(0);
         m_view.SlotEnabled = false;
     } else {
-        m_view.Amount.SetMin(1);
+        m_view.PartySize.SetMin(1);
         m_view.SlotMax = std::min(count - 1, kMaxPartySlots - 1);
         m_view.SlotEnabled = true;
     }
-    m_view.Amount.SetText(DecimalText(count));
+    m_view.PartySize.SetText(DecimalText(count));
 
     for (int i = 0; i < 4; ++i)
         SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], CurrentTrainer.Item(i),
                              m_opened.Lists.Items.size());
     m_view.Unknown = DecimalText(static_cast<int32_t>(CurrentTrainer.Unknown()));
     // A type the list cannot show leaves the list on its former choice.
-    if (IsKnownPartyType(CurrentTrainer.PartyType()))
-        m_view.AttackType = CurrentTrainer.PartyType();
+    if (IsKnownPartyType(CurrentTrainer.PartyType())) m_view.PartyType = CurrentTrainer.PartyType();
 
     const int32_t pointer = CurrentTrainer.PartyPointer();
     if (IsRomPointer(pointer)) {
         const int32_t offset = *PointerToOffset(pointer); // ROM pointers always convert
-        m_view.PokemonOffset = HexText(offset);
+        m_view.PartyAddress = HexText(offset);
         if (file)
             if (auto s = ReadParty(*file, offset, CurrentTrainer.PartyType(), count, CurrentParty);
                 !s) {
@@ -353,7 +352,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
                 CurrentParty = Party{};
             }
     } else {
-        m_view.PokemonOffset = u"0";
+        m_view.PartyAddress = u"0";
     }
     StoredPartyType = CurrentTrainer.PartyType();
     StoredPartyCount = count;
@@ -390,7 +389,7 @@ void TrainerEditor::ApplyShowSlotValues(int s, int t) {
 void TrainerEditor::ShowPartySlot() {
     if (IsLoading || !m_hasRom) return;
     const int s = std::clamp(m_view.Slot, 0, kMaxPartySlots - 1);
-    const int t = m_view.AttackType;
+    const int t = m_view.PartyType;
     if (StoredPartyCount > 0) {
         m_view.SelectedPoke = DecimalText(s + 1);
         m_view.AttackFrameEnabled = (t & 1) != 0;
@@ -513,7 +512,7 @@ void TrainerEditor::SelectItem(int i, int index) {
         CurrentTrainer.SetItem(i, static_cast<uint16_t>(m_view.Items[static_cast<size_t>(i)]));
 }
 
-void TrainerEditor::ClickDual(bool checked) {
+void TrainerEditor::SetDualBattle(bool checked) {
     m_view.DualChecked = checked;
     if (!IsLoading) CurrentTrainer.SetDualBattle(checked ? 1u : 0u);
     UpdatePrizeMoney();
@@ -543,25 +542,25 @@ void TrainerEditor::SetMoneyRate(int rate) {
     UpdatePrizeMoney();
 }
 
-void TrainerEditor::SetPokemonOffset(std::u16string_view text) {
-    m_view.PokemonOffset = text;
+void TrainerEditor::SetPartyAddress(std::u16string_view text) {
+    m_view.PartyAddress = text;
     if (IsLoading) return;
     if (const auto offset = ParseHex(text); offset && *offset <= INT32_MAX)
         CurrentTrainer.SetPartyPointer(OffsetToPointer(static_cast<int32_t>(*offset)));
 }
 
-void TrainerEditor::SetAmount(std::u16string_view text) {
-    m_view.Amount.SetText(text);
-    AmountChanged();
+void TrainerEditor::SetPartySize(std::u16string_view text) {
+    m_view.PartySize.SetText(text);
+    PartySizeChanged();
 }
 
-void TrainerEditor::SetAmount(int count) {
-    EnterNumber(m_view.Amount, count);
-    AmountChanged();
+void TrainerEditor::SetPartySize(int count) {
+    EnterNumber(m_view.PartySize, count);
+    PartySizeChanged();
 }
 
-void TrainerEditor::AmountChanged() {
-    const auto n = m_view.Amount.Number();
+void TrainerEditor::PartySizeChanged() {
+    const auto n = m_view.PartySize.Number();
     if (IsLoading || !n) return;
     if (CurrentTrainer.PartyPointer() != 0) m_view.SlotEnabled = true;
     if (*n > 0) {
@@ -569,7 +568,7 @@ void TrainerEditor::AmountChanged() {
         if (m_view.Slot > m_view.SlotMax) MoveSlot(m_view.SlotMax);
     }
     if (*n <= 1) {
-        ClickDual(false);
+        SetDualBattle(false);
         m_view.DualEnabled = false;
     } else {
         m_view.DualEnabled = true;
@@ -598,9 +597,9 @@ std::vector<int> TrainerEditor::MembersWithoutPokemon() const {
     return found;
 }
 
-void TrainerEditor::SelectAttackType(int type) {
+void TrainerEditor::SelectPartyType(int type) {
     if (!IsKnownPartyType(type)) return;
-    m_view.AttackType = type;
+    m_view.PartyType = type;
     if (!IsLoading) {
         UpdateRepointAlert();
         const int a = StoredPartyType;
@@ -614,7 +613,7 @@ void TrainerEditor::SelectAttackType(int type) {
 }
 
 void TrainerEditor::ImportPartyType(int type) {
-    if (IsKnownPartyType(type)) m_view.AttackType = type;
+    if (IsKnownPartyType(type)) m_view.PartyType = type;
     UpdateRepointAlert();
     ShowPartySlot();
 }
@@ -636,8 +635,8 @@ Status TrainerEditor::SetParty(const PartyValues& party) {
                              (pointer == 0 ? std::string("no party bytes (party offset 0)")
                                            : "a party pointer that is not a ROM pointer") +
                              ", so its party cannot be saved there.");
-    SelectAttackType(party.Type);
-    SetAmount(party.Count);
+    SelectPartyType(party.Type);
+    SetPartySize(party.Count);
     const bool items = party.Type >= 2, attacks = (party.Type & 1) != 0;
     for (int m = party.Count - 1; m >= 0; --m) {
         const PartySlot& given = party.Members[static_cast<size_t>(m)];
@@ -741,7 +740,7 @@ void TrainerEditor::SelectAttack(int i, int index) {
 }
 
 void TrainerEditor::UpdateRepointAlert() {
-    m_view.AlertVisible = NeedsRepoint(m_view.AttackType, m_view.Amount.Number().value_or(0));
+    m_view.AlertVisible = NeedsRepoint(m_view.PartyType, m_view.PartySize.Number().value_or(0));
 }
 
 bool TrainerEditor::NeedsRepoint(int partyType, int32_t partyCount) const {
@@ -752,12 +751,12 @@ bool TrainerEditor::NeedsRepoint(int partyType, int32_t partyCount) const {
     return entryGrows || countGrows;
 }
 
-int32_t TrainerEditor::PokemonOldSpace() const {
+int32_t TrainerEditor::PartyOldSpace() const {
     return StoredPartyCount * ((StoredPartyType & 1) ? 16 : 8);
 }
 
-int32_t TrainerEditor::PokemonNewSpace() const {
-    return AmountNumber() * ((m_view.AttackType & 1) ? 16 : 8);
+int32_t TrainerEditor::PartyNewSpace() const {
+    return PartySizeNumber() * ((m_view.PartyType & 1) ? 16 : 8);
 }
 
 // ---- after the trainer table moved or changed size
@@ -944,9 +943,9 @@ void TrainerEditor::CompleteSave(const SavePlan& plan) {
             m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
     }
     // The bookkeeping only grows: the party's room in the ROM stays what it was.
-    if ((StoredPartyType & 1) == 0 && (m_view.AttackType & 1) != 0)
-        StoredPartyType = static_cast<uint8_t>(m_view.AttackType);
-    if (const auto n = m_view.Amount.Number(); n && *n > StoredPartyCount) StoredPartyCount = *n;
+    if ((StoredPartyType & 1) == 0 && (m_view.PartyType & 1) != 0)
+        StoredPartyType = static_cast<uint8_t>(m_view.PartyType);
+    if (const auto n = m_view.PartySize.Number(); n && *n > StoredPartyCount) StoredPartyCount = *n;
     // What the ROM now holds is what the editor has read: the money table
     // for the other classes too, in case another program changed it.
     if (auto file = m_opener(OpenMode::Read); file) {

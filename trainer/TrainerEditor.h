@@ -46,11 +46,11 @@ struct EditorView {
     std::u16string PrizeMoney;                     // txtPrizeMoney
     bool DualEnabled = false, DualChecked = false; // chkDual
     // "Pokémon Data"
-    NumberBox Amount{1, 6};       // txtAmount
-    int AttackType = 0;           // cboAttackType
-    std::u16string PokemonOffset; // txtPokemonOffset
-    std::u16string SelectedPoke;  // txtSelectedPoke
-    int Slot = 0, SlotMax = 0;    // vsbPoke value and maximum (minimum 0)
+    NumberBox PartySize{1, 6};   // txtAmount
+    int PartyType = 0;           // cboAttackType
+    std::u16string PartyAddress; // txtPokemonOffset
+    std::u16string SelectedPoke; // txtSelectedPoke
+    int Slot = 0, SlotMax = 0;   // vsbPoke value and maximum (minimum 0)
     bool SlotEnabled = false;
     NumberBox Level{0, 100};     // txtLevel
     NumberBox AiValue{0, 255};   // txtAIValue
@@ -150,16 +150,16 @@ class TrainerEditor {
     void SetSprite(std::u16string_view text);
     void SetSprite(int sprite);
     void SelectItem(int i, int index);
-    void ClickDual(bool checked);
+    void SetDualBattle(bool checked);
     // A text that is no whole number in the 32-bit range leaves the record's field alone.
     void SetUnknown(std::u16string_view text);
     void SetUnknown(int32_t value);
     void SetMoneyRate(std::u16string_view text);
     void SetMoneyRate(int rate);
-    void SetPokemonOffset(std::u16string_view text);
-    void SetAmount(std::u16string_view text);
-    void SetAmount(int count);
-    void SelectAttackType(int type); // ConvertParty
+    void SetPartyAddress(std::u16string_view text);
+    void SetPartySize(std::u16string_view text);
+    void SetPartySize(int count);
+    void SelectPartyType(int type); // ConvertParty
     // An imported party type: the members are already in its layout, so
     // nothing is converted; the alert and the shown slot follow.
     void ImportPartyType(int type);
@@ -193,10 +193,10 @@ class TrainerEditor {
     // that it must be moved before a save: the rule of the repoint alert.
     bool NeedsRepoint(int partyType, int32_t partyCount) const;
     // Bytes the stored party occupies, and bytes the edited party needs.
-    int32_t PokemonOldSpace() const;
-    int32_t PokemonNewSpace() const;
+    int32_t PartyOldSpace() const;
+    int32_t PartyNewSpace() const;
     // The number the count box holds for the dialogs (0 while it is empty).
-    int32_t AmountNumber() const { return m_view.Amount.Number().value_or(0); }
+    int32_t PartySizeNumber() const { return m_view.PartySize.Number().value_or(0); }
     // Hides the alert once the party has been moved.
     void HideRepointAlert() { m_view.AlertVisible = false; }
 
@@ -245,7 +245,7 @@ class TrainerEditor {
     void ApplyShowSlotValues(int slot, int type);
     // The rules that follow a change of a number box, whichever form changed it.
     void SpriteChanged();
-    void AmountChanged();
+    void PartySizeChanged();
     void LevelChanged();
     void AiValueChanged();
     // Takes the record, party and money table as the ROM now holds them as

@@ -395,12 +395,12 @@ void MainWindow::PropagateEnabled() {
 
 // ---- the members the relocation dialogs use
 
-QString MainWindow::PokemonOffset() const {
+QString MainWindow::PartyAddress() const {
     return txtPokemonOffset->text();
 }
 
-void MainWindow::SetPokemonOffset(const QString& offset) {
-    m_editor.SetPokemonOffset(offset.toStdU16String());
+void MainWindow::SetPartyAddress(const QString& offset) {
+    m_editor.SetPartyAddress(offset.toStdU16String());
     RefreshEditor();
 }
 
@@ -625,8 +625,8 @@ void MainWindow::onRepointClicked() {
     if (!m_editor.HasRom()) return;
     RepointPartyDialog::Party party;
     party.File = m_loadedFile;
-    party.Offset = PokemonOffset();
-    party.NeededBytes = PokemonNewSpace();
+    party.Offset = PartyAddress();
+    party.NeededBytes = PartyNewSpace();
     RepointPartyDialog::Calls calls;
     calls.Move = [this](const PartyRepointRequest& request) -> Status {
         RepointReport report;
@@ -656,7 +656,7 @@ void MainWindow::onRepointClicked() {
     };
     calls.Free = [this](int64_t offset) {
         if (!m_document) return true;
-        const int64_t length = m_editor.PokemonNewSpace();
+        const int64_t length = m_editor.PartyNewSpace();
         return HoldsOnly(m_document->File(), offset, length, 0xFF) ||
                HoldsOnly(m_document->File(), offset, length, 0x00);
     };

@@ -67,10 +67,10 @@ class MainWindow : public QMainWindow {
     QString LoadedFile() const { return m_loadedFile; }
     // The party's file offset in hexadecimal, as the offset box shows it;
     // setting it points the trainer's party there.
-    QString PokemonOffset() const;
-    void SetPokemonOffset(const QString& offset);
-    int32_t PokemonOldSpace() const { return m_editor.PokemonOldSpace(); }
-    int32_t PokemonNewSpace() const { return m_editor.PokemonNewSpace(); }
+    QString PartyAddress() const;
+    void SetPartyAddress(const QString& offset);
+    int32_t PartyOldSpace() const { return m_editor.PartyOldSpace(); }
+    int32_t PartyNewSpace() const { return m_editor.PartyNewSpace(); }
     int32_t TrainerPointer() const { return m_editor.Rom().Profile.TrainerPointer; }
     int32_t TrainerOffset() const { return m_editor.Rom().TrainerOffset; }
     int32_t TrainerSize() const { return m_editor.Rom().TrainerSize(); }

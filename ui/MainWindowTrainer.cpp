@@ -118,7 +118,7 @@ void MainWindow::ConnectEditor() {
     onText(txtSprite, [](TrainerEditor& e, std::u16string_view t) { e.SetSprite(t); });
     onText(txtUnknown, [](TrainerEditor& e, std::u16string_view t) { e.SetUnknown(t); });
     onText(txtMoneyRate, [](TrainerEditor& e, std::u16string_view t) { e.SetMoneyRate(t); });
-    onText(txtAmount, [](TrainerEditor& e, std::u16string_view t) { e.SetAmount(t); });
+    onText(txtAmount, [](TrainerEditor& e, std::u16string_view t) { e.SetPartySize(t); });
     onText(txtLevel, [](TrainerEditor& e, std::u16string_view t) { e.SetLevel(t); });
     onText(txtAIValue, [](TrainerEditor& e, std::u16string_view t) { e.SetAiValue(t); });
 
@@ -132,7 +132,7 @@ void MainWindow::ConnectEditor() {
     onSelect(cboTrainerClass, [](TrainerEditor& e, int i) { e.SelectClass(i); });
     onSelect(cboSpecies, [](TrainerEditor& e, int i) { e.SelectSpecies(i); });
     onSelect(cboHeldItem, [](TrainerEditor& e, int i) { e.SelectHeldItem(i); });
-    onSelect(cboAttackType, [](TrainerEditor& e, int i) { e.SelectAttackType(i); });
+    onSelect(cboAttackType, [](TrainerEditor& e, int i) { e.SelectPartyType(i); });
     for (int slot = 0; slot < 4; ++slot) {
         onSelect(cboItem[static_cast<size_t>(slot)],
                  [slot](TrainerEditor& e, int i) { e.SelectItem(slot, i); });
@@ -145,8 +145,9 @@ void MainWindow::ConnectEditor() {
 
     connect(optSex[1], &QRadioButton::toggled, this,
             [this] { Edit([this](TrainerEditor& e) { e.SetFemale(optSex[1]->isChecked()); }); });
-    connect(chkDual, &QCheckBox::toggled, this,
-            [this](bool checked) { Edit([checked](TrainerEditor& e) { e.ClickDual(checked); }); });
+    connect(chkDual, &QCheckBox::toggled, this, [this](bool checked) {
+        Edit([checked](TrainerEditor& e) { e.SetDualBattle(checked); });
+    });
     connect(vsbPoke, &QScrollBar::valueChanged, this,
             [this](int value) { Edit([value](TrainerEditor& e) { e.MoveSlot(value); }); });
     connect(lstTrainers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -226,10 +227,10 @@ void MainWindow::RefreshEditor() {
     }
 
     // The range first: a count of 0 is only valid once the minimum is 0.
-    udAmount->SetMin(v.Amount.Min());
-    SetText(txtAmount, v.Amount.Text());
-    SetIndex(cboAttackType, v.AttackType);
-    SetText(txtPokemonOffset, v.PokemonOffset);
+    udAmount->SetMin(v.PartySize.Min());
+    SetText(txtAmount, v.PartySize.Text());
+    SetIndex(cboAttackType, v.PartyType);
+    SetText(txtPokemonOffset, v.PartyAddress);
     SetText(txtSelectedPoke, v.SelectedPoke);
     {
         const QSignalBlocker block(vsbPoke);

@@ -228,7 +228,7 @@ TEST_F(ActionTest, MalformedFilesImportWithoutHarm) {
         EXPECT_EQ(Warnings[0].Text.section("\r\n", 0, 0), c.Warning);
         EXPECT_EQ(Box("txtTrainerName")->text(), name);
         EXPECT_FALSE(Window->isWindowModified());
-        EXPECT_LE(Window->Editor().AmountNumber(), 6);
+        EXPECT_LE(Window->Editor().PartySizeNumber(), 6);
         EXPECT_EQ(uitest::ReadFileBytes(path), before);
     }
 }

@@ -371,8 +371,7 @@ TEST_F(MainWindowTests, MembersForTheRelocationDialogs) {
     EXPECT_EQ(Window->TrainerPointer(), Layout.Profile.TrainerPointer);
     EXPECT_EQ(Window->TrainerOffset(), Layout.TrainerOffset);
     EXPECT_EQ(Window->TrainerSize(), 40);
-    EXPECT_EQ(Window->PokemonOffset(),
-              QString::number(Layout.PartyOffsets[st::kJoe], 16).toUpper());
+    EXPECT_EQ(Window->PartyAddress(), QString::number(Layout.PartyOffsets[st::kJoe], 16).toUpper());
 
     Status overflow = Window->SetMaxTrainer(40000);
     EXPECT_EQ(overflow.error().Code, Errc::Overflow);
@@ -389,13 +388,13 @@ TEST_F(MainWindowTests, MembersForTheRelocationDialogs) {
     // members with items need 48 too.
     Get<QListView>("lstTrainers")
         ->setCurrentIndex(Get<QListView>("lstTrainers")->model()->index(st::kLongName, 0));
-    EXPECT_EQ(Window->PokemonOldSpace(), 48);
+    EXPECT_EQ(Window->PartyOldSpace(), 48);
     Type(Box("txtAmount"), "6");
     Combo("cboAttackType")->setCurrentIndex(2);
-    EXPECT_EQ(Window->PokemonNewSpace(), 48);
+    EXPECT_EQ(Window->PartyNewSpace(), 48);
 
-    Window->SetPokemonOffset("1F0000");
-    EXPECT_EQ(Window->PokemonOffset(), "1F0000");
+    Window->SetPartyAddress("1F0000");
+    EXPECT_EQ(Window->PartyAddress(), "1F0000");
     EXPECT_EQ(Window->Editor().CurrentTrainer.PartyPointer(), 0x081F0000);
 }
 
