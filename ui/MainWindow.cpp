@@ -27,6 +27,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -35,8 +38,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
 #include <QStringListModel>
+#include <QTimer>
+#include <QUrl>
 
 namespace tolvane {
 
@@ -136,6 +144,8 @@ class WindowKeeper : public QObject {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     new WindowKeeper(this);
     BuildWindow();
+    setAcceptDrops(true);
+    UpdateRecentMenu();
     lblCopyright->setText(LegalNotice());
     ShowPlaceholder(txtSearch, TrainerSearch::kSearchPlaceholder);
     ShowPlaceholder(txtIndex, TrainerSearch::kIndexPlaceholder);
@@ -167,9 +177,92 @@ void MainWindow::OpenCommandLineFile(const QStringList& arguments) {
     if (!FileExists(local)) return;
     const std::string extension = GetExtension(local);
     if (extension != "gba" && extension != "agb" && extension != "bin") return;
+    OpenRomFile(path);
+}
+
+void MainWindow::OpenRomFile(const QString& path) {
+    if (m_opening || path.isEmpty()) return;
     m_loadedFile = path;
     m_openedFromCommandLine = true;
     OpenRom();
+}
+
+// ---- recent ROMs, drops and the status bar
+
+namespace {
+const QString kRecentRomsKey = QStringLiteral("recent/roms");
+} // namespace
+
+QStringList MainWindow::RecentRoms() const {
+    QStringList roms = QSettings().value(kRecentRomsKey).toStringList();
+    roms.removeAll(QString());
+    if (roms.size() > kMaxRecentRoms) roms.resize(kMaxRecentRoms);
+    return roms;
+}
+
+void MainWindow::RememberRecentRom(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList roms = RecentRoms();
+    roms.removeAll(absolute);
+    roms.prepend(absolute);
+    if (roms.size() > kMaxRecentRoms) roms.resize(kMaxRecentRoms);
+    QSettings().setValue(kRecentRomsKey, roms);
+    UpdateRecentMenu();
+}
+
+void MainWindow::UpdateRecentMenu() {
+    mnuRecent->clear();
+    const QStringList roms = RecentRoms();
+    int number = 0;
+    for (const QString& rom : roms) {
+        // "&1 firered.gba" with the folder in the status tip; a literal & in
+        // a name is doubled so it does not become a mnemonic.
+        QString name = QFileInfo(rom).fileName();
+        name.replace(u'&', QStringLiteral("&&"));
+        QAction* action = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(name));
+        action->setObjectName(QStringLiteral("mnuRecent%1").arg(number));
+        action->setStatusTip(QDir::toNativeSeparators(rom));
+        action->setToolTip(QDir::toNativeSeparators(rom));
+        connect(action, &QAction::triggered, this, [this, rom] {
+            if (!QFileInfo::exists(rom)) {
+                ShowWarning(this, QStringLiteral("%1 no longer exists.").arg(rom));
+                QStringList kept = RecentRoms();
+                kept.removeAll(rom);
+                QSettings().setValue(kRecentRomsKey, kept);
+                UpdateRecentMenu();
+                return;
+            }
+            OpenRomFile(rom);
+        });
+    }
+    mnuRecent->addSeparator();
+    QAction* clear = mnuRecent->addAction(QStringLiteral("Clear List"));
+    clear->setObjectName(QStringLiteral("mnuClearRecent"));
+    clear->setEnabled(!roms.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        QSettings().remove(kRecentRomsKey);
+        UpdateRecentMenu();
+    });
+    mnuRecent->setEnabled(!roms.isEmpty());
+}
+
+void MainWindow::ShowStatus(const QString& text) {
+    statusBar()->showMessage(text);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && !m_opening) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    // The open asks about unsaved edits and may show message boxes: it runs
+    // once the drag and drop has finished.
+    const QString path = urls.front().toLocalFile();
+    QTimer::singleShot(0, this, [this, path] { OpenRomFile(path); });
 }
 
 QString MainWindow::ChooseRom() {
@@ -253,6 +346,10 @@ void MainWindow::OpenRom() {
     lstTrainers->setFocus();
     UpdateHistoryActions();
     UpdateTitle();
+    RememberRecentRom(m_loadedFile);
+    ShowStatus(QStringLiteral("Opened %1: %2 trainers.")
+                   .arg(QFileInfo(m_loadedFile).fileName())
+                   .arg(m_trainerModel->rowCount()));
 }
 
 void MainWindow::FailOpen(const QString& message) {
@@ -519,6 +616,11 @@ void MainWindow::onExportTriggered() {
     if (Status written = WriteTrainerDataFile(LocalFilePath(path), ExportTrainerData(m_editor));
         !written)
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
+    else
+        ShowStatus(QStringLiteral("Exported %1 to %2.")
+                       .arg(QString::fromStdString(
+                                TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex)),
+                            QFileInfo(path).fileName()));
 }
 
 void MainWindow::onRandomizeTriggered() {

@@ -23,6 +23,8 @@
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -62,6 +64,12 @@ class MainWindow : public QMainWindow {
     // Resets the window, asks for a file (unless the command line gave one),
     // identifies the ROM, fills the lists and selects trainer 001.
     void OpenRom();
+    // Opens the file named, as the command line, a drop or the recent list
+    // does: without asking for one.
+    void OpenRomFile(const QString& path);
+    // The last ROMs opened, newest first (at most kMaxRecentRoms).
+    static constexpr int kMaxRecentRoms = 8;
+    QStringList RecentRoms() const;
 
     // ---- the loaded ROM as the relocation dialogs open with it
     QString LoadedFile() const { return m_loadedFile; }
@@ -96,6 +104,9 @@ class MainWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A ROM file dragged from a file manager opens as File > Open would.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // ---- building (MainWindowLayout.cpp)
@@ -125,6 +136,11 @@ class MainWindow : public QMainWindow {
     void ApplyTypingLimits(bool japanese);
     void SetMenusForRom(bool loaded);
     QString ChooseRom();
+    // The File menu's list of recent ROMs, from the settings.
+    void UpdateRecentMenu();
+    void RememberRecentRom(const QString& path);
+    // What the last command did, in the status bar.
+    void ShowStatus(const QString& text);
     void SelectTrainer(int position);
 
     // ---- binding (MainWindowTrainer.cpp)
@@ -272,6 +288,7 @@ class MainWindow : public QMainWindow {
     QAction* mnuSave = nullptr;
     QAction* mnuCreatePatch = nullptr;
     QAction* mnuExit = nullptr;
+    QMenu* mnuRecent = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuUndo = nullptr;
     QAction* mnuRedo = nullptr;

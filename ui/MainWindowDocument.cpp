@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStringListModel>
 
 namespace tolvane {
@@ -24,6 +25,18 @@ const QString kLastCleanRomKey = QStringLiteral("patch/cleanRom");
 
 QString ChangedOnDiskText(const QString& path) {
     return QFileInfo(path).fileName() + QString::fromLatin1(kChangedOnDiskText);
+}
+
+QString ByteCountText(int64_t bytes) {
+    return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// "Saved 19E BROCK: 24 bytes written." for a save; other steps by their name.
+QString CommittedText(const RomChange& change) {
+    QString label = QString::fromStdString(change.Label);
+    static const QString kSave = QStringLiteral("Save ");
+    if (label.startsWith(kSave)) label = QStringLiteral("Saved ") + label.mid(kSave.size());
+    return QStringLiteral("%1: %2 written.").arg(label, ByteCountText(change.ByteCount()));
 }
 
 } // namespace
@@ -51,6 +64,7 @@ Status MainWindow::CommitChange(RomChange change) {
             break;
         }
     }
+    if (committed) ShowStatus(CommittedText(change));
     return committed;
 }
 
@@ -120,6 +134,8 @@ void MainWindow::StepHistory(bool undo) {
     // make the step to undo, so the edits can only go or stay.
     if (!ConfirmUnsavedEdits(undo ? QStringLiteral("Undo") : QStringLiteral("Redo"))) return;
     auto step = [&] { return undo ? m_document->Undo() : m_document->Redo(); };
+    const QString stepLabel =
+        QString::fromStdString(undo ? m_document->UndoLabel() : m_document->RedoLabel());
     m_document->SetBackupsEnabled(mnuKeepBackups->isChecked());
     Status done = step();
     if (!done && done.error().Code == Errc::ChangedOnDisk && m_document->ChangedOnDisk()) {
@@ -141,6 +157,9 @@ void MainWindow::StepHistory(bool undo) {
                                                         : m_document->RedoLabel()),
                             undo ? QStringLiteral("undone") : QStringLiteral("redone"));
         ShowWarning(this, text);
+    } else {
+        ShowStatus(
+            (undo ? QStringLiteral("Undid %1.") : QStringLiteral("Redid %1.")).arg(stepLabel));
     }
     ShowRomAgain();
     UpdateHistoryActions();
@@ -222,10 +241,12 @@ void MainWindow::onCreatePatchTriggered() {
             return;
         }
         if (!request.FromBackup) QSettings().setValue(kLastCleanRomKey, request.Source);
-        ShowInformation(this, QStringLiteral("Wrote %1: %2 bytes, %3 changed range(s).")
-                                  .arg(request.PatchFile)
-                                  .arg(written->Bytes)
-                                  .arg(written->Ranges));
+        const QString text = QStringLiteral("Wrote %1: %2 bytes, %3 changed range(s).")
+                                 .arg(request.PatchFile)
+                                 .arg(written->Bytes)
+                                 .arg(written->Ranges);
+        ShowStatus(text);
+        ShowInformation(this, text);
     });
     dialog->open();
 }

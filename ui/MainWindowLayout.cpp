@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -195,7 +196,9 @@ void MainWindow::BuildWindow() {
                  cmdSwitch, cmdReload, cmdSave});
 
     // The menu bar sits above the client area, inside the window.
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    setFixedSize(kClientWidth,
+                 kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -489,6 +492,10 @@ void MainWindow::BuildMenus() {
                    &MainWindow::onSaveClicked);
     mnuCreatePatch = item(file, "mnuCreatePatch", QStringLiteral("Create Patch..."), {},
                           &MainWindow::onCreatePatchTriggered);
+    file->addSeparator();
+    mnuRecent = file->addMenu(QStringLiteral("Recent ROMs"));
+    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecent"));
     file->addSeparator();
     mnuExit =
         item(file, "mnuExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr);
