@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the editor, writes a sample FireRed ROM and renders the main window
-# with that ROM loaded, offscreen, into docs/screenshot.png.
+# with that ROM loaded, offscreen, into docs/screenshot.png at the size it
+# opens at, and grown to 1280x800 into docs/screenshot-1280x800.png.
 # BUILD_DIR picks another build folder (default: build/default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,5 +11,10 @@ cmake --build "$bin" --target tolvane tolvane-cli
 rom=$bin/screenshot-BPRE.gba
 "$bin/cli/tolvane-cli" sample-rom "$rom" >/dev/null
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen "$bin/ui/tolvane" --screenshot docs/screenshot.png "$rom"
-echo "docs/screenshot.png"
+# A settings folder of its own: the screenshots leave no recent ROM behind.
+settings=$(mktemp -d)
+trap 'rm -rf "$settings"' EXIT
+export XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=offscreen
+"$bin/ui/tolvane" --screenshot docs/screenshot.png "$rom"
+"$bin/ui/tolvane" --screenshot docs/screenshot-1280x800.png --size 1280x800 "$rom"
+echo "docs/screenshot.png docs/screenshot-1280x800.png"

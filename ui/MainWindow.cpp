@@ -1,6 +1,7 @@
 // The main window's start-up, the ROM open flow and the window states.
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
+#include "ui_MainWindow.h"
 
 #include "app/LoadedRom.h"
 #include "app/RomFile.h"
@@ -141,7 +142,8 @@ class WindowKeeper : public QObject {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>()) {
     new WindowKeeper(this);
     BuildWindow();
     setAcceptDrops(true);

@@ -38,6 +38,10 @@ class QScrollBar;
 class QStringListModel;
 class QToolButton;
 
+namespace Ui {
+class MainWindow;
+}
+
 namespace tolvane {
 
 class SpinArrows;
@@ -111,21 +115,14 @@ class MainWindow : public QMainWindow {
   private:
     // ---- building (MainWindowLayout.cpp)
     void BuildWindow();
-    void BuildLeftColumn();
-    void BuildTrainerPanel();
-    void BuildPokemonPanel();
-    void BuildBottomRow();
+    void SetupLeftColumn();
+    void SetupEditorBoxes();
+    void SetupTrainerPanel();
+    void SetupPokemonPanel();
+    void SetupBottomRow();
     void BuildMenus();
     void SetupSpinArrows();
     void SetupCompleters();
-    // Registers a control made by the window, in creation order.
-    template <class W>
-    W* Add(W* widget, QWidget* parent, const char* name, int x, int y, int w, int h);
-    QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
-    QGroupBox* AddFrame(QWidget* parent, const char* name, const QString& title, int x, int y,
-                        int w, int h);
-    QComboBox* AddNameBox(QWidget* parent, const char* name, int x, int y);
-    QLineEdit* AddBox(QWidget* parent, const char* name, int x, int y, int w, int h);
 
     // ---- the open flow and the window states (MainWindow.cpp)
     void ShowHeader(const RomHeader& header);
@@ -221,6 +218,7 @@ class MainWindow : public QMainWindow {
     FileDialogs m_romDialog;
 
     // ---- widgets (object names are the control names)
+    std::unique_ptr<Ui::MainWindow> m_ui;
     QWidget* m_client = nullptr;
     std::vector<QWidget*> m_controls; // creation order: containers before what they contain
     QLabel* imgBanner = nullptr;

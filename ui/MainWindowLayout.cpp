@@ -1,7 +1,8 @@
-// The main window's widgets, places and menus. Places are pixels from the
-// top-left corner of the client area (the part below the menu bar); a control
-// inside a frame is placed relative to that frame.
+// The main window's widgets and menus: the form in MainWindow.ui places the
+// controls; here they get what a form cannot hold (models, pictures, rules
+// for typing, keys) and the menus.
 #include "ui/MainWindow.h"
+#include "ui_MainWindow.h"
 
 #include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
@@ -104,74 +105,84 @@ class TabStopDelegate : public QStyledItemDelegate {
 
 } // namespace
 
-template <class W>
-W* MainWindow::Add(W* widget, QWidget* parent, const char* name, int x, int y, int w, int h) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    // The places are client-area pixels; a child of a frame sits relative to it.
-    const QPoint origin = parent == m_client ? QPoint() : parent->mapTo(m_client, QPoint());
-    widget->setGeometry(x - origin.x(), y - origin.y(), w, h);
-    m_controls.push_back(widget);
-    return widget;
-}
-
-QLabel* MainWindow::AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* label = Add(new QLabel(text), parent, name, x, y, 0, 0);
-    label->adjustSize();
-    return label;
-}
-
-QGroupBox* MainWindow::AddFrame(QWidget* parent, const char* name, const QString& title, int x,
-                                int y, int w, int h) {
-    return Add(new QGroupBox(title), parent, name, x, y, w, h);
-}
-
-QLineEdit* MainWindow::AddBox(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* box = Add(new QLineEdit, parent, name, x, y, w, h);
-    box->setEnabled(false);
-    return box;
-}
-
-QComboBox* MainWindow::AddNameBox(QWidget* parent, const char* name, int x, int y) {
-    auto* box = Add(new LabelledComboBox, parent, name, x, y, 145, 21);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    // The boxes have fixed places: measuring hundreds of names for a size hint
-    // would only slow down every open.
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto* view = qobject_cast<QListView*>(box->view())) view->setUniformItemSizes(true);
-    box->setEnabled(false);
-    return box;
-}
-
 void MainWindow::BuildWindow() {
     InstallAccessibleInterfaces();
-    setWindowTitle(QStringLiteral("Tolvane - Beta"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    m_ui->setupUi(this);
     setFont(WindowFont());
     setWindowIcon(AppIcon());
     QApplication::setWindowIcon(AppIcon());
 
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(m_client);
+    m_client = m_ui->client;
+    imgBanner = m_ui->imgBanner;
+    fraTrainerSel = m_ui->fraTrainerSel;
+    lstTrainers = m_ui->lstTrainers;
+    txtIndex = m_ui->txtIndex;
+    txtSearch = m_ui->txtSearch;
+    picSearch = m_ui->picSearch;
+    fraRomInfo = m_ui->fraRomInfo;
+    lblName = m_ui->lblName;
+    lblCode = m_ui->lblCode;
+    lblLanguage = m_ui->lblLanguage;
+    lblVersion = m_ui->lblVersion;
+    shpFlag = m_ui->shpFlag;
+    imgFlag = m_ui->imgFlag;
+    fraTrainer = m_ui->fraTrainer;
+    txtID = m_ui->txtID;
+    txtTrainerName = m_ui->txtTrainerName;
+    optSex = {m_ui->optSex0, m_ui->optSex1};
+    cboAction = m_ui->cboAction;
+    cmdOK = m_ui->cmdOK;
+    fraSprite = m_ui->fraSprite;
+    picTrainer = m_ui->picTrainer;
+    txtSprite = m_ui->txtSprite;
+    txtMusic = m_ui->txtMusic;
+    txtUnknown = m_ui->txtUnknown;
+    cmdAiFlags = m_ui->cmdAiFlags;
+    txtPrizeMoney = m_ui->txtPrizeMoney;
+    fraTrainerClass = m_ui->fraTrainerClass;
+    cboTrainerClass = m_ui->cboTrainerClass;
+    txtClass = m_ui->txtClass;
+    txtMoneyRate = m_ui->txtMoneyRate;
+    fraItems = m_ui->fraItems;
+    cboItem = {m_ui->cboItem0, m_ui->cboItem1, m_ui->cboItem2, m_ui->cboItem3};
+    fraPokemon = m_ui->fraPokemon;
+    cboSpecies = m_ui->cboSpecies;
+    txtLevel = m_ui->txtLevel;
+    lblHeldItem = m_ui->lblHeldItem;
+    cboHeldItem = m_ui->cboHeldItem;
+    txtAIValue = m_ui->txtAIValue;
+    cboAttackType = m_ui->cboAttackType;
+    picAlert = m_ui->picAlert;
+    lblShared = m_ui->lblShared;
+    fraAttack = m_ui->fraAttack;
+    cboAttack = {m_ui->cboAttack0, m_ui->cboAttack1, m_ui->cboAttack2, m_ui->cboAttack3};
+    fraAmount = m_ui->fraAmount;
+    txtSelectedPoke = m_ui->txtSelectedPoke;
+    txtAmount = m_ui->txtAmount;
+    vsbPoke = m_ui->vsbPoke;
+    chkDual = m_ui->chkDual;
+    fraOffset = m_ui->fraOffset;
+    txtPokemonOffset = m_ui->txtPokemonOffset;
+    cmdRepoint = m_ui->cmdRepoint;
+    cmdSwitch = m_ui->cmdSwitch;
+    cmdReload = m_ui->cmdReload;
+    cmdSave = m_ui->cmdSave;
+    fraCopyright = m_ui->fraCopyright;
+    lblCopyright = m_ui->lblCopyright;
+    for (QWidget* widget : m_client->findChildren<QWidget*>())
+        m_controls.push_back(widget);
 
-    imgBanner = Add(new QLabel, m_client, "imgBanner", 0, 0, 620, 108);
     imgBanner->setPixmap(BannerPicture());
-
     m_trainerModel = new QStringListModel(this);
     m_classModel = new QStringListModel(this);
     m_speciesModel = new QStringListModel(this);
     m_itemModel = new QStringListModel(this);
     m_moveModel = new QStringListModel(this);
 
-    BuildLeftColumn();
-    BuildTrainerPanel();
-    BuildPokemonPanel();
-    BuildBottomRow();
+    SetupLeftColumn();
+    SetupTrainerPanel();
+    SetupPokemonPanel();
+    SetupBottomRow();
     BuildMenus();
 
     // A frame inside another frame would be named after the outer one.
@@ -195,254 +206,88 @@ void MainWindow::BuildWindow() {
                  // bottom row
                  cmdSwitch, cmdReload, cmdSave});
 
-    // The menu bar sits above the client area, inside the window.
+    // The window opens at the size its controls were drawn for, and grows
+    // from there: the trainer list takes the height, the panels the width.
     statusBar()->setObjectName(QStringLiteral("statusBar"));
-    setFixedSize(kClientWidth,
-                 kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    m_client->setMinimumSize(kClientWidth, kClientHeight);
+    resize(minimumSizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void MainWindow::BuildLeftColumn() {
-    fraTrainerSel =
-        AddFrame(m_client, "fraTrainerSel", QStringLiteral("Trainer Selection"), 8, 112, 181, 201);
-    fraTrainerSel->setEnabled(false);
-    lstTrainers = Add(new QListView, fraTrainerSel, "lstTrainers", 24, 136, 149, 139);
+void MainWindow::SetupLeftColumn() {
     lstTrainers->setModel(m_trainerModel);
     lstTrainers->setItemDelegate(new TabStopDelegate(lstTrainers));
-    lstTrainers->setUniformItemSizes(true);
-    lstTrainers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstTrainers->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstTrainers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstTrainers->setEnabled(false);
-    lstTrainers->setAccessibleName(QStringLiteral("Trainers"));
-    txtIndex = Add(new QLineEdit, fraTrainerSel, "txtIndex", 24, 279, 33, 19);
-    txtIndex->setAccessibleName(QStringLiteral("Trainer index"));
-    txtSearch = Add(new QLineEdit, fraTrainerSel, "txtSearch", 62, 279, 111, 19);
-    txtSearch->setAccessibleName(QStringLiteral("Search trainers"));
-    picSearch = Add(new QLabel, fraTrainerSel, "picSearch", 155, 282, 15, 15);
     picSearch->setPixmap(SearchIcon());
-    picSearch->setAutoFillBackground(true); // on the window colour, over the box's right end
-    picSearch->raise();
-    // Typed text stops short of the icon.
-    txtSearch->setTextMargins(0, 0, 173 - 155, 0);
+    // Typed text stops short of the icon over the box's right end.
+    txtSearch->setTextMargins(0, 0, picSearch->width(), 0);
     m_search = new TrainerSearch(txtIndex, txtSearch, lstTrainers, this);
 
-    fraRomInfo =
-        AddFrame(m_client, "fraRomInfo", QStringLiteral("ROM Information"), 8, 320, 181, 100);
-    AddLabel(fraRomInfo, "lblNameCaption", QStringLiteral("Name:"), 24, 344);
-    AddLabel(fraRomInfo, "lblCodeCaption", QStringLiteral("Code:"), 24, 360);
-    AddLabel(fraRomInfo, "lblLanguageCaption", QStringLiteral("Language:"), 24, 376);
-    AddLabel(fraRomInfo, "lblVersionCaption", QStringLiteral("Version:"), 24, 392);
     QFont bold = font();
     bold.setBold(true);
-    lblName = AddLabel(fraRomInfo, "lblName", QStringLiteral("???"), 88, 344);
-    lblCode = AddLabel(fraRomInfo, "lblCode", QStringLiteral("???"), 88, 360);
-    lblLanguage = AddLabel(fraRomInfo, "lblLanguage", QStringLiteral("???"), 88, 376);
-    lblVersion = AddLabel(fraRomInfo, "lblVersion", QStringLiteral("???"), 88, 392);
-    for (QLabel* label : {lblName, lblCode, lblLanguage, lblVersion}) {
+    for (QLabel* label : {lblName, lblCode, lblLanguage, lblVersion})
         label->setFont(bold);
-        label->adjustSize();
-    }
-    shpFlag = Add(new QFrame, fraRomInfo, "shpFlag", 154, 391, 20, 15);
-    shpFlag->setAutoFillBackground(true);
     shpFlag->setBackgroundRole(QPalette::Dark);
-    imgFlag = Add(new QLabel, fraRomInfo, "imgFlag", 156, 392, 16, 11);
     imgFlag->setPixmap(FlagPicture(0));
-    imgFlag->setAccessibleName(QStringLiteral("Language flag"));
 }
 
-void MainWindow::BuildTrainerPanel() {
-    fraTrainer =
-        AddFrame(m_client, "fraTrainer", QStringLiteral("Trainer Data"), 200, 112, 409, 308);
-    fraTrainer->setEnabled(false);
-    // A label names the box it is the buddy of, for screen readers.
-    auto* lblID = AddLabel(fraTrainer, "lblID", QStringLiteral("ID #"), 216, 134);
-    txtID = AddBox(fraTrainer, "txtID", 216, 150, 33, 19);
-    lblID->setBuddy(txtID);
+// The boxes the editor fills start empty and disabled.
+void MainWindow::SetupEditorBoxes() {
+    for (QLineEdit* box :
+         {txtID, txtTrainerName, txtSprite, txtMusic, txtUnknown, txtPrizeMoney, txtClass,
+          txtMoneyRate, txtLevel, txtAIValue, txtSelectedPoke, txtAmount, txtPokemonOffset})
+        box->setEnabled(false);
+    std::vector<QComboBox*> nameBoxes{cboTrainerClass, cboSpecies, cboHeldItem};
+    nameBoxes.insert(nameBoxes.end(), cboItem.begin(), cboItem.end());
+    nameBoxes.insert(nameBoxes.end(), cboAttack.begin(), cboAttack.end());
+    // The form makes them editable, without inserting typed names, and
+    // sized by the layout: measuring hundreds of names for a size hint would
+    // only slow down every open.
+    for (QComboBox* box : nameBoxes)
+        if (auto* view = qobject_cast<QListView*>(box->view())) view->setUniformItemSizes(true);
+}
+
+void MainWindow::SetupTrainerPanel() {
+    SetupEditorBoxes();
     LockBox(txtID);
-    auto* lblTrainerName = AddLabel(fraTrainer, "lblTrainerName", QStringLiteral("Name"), 256, 134);
-    txtTrainerName = AddBox(fraTrainer, "txtTrainerName", 256, 150, 85, 19);
-    lblTrainerName->setBuddy(txtTrainerName);
     BoxRules::Of(txtTrainerName)->SetLimit(11);
-    auto* lblSex = AddLabel(fraTrainer, "lblSex", QStringLiteral("Sex"), 352, 134);
-    // A little wider than 25 pixels: Qt's option indicators are wider than
-    // the classic ones, and the letters must not be cut.
-    optSex[0] = Add(new QRadioButton(QStringLiteral("M")), fraTrainer, "optSex0", 352, 150, 31, 17);
-    optSex[1] = Add(new QRadioButton(QStringLiteral("F")), fraTrainer, "optSex1", 384, 150, 31, 17);
-    optSex[0]->setChecked(true);
     // The option buttons are named "M" and "F"; what they choose is their description.
     for (QRadioButton* option : optSex)
-        option->setAccessibleDescription(lblSex->text());
-    auto* lblAction =
-        AddLabel(fraTrainer, "lblAction", QStringLiteral("Choose an action:"), 448, 128);
-    lblAction->setGeometry(lblAction->x(), lblAction->y(), 593 - 448, lblAction->height());
-    lblAction->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cboAction = Add(new LabelledComboBox, fraTrainer, "cboAction", 448, 144, 105, 21);
-    lblAction->setBuddy(cboAction);
+        option->setAccessibleDescription(m_ui->lblSex->text());
     cboAction->addItems({QStringLiteral("Import"), QStringLiteral("Export"),
                          QStringLiteral("Randomize"), QStringLiteral("Erase")});
     cboAction->setCurrentIndex(0);
-    cmdOK = Add(new QPushButton(QStringLiteral("OK")), fraTrainer, "cmdOK", 560, 143, 33, 23);
-
-    fraSprite = AddFrame(fraTrainer, "fraSprite", QStringLiteral("Sprite"), 216, 176, 87, 121);
-    picTrainer = Add(new SpriteBox, fraSprite, "picTrainer", 226, 192, 64, 64);
-    picTrainer->setAccessibleName(QStringLiteral("Trainer sprite"));
-    txtSprite = AddBox(fraSprite, "txtSprite", 234, 261, 49, 19);
-    txtSprite->setAccessibleName(QStringLiteral("Sprite"));
-    auto* lblMusic = AddLabel(fraTrainer, "lblMusic", QStringLiteral("Music"), 316, 176);
-    txtMusic = AddBox(fraTrainer, "txtMusic", 316, 192, 49, 19);
-    lblMusic->setBuddy(txtMusic);
-    auto* lblUnknown = AddLabel(fraTrainer, "lblUnknown", QStringLiteral("Unknown"), 316, 216);
-    txtUnknown = AddBox(fraTrainer, "txtUnknown", 316, 232, 49, 19);
-    lblUnknown->setBuddy(txtUnknown);
-    // The value's bits by name; the box keeps the number.
-    cmdAiFlags = Add(new QToolButton, fraTrainer, "cmdAiFlags", 367, 232, 21, 19);
-    cmdAiFlags->setText(QStringLiteral("\u2026"));
-    cmdAiFlags->setAccessibleName(QStringLiteral("AI flags"));
-    cmdAiFlags->setToolTip(QStringLiteral("Tick the AI flags that make up \"Unknown\""));
-    auto* lblPrizeMoney =
-        AddLabel(fraTrainer, "lblPrizeMoney", QStringLiteral("Prize Money"), 316, 256);
-    txtPrizeMoney = AddBox(fraTrainer, "txtPrizeMoney", 316, 272, 49, 19);
-    lblPrizeMoney->setBuddy(txtPrizeMoney);
     LockBox(txtPrizeMoney);
-
-    fraTrainerClass = AddFrame(fraTrainer, "fraTrainerClass", QStringLiteral("Trainer Class"), 416,
-                               176, 176, 121);
-    cboTrainerClass = AddNameBox(fraTrainerClass, "cboTrainerClass", 432, 198);
     cboTrainerClass->setModel(m_classModel);
-    cboTrainerClass->setAccessibleName(fraTrainerClass->title());
-    txtClass = AddBox(fraTrainerClass, "txtClass", 432, 222, 145, 19);
-    txtClass->setAccessibleName(QStringLiteral("Class name"));
     txtClass->setTextMargins(3, 0, 0, 0);
     BoxRules::Of(txtClass)->SetLimit(12);
-    auto* lblMoneyRate =
-        AddLabel(fraTrainerClass, "lblMoneyRate", QStringLiteral("Money Rate"), 432, 246);
-    lblMoneyRate->move(lblMoneyRate->x() + (49 - lblMoneyRate->width()) / 2, lblMoneyRate->y());
-    txtMoneyRate = AddBox(fraTrainerClass, "txtMoneyRate", 432, 262, 49, 19);
-    lblMoneyRate->setBuddy(txtMoneyRate);
-
-    fraItems = AddFrame(fraTrainer, "fraItems", QStringLiteral("Items"), 216, 309, 377, 93);
-    static const char* const kItemNames[] = {"cboItem0", "cboItem1", "cboItem2", "cboItem3"};
-    static const char* const kItemLabels[] = {"lblItem0", "lblItem1", "lblItem2", "lblItem3"};
-    static const QString kNumbers[] = {QStringLiteral("1."), QStringLiteral("2. "),
-                                       QStringLiteral("3."), QStringLiteral("4.")};
-    for (int i = 0; i < 4; ++i) {
-        const int x = i % 2 == 0 ? 252 : 428, y = i < 2 ? 331 : 363;
-        auto* label = AddLabel(fraItems, kItemLabels[i], kNumbers[i], x - 16, y + 3);
-        QComboBox* box = cboItem[static_cast<size_t>(i)] =
-            AddNameBox(fraItems, kItemNames[i], x, y);
+    for (QComboBox* box : cboItem)
         box->setModel(m_itemModel);
-        label->setBuddy(box);
-        // "1." alone would not say what the box holds.
-        box->setAccessibleName(QStringLiteral("Item %1").arg(i + 1));
-    }
 }
 
-void MainWindow::BuildPokemonPanel() {
-    fraPokemon =
-        AddFrame(m_client, "fraPokemon", QStringLiteral("Pokémon Data"), 200, 112, 409, 308);
-    fraPokemon->setEnabled(false);
-    fraPokemon->hide();
-    auto* lblSpecies = AddLabel(fraPokemon, "lblSpecies", QStringLiteral("Species"), 216, 134);
-    cboSpecies = AddNameBox(fraPokemon, "cboSpecies", 216, 150);
+void MainWindow::SetupPokemonPanel() {
     cboSpecies->setModel(m_speciesModel);
-    lblSpecies->setBuddy(cboSpecies);
-    auto* lblLevel = AddLabel(fraPokemon, "lblLevel", QStringLiteral("Level"), 376, 134);
-    txtLevel = AddBox(fraPokemon, "txtLevel", 376, 150, 49, 19);
-    lblLevel->setBuddy(txtLevel);
-    lblHeldItem = AddLabel(fraPokemon, "lblHeldItem", QStringLiteral("Held Item"), 216, 181);
-    cboHeldItem = AddNameBox(fraPokemon, "cboHeldItem", 216, 197);
     cboHeldItem->setModel(m_itemModel);
-    lblHeldItem->setBuddy(cboHeldItem);
-    auto* lblAIValue = AddLabel(fraPokemon, "lblAIValue", QStringLiteral("AI Value"), 376, 181);
-    txtAIValue = AddBox(fraPokemon, "txtAIValue", 376, 197, 49, 19);
-    lblAIValue->setBuddy(txtAIValue);
-    auto* lblAttackType =
-        AddLabel(fraPokemon, "lblAttackType", QStringLiteral("Item / Attacks"), 216, 230);
-    cboAttackType = Add(new LabelledComboBox, fraPokemon, "cboAttackType", 216, 246, 193, 21);
-    lblAttackType->setBuddy(cboAttackType);
     cboAttackType->addItems({QStringLiteral("No Item / Default Attacks"),
                              QStringLiteral("No Item / Custom Attacks"),
                              QStringLiteral("Custom Item / Default Attacks"),
                              QStringLiteral("Custom Item / Custom Attacks")});
-
-    picAlert = Add(new QWidget, fraPokemon, "picAlert", 218, 270, 177, 25);
-    picAlert->setAccessibleName(QStringLiteral("Repoint needed"));
-    auto* alertIcon = new QLabel(picAlert);
-    alertIcon->setObjectName(QStringLiteral("imgAlert"));
-    alertIcon->setPixmap(AlertIcon());
-    alertIcon->setGeometry(0, 4, 16, 16);
-    auto* alertText = new QLabel(QStringLiteral("Repoint needed"), picAlert);
-    alertText->setObjectName(QStringLiteral("lblAlert"));
+    m_ui->imgAlert->setPixmap(AlertIcon());
     QFont bold = font();
     bold.setBold(true);
-    alertText->setFont(bold);
-    alertText->setGeometry(22, 0, 177 - 22, 25);
-    alertText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    picAlert->hide();
-    // Names the trainers whose parties use the same bytes as the one shown.
-    lblShared = AddLabel(fraPokemon, "lblShared", QString(), 218, 294);
-    lblShared->setFixedSize(214, 14);
-
-    fraAttack = AddFrame(fraPokemon, "fraAttack", QStringLiteral("Attacks"), 216, 309, 377, 93);
-    fraAttack->setEnabled(false);
-    static const char* const kAttackNames[] = {"cboAttack0", "cboAttack1", "cboAttack2",
-                                               "cboAttack3"};
-    static const char* const kAttackLabels[] = {"lblAttack0", "lblAttack1", "lblAttack2",
-                                                "lblAttack3"};
-    static const QString kNumbers[] = {QStringLiteral("1."), QStringLiteral("2. "),
-                                       QStringLiteral("3."), QStringLiteral("4.")};
-    for (int i = 0; i < 4; ++i) {
-        const int x = i % 2 == 0 ? 252 : 428, y = i < 2 ? 331 : 363;
-        auto* label = AddLabel(fraAttack, kAttackLabels[i], kNumbers[i], x - 16, y + 3);
-        QComboBox* box = cboAttack[static_cast<size_t>(i)] =
-            AddNameBox(fraAttack, kAttackNames[i], x, y);
+    m_ui->lblAlert->setFont(bold);
+    for (QComboBox* box : cboAttack)
         box->setModel(m_moveModel);
-        label->setBuddy(box);
-        box->setAccessibleName(QStringLiteral("Attack %1").arg(i + 1));
-    }
-
-    fraAmount =
-        AddFrame(fraPokemon, "fraAmount", QStringLiteral("Pokémon Amount"), 440, 134, 153, 166);
-    txtSelectedPoke = AddBox(fraAmount, "txtSelectedPoke", 456, 156, 25, 19);
-    txtSelectedPoke->setAlignment(Qt::AlignCenter);
-    txtSelectedPoke->setAccessibleName(QStringLiteral("Shown member"));
     LockBox(txtSelectedPoke);
-    AddLabel(fraAmount, "lblSlash", QStringLiteral("/"), 486, 158);
-    txtAmount = AddBox(fraAmount, "txtAmount", 496, 156, 41, 19);
-    txtAmount->setAlignment(Qt::AlignCenter);
-    txtAmount->setAccessibleName(fraAmount->title());
-    vsbPoke = Add(new QScrollBar(Qt::Vertical), fraAmount, "vsbPoke", 560, 156, 17, 127);
-    vsbPoke->setAccessibleName(QStringLiteral("Party slot"));
     // Tab reaches the slot bar, whose arrow keys then pick the member shown;
     // a click on it leaves the focus where it was.
     vsbPoke->setFocusPolicy(Qt::TabFocus);
     vsbPoke->setRange(0, 0);
     vsbPoke->setPageStep(1);
-    vsbPoke->setEnabled(false);
-    chkDual =
-        Add(new QCheckBox(QStringLiteral("Dual Battle")), fraAmount, "chkDual", 456, 180, 92, 17);
-    chkDual->setEnabled(false);
-    fraOffset = AddFrame(fraAmount, "fraOffset", QStringLiteral("Offset"), 456, 203, 93, 81);
-    txtPokemonOffset = AddBox(fraOffset, "txtPokemonOffset", 470, 225, 65, 19);
-    txtPokemonOffset->setAccessibleName(fraOffset->title());
     LockBox(txtPokemonOffset);
-    cmdRepoint =
-        Add(new QPushButton(QStringLiteral("Repoint")), fraOffset, "cmdRepoint", 470, 246, 65, 23);
 }
 
-void MainWindow::BuildBottomRow() {
-    // The buttons lie over the lower edge of the panel frames, in front of them.
-    cmdSwitch = Add(new QPushButton(QStringLiteral("-> Pokémon Data")), m_client, "cmdSwitch", 314,
-                    407, 120, 23);
-    cmdReload =
-        Add(new QPushButton(QStringLiteral("Reload")), m_client, "cmdReload", 440, 407, 74, 23);
-    cmdSave = Add(new QPushButton(QStringLiteral("Save")), m_client, "cmdSave", 520, 407, 74, 23);
-    for (QPushButton* button : {cmdSwitch, cmdReload, cmdSave}) {
-        button->setEnabled(false);
-        button->raise();
-    }
+void MainWindow::SetupBottomRow() {
     // Keys for the two buttons without a menu item (Save has Ctrl+S). A key
     // does what a click does, and nothing while the button is disabled.
     // After a switch from inside the panel that goes away, the focus moves
@@ -459,10 +304,6 @@ void MainWindow::BuildBottomRow() {
     auto* reloadKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reloadKey->setObjectName(QStringLiteral("keyReload"));
     connect(reloadKey, &QShortcut::activated, cmdReload, &QPushButton::click);
-    fraCopyright = Add(new QFrame, m_client, "fraCopyright", 8, 434, 601, 33);
-    fraCopyright->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    lblCopyright = Add(new QLabel, fraCopyright, "lblCopyright", 8, 434, 601, 33);
-    lblCopyright->setAlignment(Qt::AlignCenter);
     QPalette grey = lblCopyright->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
     lblCopyright->setPalette(grey);

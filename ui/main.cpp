@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QSize>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ constexpr const char* kHelp =
     "\n"
     "Options:\n"
     "  --screenshot OUT.png  open ROM, save a picture of the window as OUT.png and exit\n"
+    "  --size WIDTHxHEIGHT   with --screenshot: the window's size (default and smallest:\n"
+    "                        the size it opens at)\n"
     "  -h, --help            print this help and exit\n"
     "      --version         print the version and exit\n"
     "\n"
@@ -61,12 +64,24 @@ int main(int argc, char** argv) {
     // command line names) into a picture and ends; the documentation's
     // screenshot is made this way.
     QString screenshot;
+    QSize size;
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("--screenshot")) {
         screenshot = arguments.at(1);
         arguments = arguments.mid(2);
+        if (arguments.size() >= 2 && arguments.first() == QLatin1String("--size")) {
+            const QStringList parts = arguments.at(1).split(u'x');
+            bool wide = false, high = false;
+            if (parts.size() == 2) size = QSize(parts[0].toInt(&wide), parts[1].toInt(&high));
+            if (!wide || !high || size.width() <= 0 || size.height() <= 0) {
+                std::fprintf(stderr, "tolvane: --size takes WIDTHxHEIGHT, such as 1280x800\n");
+                return 1;
+            }
+            arguments = arguments.mid(2);
+        }
     }
 
     tolvane::MainWindow window;
+    if (size.isValid()) window.resize(size);
     window.show();
     window.OpenCommandLineFile(arguments);
     if (!screenshot.isEmpty()) {

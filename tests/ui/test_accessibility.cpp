@@ -290,7 +290,7 @@ TEST_F(Accessibility, ControlsAreKnownByTheirLabels) {
     };
     EXPECT_EQ(names(Window->menuBar()), QStringList({"File", "Edit", "Trainer", "Tools", "Help"}));
     EXPECT_EQ(names(Get<QMenu>("mnuFile")),
-              QStringList({"Open ROM...", "Save ROM", "Create Patch...", "Exit"}));
+              QStringList({"Open ROM...", "Save ROM", "Create Patch...", "Recent ROMs", "Exit"}));
     EXPECT_EQ(names(Get<QMenu>("mnuEdit")), QStringList({"Undo", "Redo", "Copy Party as Text",
                                                          "Paste Party from Text", "Keep Backups"}));
     EXPECT_EQ(names(Get<QMenu>("mnuTrainer")), QStringList({"Import...", "Export...", "Randomize",

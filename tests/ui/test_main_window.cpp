@@ -44,36 +44,12 @@ class MainWindowTests : public MainWindowTest {
             EXPECT_FALSE(Action(item)->isEnabled()) << item;
         EXPECT_FALSE(Get<QWidget>("picAlert")->isVisibleTo(Window.get()));
     }
-
-    // Places are client-area pixels.
-    QRect Place(const char* name) const {
-        const QWidget* widget = Get<QWidget>(name);
-        const QWidget* client = Window->centralWidget();
-        return QRect(widget->mapTo(client, QPoint()), widget->size());
-    }
 };
 
 TEST_F(MainWindowTests, StartState) {
     EXPECT_EQ(Window->windowTitle(), "Tolvane - Beta");
     EXPECT_EQ(Window->centralWidget()->size(), QSize(617, 473));
-    EXPECT_EQ(Window->minimumSize(), Window->maximumSize()); // fixed size
-    const struct {
-        const char* Name;
-        QRect Rect;
-    } places[] = {
-        {"fraTrainerSel", {8, 112, 181, 201}}, {"lstTrainers", {24, 136, 149, 139}},
-        {"txtIndex", {24, 279, 33, 19}},       {"txtSearch", {62, 279, 111, 19}},
-        {"imgFlag", {156, 392, 16, 11}},       {"txtID", {216, 150, 33, 19}},
-        {"cboAction", {448, 144, 105, 21}},    {"picTrainer", {226, 192, 64, 64}},
-        {"txtClass", {432, 222, 145, 19}},     {"cboItem3", {428, 363, 145, 21}},
-        {"txtLevel", {376, 150, 49, 19}},      {"cboAttack2", {252, 363, 145, 21}},
-        {"vsbPoke", {560, 156, 17, 127}},      {"txtPokemonOffset", {470, 225, 65, 19}},
-        {"cmdSwitch", {314, 407, 120, 23}},    {"cmdSave", {520, 407, 74, 23}},
-        {"lblCopyright", {8, 434, 601, 33}},   {"picAlert", {218, 270, 177, 25}},
-    };
-    for (const auto& place : places)
-        EXPECT_EQ(Place(place.Name), place.Rect) << place.Name;
-
+    // Where each control stands, and how the window grows: test_window_layout.cpp.
     ExpectNoRom();
     EXPECT_EQ(Box("txtSearch")->text(), "Start Search");
     EXPECT_TRUE(Box("txtSearch")->font().italic());
