@@ -172,7 +172,17 @@ void MainWindow::BuildWindow() {
     for (QWidget* widget : m_client->findChildren<QWidget*>())
         m_controls.push_back(widget);
 
-    imgBanner->setPixmap(BannerPicture());
+    // A wider window continues the banner with its right-most column.
+    const QPixmap banner = BannerPicture();
+    QPixmap wide(std::max(banner.width(), 3840), banner.height());
+    wide.fill(Qt::transparent);
+    if (!banner.isNull()) {
+        QPainter painter(&wide);
+        painter.drawPixmap(0, 0, banner);
+        painter.drawPixmap(QRect(banner.width(), 0, wide.width() - banner.width(), banner.height()),
+                           banner, QRect(banner.width() - 1, 0, 1, banner.height()));
+    }
+    imgBanner->setPixmap(wide);
     m_trainerModel = new QStringListModel(this);
     m_classModel = new QStringListModel(this);
     m_speciesModel = new QStringListModel(this);
