@@ -138,10 +138,14 @@ QPushButton* RelocationDialog::AddButton(const char* name, const QString& text, 
 
 QLabel* RelocationDialog::AddNote(const char* name, int x, int y) {
     QLabel* note = AddLabel(name, QStringLiteral("NOTE: everything here is in hex."), x, y);
+    GreyNote(note);
+    return note;
+}
+
+void RelocationDialog::GreyNote(QLabel* note) {
     QPalette grey = note->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
     note->setPalette(grey);
-    return note;
 }
 
 void RelocationDialog::PreviewKeys() {

@@ -60,6 +60,8 @@ class RelocationDialog : public QWidget {
     QPushButton* AddButton(const char* name, const QString& text, int x, int y);
     // The note every relocation dialog carries.
     QLabel* AddNote(const char* name, int x, int y);
+    // The hex note's colour: the disabled text's grey.
+    static void GreyNote(QLabel* note);
     // Makes the dialog's key handler see every key of every control first.
     void PreviewKeys();
 

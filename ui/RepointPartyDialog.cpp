@@ -4,8 +4,10 @@
 #include "space/Relocation.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
+#include "ui/Accessibility.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
+#include "ui_RepointPartyDialog.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -23,34 +25,35 @@ const char kStaleRepoint[] = "The main window no longer shows the trainer this d
 } // namespace
 
 RepointPartyDialog::RepointPartyDialog(QWidget* parent, Party party, Calls calls)
-    : RelocationDialog(parent, QStringLiteral("Repoint"), 289, 147), m_party(std::move(party)),
+    : RelocationDialog(parent, QStringLiteral("Repoint"), 289, 147),
+      m_ui(std::make_unique<Ui::RepointPartyDialog>()), m_party(std::move(party)),
       m_calls(std::move(calls)) {
+    m_ui->setupUi(this);
+    // Scripts and tests know the dialog by this name.
     setObjectName(QStringLiteral("frmRepoint"));
-    m_oldOffsetBox = AddBox("txtOldOffset", QStringLiteral("Old Offset"), 8, 8, 81);
-    m_newOffsetBox = AddBox("txtNewOffset", QStringLiteral("New Offset"), 96, 8, 81);
-    m_fillList = AddFillList(QStringLiteral("Fill Byte"), 184, 8, 97);
-    m_neededBytesBox = AddBox("txtNeededSpace", QStringLiteral("Needed Bytes"), 8, 52, 81);
-    m_suggestedBox = AddBox("txtSuggested", QStringLiteral("Suggested"), 96, 52, 81);
-    m_hexNote = AddNote("Label5", 8, 98);
+    m_oldOffsetBox = m_ui->txtOldOffset;
+    m_newOffsetBox = m_ui->txtNewOffset;
+    m_fillList = m_ui->cboFillByte;
+    m_fillList->addItems({QStringLiteral("00"), QStringLiteral("FF")});
+    NameComboParts(m_fillList);
+    m_neededBytesBox = m_ui->txtNeededSpace;
+    m_suggestedBox = m_ui->txtSuggested;
+    m_hexNote = m_ui->Label5;
+    GreyNote(m_hexNote);
     // Beside the suggestion: why the offset typed cannot take the party.
-    m_refusalLabel = AddLabel("lblTarget", QString(), 184, 52);
-    m_refusalLabel->setBuddy(nullptr);
-    m_refusalLabel->setWordWrap(true);
-    m_refusalLabel->setFixedSize(97, 42);
-    m_refusalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_refusalLabel = m_ui->lblTarget;
     QPalette red = m_refusalLabel->palette();
     red.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
     m_refusalLabel->setPalette(red);
-    m_okButton = AddButton("cmdOK", QStringLiteral("OK"), 128, 116);
-    m_cancelButton = AddButton("cmdCancel", QStringLiteral("Cancel"), 208, 116);
+    // No default button: Enter means nothing special here.
+    m_okButton = m_ui->cmdOK;
+    m_cancelButton = m_ui->cmdCancel;
     for (QLineEdit* box : {m_oldOffsetBox, m_neededBytesBox, m_suggestedBox})
         LockBox(box);
-    m_newOffsetBox->setMaxLength(7);
     InstallHexKeyFilter(m_newOffsetBox);
     m_okButton->setEnabled(false);
     // A click on the suggestion takes it as the new offset.
     m_suggestedBox->installEventFilter(this);
-    m_suggestedBox->setToolTip(QStringLiteral("Click to use this offset"));
 
     connect(m_newOffsetBox, &QLineEdit::textChanged, this, &RepointPartyDialog::onNewOffsetChanged);
     connect(m_okButton, &QPushButton::clicked, this, &RepointPartyDialog::onOkClicked);
@@ -63,6 +66,8 @@ RepointPartyDialog::RepointPartyDialog(QWidget* parent, Party party, Calls calls
     PreviewKeys();
     m_newOffsetBox->setFocus();
 }
+
+RepointPartyDialog::~RepointPartyDialog() = default;
 
 void RepointPartyDialog::onFirstActivation() {
     // An empty party needs no room: nothing to look for.

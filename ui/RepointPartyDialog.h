@@ -7,7 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace Ui {
+class RepointPartyDialog;
+}
 
 namespace tolvane {
 
@@ -51,6 +56,7 @@ class RepointPartyDialog : public RelocationDialog {
     };
 
     RepointPartyDialog(QWidget* parent, Party party, Calls calls);
+    ~RepointPartyDialog() override;
 
   protected:
     void onFirstActivation() override;
@@ -60,6 +66,7 @@ class RepointPartyDialog : public RelocationDialog {
     void onNewOffsetChanged();
     void onOkClicked();
 
+    std::unique_ptr<Ui::RepointPartyDialog> m_ui;
     Party m_party;
     Calls m_calls;
 

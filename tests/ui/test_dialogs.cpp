@@ -273,6 +273,28 @@ TEST_F(DialogTest, LayoutAndAccessibleNames) {
     }
     EXPECT_EQ(In<QLabel>(repoint, "Label5")->text(), "NOTE: everything here is in hex.");
     EXPECT_EQ(In<QLabel>(amount, "Label8")->text(), "NOTE: everything here is in hex.");
+
+    // The repoint form's layout puts each control where the dialog always had
+    // it (a caption by its corner, the rest whole; a pixel or two of play).
+    EXPECT_EQ(repoint->size(), QSize(289, 147));
+    const struct {
+        const char* Control;
+        QRect Place;
+    } places[] = {
+        {"lblOldOffset", {8, 8, 0, 0}},      {"lblNewOffset", {96, 8, 0, 0}},
+        {"lblFillByte", {184, 8, 0, 0}},     {"txtOldOffset", {8, 24, 81, 20}},
+        {"txtNewOffset", {96, 24, 81, 20}},  {"cboFillByte", {184, 24, 97, 21}},
+        {"lblNeededSpace", {8, 52, 0, 0}},   {"lblSuggested", {96, 52, 0, 0}},
+        {"txtNeededSpace", {8, 68, 81, 20}}, {"txtSuggested", {96, 68, 81, 20}},
+        {"lblTarget", {184, 52, 97, 42}},    {"Label5", {8, 98, 0, 0}},
+        {"cmdOK", {128, 116, 73, 23}},       {"cmdCancel", {208, 116, 73, 23}},
+    };
+    for (const auto& place : places) {
+        const QRect at = In<QWidget>(repoint, place.Control)->geometry();
+        EXPECT_LE((at.topLeft() - place.Place.topLeft()).manhattanLength(), 2) << place.Control;
+        if (!place.Place.size().isEmpty())
+            EXPECT_EQ(at.size(), place.Place.size()) << place.Control;
+    }
     EXPECT_EQ(amount->windowTitle(), "Edit Trainer Amount");
 }
 
