@@ -55,11 +55,6 @@ class HexKeyFilter : public QObject {
     QLineEdit* m_box;
 };
 
-constexpr int kLabelHeight = 16;
-constexpr int kBoxHeight = 20;
-constexpr int kButtonWidth = 73;
-constexpr int kButtonHeight = 23;
-
 } // namespace
 
 void InstallHexKeyFilter(QLineEdit* box) {
@@ -78,8 +73,8 @@ RelocationDialog::RelocationDialog(QWidget* parent, const QString& title, int wi
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
-    // A window does not take its parent's font by itself; the places are
-    // pixels measured in the main window's font.
+    // A window does not take its parent's font by itself; the forms were
+    // laid out in the main window's font.
     if (parent) setFont(parent->font());
     setFixedSize(width, height);
 }
@@ -94,52 +89,6 @@ void RelocationDialog::Show() {
 
 void RelocationDialog::CloseOnEscape() {
     close();
-}
-
-QLabel* RelocationDialog::AddLabel(const char* name, const QString& caption, int x, int y) {
-    auto* label = new QLabel(caption, this);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-QLineEdit* RelocationDialog::AddBox(const char* name, const QString& caption, int x, int y, int w) {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(x, y + kLabelHeight, w, kBoxHeight);
-    box->setAccessibleName(caption);
-    AddLabel((QStringLiteral("lbl") + QString::fromLatin1(name).mid(3)).toLatin1().constData(),
-             caption + QLatin1Char(':'), x, y)
-        ->setBuddy(box);
-    return box;
-}
-
-QComboBox* RelocationDialog::AddFillList(const QString& caption, int x, int y, int w) {
-    auto* list = new LabelledComboBox(this);
-    list->setObjectName(QStringLiteral("cboFillByte"));
-    list->addItems({QStringLiteral("00"), QStringLiteral("FF")});
-    list->setGeometry(x, y + kLabelHeight, w, kBoxHeight + 1);
-    list->setAccessibleName(caption);
-    AddLabel("lblFillByte", caption + QLatin1Char(':'), x, y)->setBuddy(list);
-    NameComboParts(list);
-    return list;
-}
-
-QPushButton* RelocationDialog::AddButton(const char* name, const QString& text, int x, int y) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(x, y, kButtonWidth, kButtonHeight);
-    // No default button: Enter means nothing special here.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-QLabel* RelocationDialog::AddNote(const char* name, int x, int y) {
-    QLabel* note = AddLabel(name, QStringLiteral("NOTE: everything here is in hex."), x, y);
-    GreyNote(note);
-    return note;
 }
 
 void RelocationDialog::GreyNote(QLabel* note) {

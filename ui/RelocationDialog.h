@@ -52,15 +52,8 @@ class RelocationDialog : public QWidget {
     // Escape, from any control. Closes the dialog unless it refuses.
     virtual void CloseOnEscape();
 
-    // A caption ("Old Offset") above a box; the box carries the caption
-    // without its colon as its accessible name and is the label's buddy.
-    QLabel* AddLabel(const char* name, const QString& caption, int x, int y);
-    QLineEdit* AddBox(const char* name, const QString& caption, int x, int y, int w);
-    QComboBox* AddFillList(const QString& caption, int x, int y, int w);
-    QPushButton* AddButton(const char* name, const QString& text, int x, int y);
-    // The note every relocation dialog carries.
-    QLabel* AddNote(const char* name, int x, int y);
-    // The hex note's colour: the disabled text's grey.
+    // The colour of the note every relocation dialog carries ("everything
+    // here is in hex"): the disabled text's grey.
     static void GreyNote(QLabel* note);
     // Makes the dialog's key handler see every key of every control first.
     void PreviewKeys();

@@ -4,8 +4,10 @@
 #include "space/FreeSpace.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
+#include "ui/Accessibility.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
+#include "ui_ResizeTrainerTableDialog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,21 +44,31 @@ int DialogWidth(const QWidget* parent, int32_t room) {
 ResizeTrainerTableDialog::ResizeTrainerTableDialog(QWidget* parent, Table table, Calls calls)
     : RelocationDialog(parent, QStringLiteral("Edit Trainer Amount"),
                        DialogWidth(parent, table.FlagRoom), kHeight),
-      m_table(std::move(table)), m_calls(std::move(calls)) {
+      m_ui(std::make_unique<Ui::ResizeTrainerTableDialog>()), m_table(std::move(table)),
+      m_calls(std::move(calls)) {
+    m_ui->setupUi(this);
+    // Scripts and tests know the dialog by this name.
     setObjectName(QStringLiteral("frmAmount"));
-    m_oldAmountBox = AddBox("txtOldAmount", QStringLiteral("Old Amount"), 8, 8, 81);
-    m_newAmountBox = AddBox("txtNewAmount", QStringLiteral("New Amount"), 96, 8, 81);
-    m_fillList = AddFillList(QStringLiteral("Fill Byte"), 184, 8, 97);
-    m_oldOffsetBox = AddBox("txtOldOffset", QStringLiteral("Old Offset"), 8, 52, 81);
-    m_newOffsetBox = AddBox("txtNewOffset", QStringLiteral("New Offset"), 96, 52, 81);
-    m_neededBytesBox = AddBox("txtNeededSpace", QStringLiteral("Needed Bytes"), 8, 96, 81);
-    m_suggestedBox = AddBox("txtSuggested", QStringLiteral("Suggested"), 96, 96, 81);
-    m_hexNote = AddNote("Label8", 8, 142);
+    m_oldAmountBox = m_ui->txtOldAmount;
+    m_newAmountBox = m_ui->txtNewAmount;
+    m_fillList = m_ui->cboFillByte;
+    m_fillList->addItems({QStringLiteral("00"), QStringLiteral("FF")});
+    NameComboParts(m_fillList);
+    m_oldOffsetBox = m_ui->txtOldOffset;
+    m_newOffsetBox = m_ui->txtNewOffset;
+    m_neededBytesBox = m_ui->txtNeededSpace;
+    m_suggestedBox = m_ui->txtSuggested;
+    m_hexNote = m_ui->Label8;
+    GreyNote(m_hexNote);
 
     // The game keeps one "defeated" flag per trainer in a range of fixed
     // size; past it the flags of the extra trainers are other game flags.
-    // The line has its own place, so showing it moves nothing else.
-    m_flagWarning = AddLabel("lblFlagWarning", FlagWarningText(m_table.FlagRoom), 8, 160);
+    // The line keeps its place while hidden, so showing it moves nothing else.
+    m_flagWarning = m_ui->lblFlagWarning;
+    QSizePolicy keepPlace = m_flagWarning->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_flagWarning->setSizePolicy(keepPlace);
+    m_flagWarning->setText(FlagWarningText(m_table.FlagRoom));
     m_flagWarning->setToolTip(
         QStringLiteral("The game keeps one \"defeated\" flag per trainer, with room for %1 "
                        "trainers; the flags of trainers past them are other game flags.")
@@ -64,21 +76,14 @@ ResizeTrainerTableDialog::ResizeTrainerTableDialog(QWidget* parent, Table table,
     QPalette red = m_flagWarning->palette();
     red.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
     m_flagWarning->setPalette(red);
-    m_flagWarning->hide();
     // Beside the suggestion: why the table cannot go where it is asked to.
-    m_refusalLabel = AddLabel("lblTarget", QString(), 184, 96);
-    m_refusalLabel->setBuddy(nullptr);
-    m_refusalLabel->setWordWrap(true);
-    m_refusalLabel->setFixedSize(width() - 192, 44);
-    m_refusalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_refusalLabel = m_ui->lblTarget;
     m_refusalLabel->setPalette(red);
-
-    m_okButton = AddButton("cmdOK", QStringLiteral("OK"), width() - 161, 180);
-    m_cancelButton = AddButton("cmdCancel", QStringLiteral("Cancel"), width() - 81, 180);
+    // No default button: Enter means nothing special here.
+    m_okButton = m_ui->cmdOK;
+    m_cancelButton = m_ui->cmdCancel;
     for (QLineEdit* box : {m_oldAmountBox, m_oldOffsetBox, m_neededBytesBox, m_suggestedBox})
         LockBox(box);
-    m_newAmountBox->setMaxLength(3);
-    m_newOffsetBox->setMaxLength(7);
     InstallHexKeyFilter(m_newAmountBox);
     InstallHexKeyFilter(m_newOffsetBox);
     m_okButton->setEnabled(false);
@@ -100,6 +105,8 @@ ResizeTrainerTableDialog::ResizeTrainerTableDialog(QWidget* parent, Table table,
     PreviewKeys();
     m_newAmountBox->setFocus();
 }
+
+ResizeTrainerTableDialog::~ResizeTrainerTableDialog() = default;
 
 void ResizeTrainerTableDialog::onFirstActivation() {
     // The first byte after the current table.

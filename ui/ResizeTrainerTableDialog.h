@@ -8,8 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QCloseEvent;
+
+namespace Ui {
+class ResizeTrainerTableDialog;
+}
 
 namespace tolvane {
 
@@ -44,6 +49,7 @@ class ResizeTrainerTableDialog : public RelocationDialog {
     };
 
     ResizeTrainerTableDialog(QWidget* parent, Table table, Calls calls);
+    ~ResizeTrainerTableDialog() override;
 
     // Set while OK rewrites the table and the main window re-reads its list:
     // every request to close the dialog, or the main window, is refused then.
@@ -62,6 +68,7 @@ class ResizeTrainerTableDialog : public RelocationDialog {
     void onOkClicked();
     ResizeRequest Request() const;
 
+    std::unique_ptr<Ui::ResizeTrainerTableDialog> m_ui;
     Table m_table;
     Calls m_calls;
     bool m_isBusy = false;

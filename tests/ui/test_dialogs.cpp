@@ -274,8 +274,8 @@ TEST_F(DialogTest, LayoutAndAccessibleNames) {
     EXPECT_EQ(In<QLabel>(repoint, "Label5")->text(), "NOTE: everything here is in hex.");
     EXPECT_EQ(In<QLabel>(amount, "Label8")->text(), "NOTE: everything here is in hex.");
 
-    // The repoint form's layout puts each control where the dialog always had
-    // it (a caption by its corner, the rest whole; a pixel or two of play).
+    // The forms' layouts put each control where the dialogs always had it (a
+    // caption by its corner, the rest whole; a pixel or two of play).
     EXPECT_EQ(repoint->size(), QSize(289, 147));
     const struct {
         const char* Control;
@@ -289,12 +289,31 @@ TEST_F(DialogTest, LayoutAndAccessibleNames) {
         {"lblTarget", {184, 52, 97, 42}},    {"Label5", {8, 98, 0, 0}},
         {"cmdOK", {128, 116, 73, 23}},       {"cmdCancel", {208, 116, 73, 23}},
     };
-    for (const auto& place : places) {
-        const QRect at = In<QWidget>(repoint, place.Control)->geometry();
-        EXPECT_LE((at.topLeft() - place.Place.topLeft()).manhattanLength(), 2) << place.Control;
-        if (!place.Place.size().isEmpty())
-            EXPECT_EQ(at.size(), place.Place.size()) << place.Control;
-    }
+    const int w = amount->width();
+    EXPECT_GE(w, 289);
+    EXPECT_EQ(amount->height(), 211);
+    const struct {
+        const char* Control;
+        QRect Place;
+    } amountPlaces[] = {
+        {"txtOldAmount", {8, 24, 81, 20}},   {"txtNewAmount", {96, 24, 81, 20}},
+        {"cboFillByte", {184, 24, 97, 21}},  {"txtOldOffset", {8, 68, 81, 20}},
+        {"txtNewOffset", {96, 68, 81, 20}},  {"txtNeededSpace", {8, 112, 81, 20}},
+        {"txtSuggested", {96, 112, 81, 20}}, {"lblTarget", {184, 96, w - 192, 44}},
+        {"Label8", {8, 142, 0, 0}},          {"lblFlagWarning", {8, 160, 0, 0}},
+        {"cmdOK", {w - 161, 180, 73, 23}},   {"cmdCancel", {w - 81, 180, 73, 23}},
+    };
+    auto expectPlaces = [](QWidget* dialog, const auto& table) {
+        for (const auto& place : table) {
+            const QRect at = In<QWidget>(dialog, place.Control)->geometry();
+            EXPECT_LE((at.topLeft() - place.Place.topLeft()).manhattanLength(), 2) << place.Control;
+            if (!place.Place.size().isEmpty()) {
+                EXPECT_EQ(at.size(), place.Place.size()) << place.Control;
+            }
+        }
+    };
+    expectPlaces(repoint, places);
+    expectPlaces(amount, amountPlaces);
     EXPECT_EQ(amount->windowTitle(), "Edit Trainer Amount");
 }
 
