@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tolvane::cli {
 
@@ -122,216 +126,306 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
 
 namespace {
 
+// Text written through a pointer: each piece first asks for the most room it
+// can take, then writes its bytes with no check of its own. `dump` writes
+// hundreds of trainers; appending piece by piece to a string cost more than
+// reading them.
+class TextBuffer {
+  public:
+    // At least `n` writable bytes after the text.
+    char* Room(size_t n) {
+        if (static_cast<size_t>(m_limit - m_end) < n) Grow(n);
+        return m_end;
+    }
+    // The text now ends at `end`, inside the room last asked for.
+    void EndAt(char* end) { m_end = end; }
+    void Append(std::string_view text) {
+        char* at = Room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        EndAt(at + text.size());
+    }
+    // A literal: a copy of a size known when compiling.
+    template <size_t N> void Append(const char (&text)[N]) {
+        char* at = Room(N - 1);
+        std::memcpy(at, text, N - 1);
+        EndAt(at + N - 1);
+    }
+    std::string_view Text() const { return {m_bytes.data(), Size()}; }
+    size_t Size() const { return static_cast<size_t>(m_end - m_bytes.data()); }
+    void Clear() { m_end = m_bytes.data(); }
+
+  private:
+    void Grow(size_t n) {
+        const size_t size = Size();
+        m_bytes.resize(std::max(2 * m_bytes.size(), size + n + 4096));
+        m_end = m_bytes.data() + size;
+        m_limit = m_bytes.data() + m_bytes.size();
+    }
+
+    std::string m_bytes;
+    char* m_end = m_bytes.data();
+    char* m_limit = m_end;
+};
+
+bool NeedsNoEscape(char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+}
+
+// `text` as a JSON string, quotes included.
+void PutString(TextBuffer& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    char* at = out.Room(6 * text.size() + 2); // "\u00XX" is the longest form of a byte
+    *at++ = '"';
+    for (const char c : text) {
+        if (NeedsNoEscape(c)) {
+            *at++ = c;
+            continue;
+        }
+        *at++ = '\\';
+        switch (c) {
+        case '"':
+        case '\\':
+            *at++ = c;
+            break;
+        case '\b':
+            *at++ = 'b';
+            break;
+        case '\f':
+            *at++ = 'f';
+            break;
+        case '\n':
+            *at++ = 'n';
+            break;
+        case '\r':
+            *at++ = 'r';
+            break;
+        case '\t':
+            *at++ = 't';
+            break;
+        default: {
+            const auto u = static_cast<unsigned char>(c);
+            at = std::copy_n("u00", 3, at);
+            *at++ = kHex[u >> 4];
+            *at++ = kHex[u & 15];
+        }
+        }
+    }
+    *at++ = '"';
+    out.EndAt(at);
+}
+
+// Game text as a JSON string. Text of ASCII characters needing no escape (most
+// names) goes straight in; any other through its UTF-8 bytes.
+void PutString(TextBuffer& out, std::u16string_view text, std::string& scratch) {
+    char* at = out.Room(text.size() + 2);
+    char* const begin = at;
+    *at++ = '"';
+    for (const char16_t u : text) {
+        if (u >= 0x80 || !NeedsNoEscape(static_cast<char>(u))) {
+            scratch.clear();
+            AppendUtf8(text, scratch);
+            out.EndAt(begin);
+            PutString(out, std::string_view(scratch));
+            return;
+        }
+        *at++ = static_cast<char>(u);
+    }
+    *at++ = '"';
+    out.EndAt(at);
+}
+
+// The JSON text of each name of a list, or null past its end, made the first
+// time the name is written: a dump names the same species and moves many times.
+class NameTexts {
+  public:
+    explicit NameTexts(const NameList& list) : m_list(list), m_texts(list.size()) {}
+    std::string_view Get(int64_t index, std::string& scratch) {
+        if (index < 0 || static_cast<uint64_t>(index) >= m_texts.size()) return "null";
+        std::string& text = m_texts[static_cast<size_t>(index)];
+        if (text.empty()) {
+            TextBuffer made;
+            PutString(made, m_list[static_cast<size_t>(index)], scratch);
+            text = made.Text();
+        }
+        return text;
+    }
+
+  private:
+    const NameList& m_list;
+    std::vector<std::string> m_texts; // empty until made; a made text is at least ""
+};
+
 // The trainer object written straight as text, in the layout FormatJson gives
-// it: no value objects and no string per key. `dump` writes hundreds of
-// trainers, and building each as an object took most of its time.
+// it: no value objects and no string per key.
 class TrainerWriter {
   public:
-    TrainerWriter(std::string& out, int indent) : m_out(out), m_indent(indent) {}
+    TrainerWriter(TextBuffer& out, const RomLists& lists)
+        : m_out(out), m_species(lists.Species), m_items(lists.Items), m_moves(lists.Moves) {}
 
+    void Write(const TrainerEditor& editor, int32_t index, int indent);
+
+  private:
     void Open(char bracket) {
-        m_out += bracket;
+        char* at = m_out.Room(1);
+        *at = bracket;
+        m_out.EndAt(at + 1);
         m_first = true;
         m_indent += 2;
     }
     void Close(char bracket) {
         m_indent -= 2;
-        m_out += '\n';
-        m_out.append(static_cast<size_t>(m_indent), ' ');
-        m_out += bracket;
+        const auto indent = static_cast<size_t>(std::max(m_indent, 0));
+        char* at = m_out.Room(indent + 2);
+        *at++ = '\n';
+        at = std::fill_n(at, indent, ' ');
+        *at++ = bracket;
+        m_out.EndAt(at);
         m_first = false;
     }
-    // The start of a key's line: `,\n`, the indent, `"key": ` in one append.
-    void Key(std::string_view key) {
-        char line[80];
-        size_t n = LineStart(line);
-        if (n + key.size() + 4 > sizeof line) {
-            m_out.append(line, n);
-            n = 0;
+    // `,\n` (or `\n` for the first line) and the indent. Copied as one block
+    // of a fixed size, which the compiler turns into a few moves, and then
+    // cut to its length.
+    char* LineStart(size_t more) {
+        static constexpr char kLine[] =
+            ",\n                                                              ";
+        constexpr size_t kBlock = 48;
+        static_assert(sizeof kLine > kBlock + 1);
+        const auto indent = static_cast<size_t>(std::max(m_indent, 0));
+        char* at = m_out.Room(std::max(indent + 2, kBlock) + more);
+        const size_t skip = m_first ? 1 : 0;
+        m_first = false;
+        if (indent + 2 - skip > kBlock) {
+            if (!skip) *at++ = ',';
+            *at++ = '\n';
+            return std::fill_n(at, indent, ' ');
         }
-        line[n++] = '"';
-        for (const char c : key)
-            line[n++] = c;
-        line[n++] = '"';
-        line[n++] = ':';
-        line[n++] = ' ';
-        m_out.append(line, n);
+        std::memcpy(at, kLine + skip, kBlock);
+        return at + 2 - skip + indent;
+    }
+    // The start of a key's line: `,\n`, the indent, `"key": `.
+    template <size_t N> void Key(const char (&key)[N]) {
+        constexpr size_t size = N - 1;
+        char* at = LineStart(size + 4);
+        *at++ = '"';
+        std::memcpy(at, key, size);
+        at += size;
+        *at++ = '"';
+        *at++ = ':';
+        *at++ = ' ';
+        m_out.EndAt(at);
     }
     // The start of an array element's line.
-    void Element() {
-        char line[80];
-        m_out.append(line, LineStart(line));
-    }
+    void Element() { m_out.EndAt(LineStart(0)); }
     void Number(int64_t value) {
-        char text[24];
-        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-        m_out.append(text, end);
+        char* at = m_out.Room(24);
+        m_out.EndAt(std::to_chars(at, at + 24, value).ptr);
     }
-    void String(std::string_view text) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        m_out += '"';
-        // Runs that need no escape go in whole.
-        size_t plain = 0;
-        while (plain < text.size() && NeedsNoEscape(text[plain]))
-            ++plain;
-        m_out.append(text.data(), plain);
-        for (const char c : text.substr(plain)) {
-            const auto u = static_cast<unsigned char>(c);
-            switch (c) {
-            case '"':
-                m_out += "\\\"";
-                break;
-            case '\\':
-                m_out += "\\\\";
-                break;
-            case '\b':
-                m_out += "\\b";
-                break;
-            case '\f':
-                m_out += "\\f";
-                break;
-            case '\n':
-                m_out += "\\n";
-                break;
-            case '\r':
-                m_out += "\\r";
-                break;
-            case '\t':
-                m_out += "\\t";
-                break;
-            default:
-                if (u < 0x20) {
-                    m_out += "\\u00";
-                    m_out += kHex[u >> 4];
-                    m_out += kHex[u & 15];
-                } else {
-                    m_out += c;
-                }
-            }
-        }
-        m_out += '"';
-    }
-    void String(std::u16string_view text) {
-        m_utf8.clear();
-        AppendUtf8(text, m_utf8);
-        String(std::string_view(m_utf8));
-    }
-    void NameOrNull(const NameList& list, int64_t index) {
-        if (index < 0 || static_cast<uint64_t>(index) >= list.size())
-            m_out += "null";
-        else
-            String(list[static_cast<size_t>(index)]);
-    }
+    void String(std::u16string_view text) { PutString(m_out, text, m_scratch); }
+    void Name(NameTexts& names, int64_t index) { m_out.Append(names.Get(index, m_scratch)); }
     // A list of plain values on one line.
     template <class Each> void FlatList(int count, Each each) {
-        m_out += '[';
+        m_out.Append("[");
         for (int i = 0; i < count; ++i) {
-            if (i) m_out += ", ";
+            if (i) m_out.Append(", ");
             each(i);
         }
-        m_out += ']';
+        m_out.Append("]");
     }
 
-  private:
-    static bool NeedsNoEscape(char c) {
-        return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
-    }
-    // `,\n` (or `\n` for the first line) and the indent, into `line`; their length.
-    size_t LineStart(char (&line)[80]) {
-        size_t n = 0;
-        if (!m_first) line[n++] = ',';
-        line[n++] = '\n';
-        m_first = false;
-        const auto indent = static_cast<size_t>(std::clamp(m_indent, 0, 60));
-        std::fill_n(line + n, indent, ' ');
-        return n + indent;
-    }
-
-    std::string& m_out;
-    std::string m_utf8;
-    int m_indent;
+    TextBuffer& m_out;
+    NameTexts m_species, m_items, m_moves;
+    std::string m_scratch;
+    int m_indent = 0;
     bool m_first = true;
 };
+
+void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent) {
+    const EditorView& v = editor.View();
+    const TrainerRecord& record = editor.CurrentTrainer;
+    m_indent = indent;
+    Open('{');
+    Key("index");
+    Number(index);
+    Key("id");
+    String(v.Id);
+    Key("name");
+    String(v.TrainerName);
+    Key("class");
+    Number(editor.EffectiveClass());
+    Key("className");
+    if (v.ClassIndex >= 0)
+        String(v.ClassText);
+    else
+        m_out.Append("null");
+    Key("gender");
+    if (v.Female)
+        m_out.Append("\"F\"");
+    else
+        m_out.Append("\"M\"");
+    Key("music");
+    Number(v.Music.Number().value_or(v.Music.Value()));
+    Key("sprite");
+    Number(record.Sprite());
+    Key("items");
+    FlatList(4, [&](int i) { Number(record.Item(i)); });
+    Key("doubleBattle");
+    Number(v.DualChecked ? 1 : 0);
+    Key("unknown");
+    Number(static_cast<int32_t>(record.Unknown()));
+    Key("moneyRate");
+    Number(v.MoneyRate.Number().value_or(v.MoneyRate.Value()));
+    Key("prizeMoney");
+    Number(ParseDecimal(v.PrizeMoney).value_or(0));
+    const int type = record.PartyType();
+    Key("partyType");
+    Number(type);
+    Key("partyCount");
+    Number(record.PartyCount());
+    Key("partyOffset");
+    String(v.PartyAddress);
+    Key("party");
+    const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
+    if (members == 0) {
+        m_out.Append("[]");
+    } else {
+        Open('[');
+        for (int32_t m = 0; m < members; ++m) {
+            const MemberWords words = WordsOf(editor.CurrentParty[static_cast<size_t>(m)], type);
+            Element();
+            Open('{');
+            Key("species");
+            Number(words.Species);
+            Key("speciesName");
+            Name(m_species, words.Species);
+            Key("level");
+            Number(words.Level);
+            Key("ai");
+            Number(words.Ai);
+            if (words.HeldItem) {
+                Key("heldItem");
+                Number(*words.HeldItem);
+                Key("heldItemName");
+                Name(m_items, *words.HeldItem);
+            }
+            if (words.Attacks) {
+                Key("attacks");
+                FlatList(4, [&](int a) { Number(words.Attacks[a]); });
+                Key("attackNames");
+                FlatList(4, [&](int a) { Name(m_moves, words.Attacks[a]); });
+            }
+            Close('}');
+        }
+        Close(']');
+    }
+    Close('}');
+}
 
 } // namespace
 
 void AppendTrainerJson(std::string& out, const TrainerEditor& editor, int32_t index, int indent) {
-    const EditorView& v = editor.View();
-    const RomLists& lists = editor.Lists();
-    const TrainerRecord& record = editor.CurrentTrainer;
-    TrainerWriter w(out, indent);
-    w.Open('{');
-    w.Key("index");
-    w.Number(index);
-    w.Key("id");
-    w.String(v.Id);
-    w.Key("name");
-    w.String(v.TrainerName);
-    w.Key("class");
-    w.Number(editor.EffectiveClass());
-    w.Key("className");
-    if (v.ClassIndex >= 0)
-        w.String(v.ClassText);
-    else
-        out += "null";
-    w.Key("gender");
-    w.String(std::string_view(v.Female ? "F" : "M"));
-    w.Key("music");
-    w.Number(v.Music.Number().value_or(v.Music.Value()));
-    w.Key("sprite");
-    w.Number(record.Sprite());
-    w.Key("items");
-    w.FlatList(4, [&](int i) { w.Number(record.Item(i)); });
-    w.Key("doubleBattle");
-    w.Number(v.DualChecked ? 1 : 0);
-    w.Key("unknown");
-    w.Number(static_cast<int32_t>(record.Unknown()));
-    w.Key("moneyRate");
-    w.Number(v.MoneyRate.Number().value_or(v.MoneyRate.Value()));
-    w.Key("prizeMoney");
-    w.Number(ParseDecimal(v.PrizeMoney).value_or(0));
-    const int type = record.PartyType();
-    w.Key("partyType");
-    w.Number(type);
-    w.Key("partyCount");
-    w.Number(record.PartyCount());
-    w.Key("partyOffset");
-    w.String(v.PartyAddress);
-    w.Key("party");
-    const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
-    if (members == 0) {
-        out += "[]";
-    } else {
-        w.Open('[');
-        for (int32_t m = 0; m < members; ++m) {
-            const MemberWords words = WordsOf(editor.CurrentParty[static_cast<size_t>(m)], type);
-            w.Element();
-            w.Open('{');
-            w.Key("species");
-            w.Number(words.Species);
-            w.Key("speciesName");
-            w.NameOrNull(lists.Species, words.Species);
-            w.Key("level");
-            w.Number(words.Level);
-            w.Key("ai");
-            w.Number(words.Ai);
-            if (words.HeldItem) {
-                w.Key("heldItem");
-                w.Number(*words.HeldItem);
-                w.Key("heldItemName");
-                w.NameOrNull(lists.Items, *words.HeldItem);
-            }
-            if (words.Attacks) {
-                w.Key("attacks");
-                w.FlatList(4, [&](int a) { w.Number(words.Attacks[a]); });
-                w.Key("attackNames");
-                w.FlatList(4, [&](int a) { w.NameOrNull(lists.Moves, words.Attacks[a]); });
-            }
-            w.Close('}');
-        }
-        w.Close(']');
-    }
-    w.Close('}');
+    TextBuffer text;
+    TrainerWriter(text, editor.Lists()).Write(editor, index, indent);
+    out += text.Text();
 }
 
 Json ShowTrainer(TrainerEditor& editor, int32_t index) {
@@ -360,23 +454,24 @@ Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_vie
     // Written trainer by trainer, in pieces of about 64 KiB: the same text as
     // one array formatted whole, without holding it all.
     constexpr size_t kPiece = 0x10000;
-    std::string out = "[";
-    out.reserve(kPiece + 0x4000);
+    TextBuffer out;
+    TrainerWriter writer(out, editor.Lists());
+    out.Append("[");
     const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
     for (int32_t i = 0; i < count; ++i) {
         if (auto read = LoadTrainerForShow(editor, i); !read) {
-            write(out);
+            write(out.Text());
             return read;
         }
-        out += i ? ",\n  " : "\n  ";
-        AppendTrainerJson(out, editor, i, 2);
-        if (out.size() >= kPiece) {
-            write(out);
-            out.clear();
+        out.Append(i ? ",\n  " : "\n  ");
+        writer.Write(editor, i, 2);
+        if (out.Size() >= kPiece) {
+            write(out.Text());
+            out.Clear();
         }
     }
-    out += count ? "\n]\n" : "]\n";
-    write(out);
+    out.Append(count ? "\n]\n" : "]\n");
+    write(out.Text());
     return {};
 }
 
