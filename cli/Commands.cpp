@@ -206,11 +206,16 @@ int List(const std::string& path) {
         Fail(LoadErrorText(opened.error()));
         return kExitUnusable;
     }
+    // The lines of TrainerListLine, made in place: three hex digits, a tab and
+    // the name, with no text per line.
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     const NameList& names = opened->Lists.Trainers;
     out.reserve(names.size() * 20);
     for (size_t i = 0; i < names.size(); ++i) {
-        out += ToUtf8(TrainerListLine(static_cast<int32_t>(i), names[i]));
+        const char line[] = {kHex[(i >> 8) & 0xF], kHex[(i >> 4) & 0xF], kHex[i & 0xF], '\t'};
+        out.append(line, sizeof line);
+        AppendUtf8(names[i], out);
         out += '\n';
     }
     Out(out);
