@@ -49,7 +49,13 @@ void DecodeTextAppend(std::span<const uint8_t> bytes, bool japanese, std::u16str
         std::memcpy(gathered.data() + used, chars, count * sizeof(char16_t));
         used += count;
     };
-    auto glyph = [&](uint8_t b) { put(table.Chars.data() + table.Start[b], table.Length[b]); };
+    // Most glyphs are one character: those are stored, not copied by length.
+    auto glyph = [&](uint8_t b) {
+        if (table.Length[b] == 1)
+            gathered[used++] = table.Chars[table.Start[b]];
+        else
+            put(table.Chars.data() + table.Start[b], table.Length[b]);
+    };
     for (size_t i = 0; i < n; ++i) {
         const uint8_t b = bytes[i];
         if (b == 0xFF) break;
