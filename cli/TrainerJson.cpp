@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,9 @@ namespace {
 // reading them.
 class TextBuffer {
   public:
+    // Room for `reserve` bytes from the start: a buffer grown in steps would
+    // fault in fresh pages at each step.
+    explicit TextBuffer(size_t reserve = 256) { Grow(std::max<size_t>(reserve, 1)); }
     // At least `n` writable bytes after the text.
     char* Room(size_t n) {
         if (static_cast<size_t>(m_limit - m_end) < n) Grow(n);
@@ -150,21 +154,26 @@ class TextBuffer {
         std::memcpy(at, text, N - 1);
         EndAt(at + N - 1);
     }
-    std::string_view Text() const { return {m_bytes.data(), Size()}; }
-    size_t Size() const { return static_cast<size_t>(m_end - m_bytes.data()); }
-    void Clear() { m_end = m_bytes.data(); }
+    std::string_view Text() const { return {m_bytes.get(), Size()}; }
+    size_t Size() const { return static_cast<size_t>(m_end - m_bytes.get()); }
+    void Clear() { m_end = m_bytes.get(); }
 
   private:
+    // Not zeroed: only the bytes written are ever read.
     void Grow(size_t n) {
         const size_t size = Size();
-        m_bytes.resize(std::max(2 * m_bytes.size(), size + n + 4096));
-        m_end = m_bytes.data() + size;
-        m_limit = m_bytes.data() + m_bytes.size();
+        const size_t capacity =
+            std::max(2 * static_cast<size_t>(m_limit - m_bytes.get()), size + n);
+        std::unique_ptr<char[]> bytes(new char[capacity]);
+        if (size != 0) std::memcpy(bytes.get(), m_bytes.get(), size);
+        m_bytes = std::move(bytes);
+        m_end = m_bytes.get() + size;
+        m_limit = m_bytes.get() + capacity;
     }
 
-    std::string m_bytes;
-    char* m_end = m_bytes.data();
-    char* m_limit = m_end;
+    std::unique_ptr<char[]> m_bytes;
+    char* m_end = nullptr;
+    char* m_limit = nullptr;
 };
 
 bool NeedsNoEscape(char c) {
@@ -236,23 +245,28 @@ void PutString(TextBuffer& out, std::u16string_view text, std::string& scratch) 
 
 // The JSON text of each name of a list, or null past its end, made the first
 // time the name is written: a dump names the same species and moves many times.
+// The texts share one buffer.
 class NameTexts {
   public:
-    explicit NameTexts(const NameList& list) : m_list(list), m_texts(list.size()) {}
+    explicit NameTexts(const NameList& list) : m_list(list), m_spans(list.size()) {}
     std::string_view Get(int64_t index, std::string& scratch) {
-        if (index < 0 || static_cast<uint64_t>(index) >= m_texts.size()) return "null";
-        std::string& text = m_texts[static_cast<size_t>(index)];
-        if (text.empty()) {
-            TextBuffer made;
-            PutString(made, m_list[static_cast<size_t>(index)], scratch);
-            text = made.Text();
+        if (index < 0 || static_cast<uint64_t>(index) >= m_spans.size()) return "null";
+        Span& span = m_spans[static_cast<size_t>(index)];
+        if (span.Length == 0) {
+            const size_t start = m_texts.Size();
+            PutString(m_texts, m_list[static_cast<size_t>(index)], scratch);
+            span = {static_cast<uint32_t>(start), static_cast<uint32_t>(m_texts.Size() - start)};
         }
-        return text;
+        return m_texts.Text().substr(span.Start, span.Length);
     }
 
   private:
+    struct Span {
+        uint32_t Start = 0, Length = 0; // no length until made: a made text has its quotes
+    };
     const NameList& m_list;
-    std::vector<std::string> m_texts; // empty until made; a made text is at least ""
+    TextBuffer m_texts;
+    std::vector<Span> m_spans;
 };
 
 // The trainer object written straight as text, in the layout FormatJson gives
@@ -454,7 +468,7 @@ Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_vie
     // Written trainer by trainer, in pieces of about 64 KiB: the same text as
     // one array formatted whole, without holding it all.
     constexpr size_t kPiece = 0x10000;
-    TextBuffer out;
+    TextBuffer out(kPiece + 0x4000);
     TrainerWriter writer(out, editor.Lists());
     out.Append("[");
     const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
