@@ -4,23 +4,29 @@ namespace tolvane {
 namespace {
 
 template <class Str> Str HexPadAs(int32_t value, int32_t width) {
+    using Char = typename Str::value_type;
     static constexpr char kHex[] = "0123456789ABCDEF";
     // Negative values show as their 32-bit two's complement.
     uint32_t v = static_cast<uint32_t>(value);
-    typename Str::value_type digits[8];
+    Char digits[8];
     int count = 0;
     do {
-        digits[count++] = static_cast<typename Str::value_type>(kHex[v & 0xF]);
+        digits[count++] = static_cast<Char>(kHex[v & 0xF]);
         v >>= 4;
     } while (v != 0);
     // Up to seven zeros in front, then the last `width` characters: a value with
-    // more digits than `width` loses its leading ones.
-    Str padded(7, '0');
+    // more digits than `width` loses its leading ones. Made on the stack: the
+    // string is built once, at its final length.
+    Char padded[7 + 8];
+    size_t size = 0;
+    for (; size < 7; ++size)
+        padded[size] = Char('0');
     while (count > 0)
-        padded.push_back(digits[--count]);
+        padded[size++] = digits[--count];
     if (width <= 0) return Str();
-    if (static_cast<size_t>(width) >= padded.size()) return padded;
-    return padded.substr(padded.size() - static_cast<size_t>(width));
+    const auto wanted = static_cast<size_t>(width);
+    if (wanted >= size) return Str(padded, size);
+    return Str(padded + size - wanted, wanted);
 }
 
 template <class Ch> bool IsHexDigit(Ch c) {

@@ -1,6 +1,8 @@
 #include "trainer/NumberBox.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace tolvane {
 
@@ -45,20 +47,24 @@ std::optional<int64_t> ParseHex(std::u16string_view text) {
     return value;
 }
 
+// Both texts are made on the stack and become a string once: the editor makes
+// several for every trainer it loads.
 std::u16string DecimalText(int64_t value) {
-    const std::string s = std::to_string(value);
-    return std::u16string(s.begin(), s.end());
+    char text[24];
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::u16string(text, end);
 }
 
 std::u16string HexText(int64_t value) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     auto v = static_cast<uint64_t>(value);
-    std::u16string text;
+    char16_t text[16];
+    size_t at = sizeof text / sizeof text[0];
     do {
-        text.insert(text.begin(), kDigits[v & 15]);
+        text[--at] = kDigits[v & 15];
         v >>= 4;
     } while (v != 0);
-    return text;
+    return std::u16string(text + at, std::size(text) - at);
 }
 
 void NumberBox::SetMin(int32_t min) {
