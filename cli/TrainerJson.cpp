@@ -332,6 +332,13 @@ class TrainerWriter {
     void Element() { m_out.EndAt(LineStart(0)); }
     void Number(int64_t value) {
         char* at = m_out.Room(24);
+        // Most of a trainer's numbers have one or two digits.
+        if (value >= 0 && value < 100) {
+            if (value >= 10) *at++ = static_cast<char>('0' + value / 10);
+            *at++ = static_cast<char>('0' + value % 10);
+            m_out.EndAt(at);
+            return;
+        }
         m_out.EndAt(std::to_chars(at, at + 24, value).ptr);
     }
     void String(std::u16string_view text) { PutString(m_out, text, m_scratch); }
