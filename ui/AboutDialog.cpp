@@ -1,6 +1,7 @@
 #include "ui/AboutDialog.h"
 
 #include "ui/Pictures.h"
+#include "ui_AboutDialog.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -8,8 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QUrl>
-
-#include <algorithm>
 
 namespace tolvane {
 
@@ -28,13 +27,6 @@ QFont LabelFont(qreal points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(place);
-    return label;
 }
 
 } // namespace
@@ -59,58 +51,44 @@ QString AppDescription() {
 
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
-    // Captions go through tr(), so a translation can replace them; Qt's fonts
-    // are Unicode, so no character set needs choosing for any language.
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(std::make_unique<Ui::AboutDialog>()) {
+    // The form's captions are translatable; Qt's fonts are Unicode, so no
+    // character set needs choosing for any language.
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(tr("About"));
     setFixedSize(kWidth, kHeight);
     setWindowIcon(AppIcon());
-
-    auto* imgIcon = new QLabel(this);
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setGeometry(16, 8, 32, 32);
-    imgIcon->setPixmap(AppIcon().pixmap(32, 32));
+    m_ui->imgIcon->setPixmap(AppIcon().pixmap(32, 32));
+    lblAppName = m_ui->lblAppName;
+    lblVersion = m_ui->lblVersion;
+    lblDescription = m_ui->lblDescription;
+    lblCopyright = m_ui->lblCopyright;
+    cmdWeb = m_ui->cmdWeb;
+    cmdOK = m_ui->cmdOK;
 
     QPalette grey = palette();
     grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-
-    lblAppName = MakeLabel(this, "lblAppName", ProductName(), {64, 16});
+    lblAppName->setText(ProductName());
     lblAppName->setFont(LabelFont(11.25, true));
-    lblAppName->adjustSize();
-
-    lblVersion = MakeLabel(this, "lblVersion", VersionText(), {376, 32});
+    // A longer version number grows to the left: the band's layout keeps it
+    // at the right edge.
+    lblVersion->setText(VersionText());
     lblVersion->setFont(LabelFont(6, true));
     lblVersion->setPalette(grey);
-    lblVersion->adjustSize();
-    // A longer version number grows to the left rather than out of the box.
-    lblVersion->move(std::min(376, kWidth - 4 - lblVersion->width()), 32);
-
-    lblDescription = MakeLabel(this, "lblDescription", AppDescription(), {16, 64});
-    lblDescription->adjustSize();
-
+    lblDescription->setText(AppDescription());
     // Opaque, so the notice interrupts the line drawn behind it.
-    lblCopyright =
-        MakeLabel(this, "lblCopyright", QStringLiteral("  %1  ").arg(LegalNotice()), {14, 99});
+    lblCopyright->setText(QStringLiteral("  %1  ").arg(LegalNotice()));
     lblCopyright->setPalette(grey);
-    lblCopyright->setAutoFillBackground(true);
-    lblCopyright->adjustSize();
 
-    cmdWeb = new QPushButton(tr("Web"), this);
-    cmdWeb->setObjectName(QStringLiteral("cmdWeb"));
-    cmdWeb->setGeometry(248, 116, 76, 23);
-    cmdWeb->setAutoDefault(false);
     connect(cmdWeb, &QPushButton::clicked, this, &AboutDialog::onWebClicked);
-
-    cmdOK = new QPushButton(tr("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(328, 116, 76, 23);
-    cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     // The box's only stops, left to right; every label reads as its own text.
     setTabOrder(cmdWeb, cmdOK);
     cmdOK->setFocus();
 }
+
+AboutDialog::~AboutDialog() = default;
 
 void AboutDialog::onWebClicked() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebAddress)));

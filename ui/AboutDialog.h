@@ -3,8 +3,14 @@
 // "Web" button (also Esc) that opens the project's page in the browser.
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
+
+namespace Ui {
+class AboutDialog;
+}
 
 namespace tolvane {
 
@@ -21,6 +27,7 @@ class AboutDialog : public QDialog {
   public:
     // Owned by `parent` and centred on it.
     explicit AboutDialog(QWidget* parent = nullptr);
+    ~AboutDialog() override;
 
     QLabel* lblAppName = nullptr;
     QLabel* lblVersion = nullptr;
@@ -35,6 +42,8 @@ class AboutDialog : public QDialog {
 
   private:
     void onWebClicked();
+
+    std::unique_ptr<Ui::AboutDialog> m_ui;
 };
 
 } // namespace tolvane

@@ -575,8 +575,24 @@ TEST(About, ShowsNameVersionAndNotice) {
     EXPECT_TRUE(LegalNotice().startsWith(QStringLiteral("Copyright \u00A9 ")));
     EXPECT_TRUE(LegalNotice().contains(QStringLiteral("Tolvane")));
     // the notice stays inside the box
+    about.show();
     EXPECT_LE(about.lblCopyright->geometry().right(), about.width());
     EXPECT_LE(about.lblVersion->geometry().right(), about.width());
+    // The form's layout puts each part where the box always had it (a
+    // caption by its corner; a pixel or two of play).
+    const struct {
+        const char* Part;
+        QPoint At;
+    } places[] = {{"imgIcon", {16, 8}},         {"lblAppName", {64, 16}},
+                  {"lblDescription", {16, 64}}, {"lblCopyright", {14, 99}},
+                  {"cmdWeb", {248, 116}},       {"cmdOK", {328, 116}}};
+    for (const auto& place : places) {
+        const QWidget* part = about.findChild<QWidget*>(QString::fromLatin1(place.Part));
+        ASSERT_NE(part, nullptr) << place.Part;
+        EXPECT_LE((part->pos() - place.At).manhattanLength(), 2) << place.Part;
+    }
+    EXPECT_EQ(about.lblVersion->geometry().right(), about.width() - 5);
+    EXPECT_LE(std::abs(about.lblVersion->y() - 32), 2);
 }
 
 TEST(About, EscOpensTheWebPageAndOkCloses) {
