@@ -425,8 +425,9 @@ void MainWindow::ApplyTypingLimits(bool japanese) {
 void MainWindow::SetMenusForRom(bool loaded) {
     if (loaded) {
         // Every item, hidden ones included (they stay hidden).
-        for (QAction* action : menuBar()->findChildren<QAction*>())
-            action->setEnabled(true);
+        for (const QMenu* menu : menuBar()->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                action->setEnabled(true);
         return;
     }
     // "Advanced" keeps its state: only its item is switched off.

@@ -218,7 +218,6 @@ void MainWindow::BuildWindow() {
 
     // The window opens at the size its controls were drawn for, and grows
     // from there: the trainer list takes the height, the panels the width.
-    statusBar()->setObjectName(QStringLiteral("statusBar"));
     m_client->setMinimumSize(kClientWidth, kClientHeight);
     resize(minimumSizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -320,108 +319,79 @@ void MainWindow::SetupBottomRow() {
 }
 
 void MainWindow::BuildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& keys,
-                       void (MainWindow::*handler)()) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        if (!keys.isEmpty()) action->setShortcut(keys);
-        if (handler) connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    auto menu = [](QMenuBar* bar, const char* name, const QString& text) {
-        QMenu* m = bar->addMenu(text);
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    QMenuBar* bar = menuBar();
+    const Ui::MainWindow& ui = *m_ui;
+    // Tests and scripts find a menu's entry in its parent by the menu's name.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->menuAction()->setObjectName(menu->objectName());
+    mnuOpen = ui.mnuOpen;
+    mnuSave = ui.mnuSave;
+    mnuCreatePatch = ui.mnuCreatePatch;
+    mnuRecent = ui.mnuRecent;
+    mnuExit = ui.mnuExit;
+    mnuEdit = ui.mnuEdit;
+    mnuUndo = ui.mnuUndo;
+    mnuRedo = ui.mnuRedo;
+    mnuCopyParty = ui.mnuCopyParty;
+    mnuPasteParty = ui.mnuPasteParty;
+    mnuKeepBackups = ui.mnuKeepBackups;
+    mnuImport = ui.mnuImport;
+    mnuExport = ui.mnuExport;
+    mnuRandomize = ui.mnuRandomize;
+    mnuErase = ui.mnuErase;
+    mnuBatchEdit = ui.mnuBatchEdit;
+    mnuAdvanced = ui.mnuAdvanced;
+    mnuEditAmount = ui.mnuEditAmount;
+    mnuTrainersEye = ui.mnuTrainersEye;
+    mnuTools = ui.mnuTools;
+    mnuAbout = ui.mnuAbout;
+    mnuLiveUpdate = ui.mnuLiveUpdate;
+    mnuCheckNow = ui.mnuCheckNow;
+    mnuAutoCheck = ui.mnuAutoCheck;
 
-    QMenu* file = menu(bar, "mnuFile", QStringLiteral("&File"));
-    mnuOpen = item(file, "mnuOpen", QStringLiteral("Open ROM..."),
-                   QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::OpenRom);
-    mnuSave = item(file, "mnuSave", QStringLiteral("Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                   &MainWindow::onSaveClicked);
-    mnuCreatePatch = item(file, "mnuCreatePatch", QStringLiteral("Create Patch..."), {},
-                          &MainWindow::onCreatePatchTriggered);
-    file->addSeparator();
-    mnuRecent = file->addMenu(QStringLiteral("Recent ROMs"));
-    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
-    mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecent"));
-    file->addSeparator();
-    mnuExit =
-        item(file, "mnuExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr);
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-
-    mnuEdit = menu(bar, "mnuEdit", QStringLiteral("&Edit"));
-    mnuUndo = item(mnuEdit, "mnuUndo", QStringLiteral("&Undo"), QKeySequence::Undo,
-                   &MainWindow::onUndoTriggered);
-    mnuRedo = item(mnuEdit, "mnuRedo", QStringLiteral("&Redo"), {}, &MainWindow::onRedoTriggered);
+    mnuUndo->setShortcuts(QKeySequence::Undo);
     mnuRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    mnuEdit->addSeparator();
-    // The party in the text team builders share; a paste is an edit of the boxes.
-    mnuCopyParty = item(mnuEdit, "mnuCopyParty", QStringLiteral("Copy Party as Text"), {},
-                        &MainWindow::onCopyPartyTriggered);
-    mnuPasteParty = item(mnuEdit, "mnuPasteParty", QStringLiteral("Paste Party from Text"), {},
-                         &MainWindow::onPastePartyTriggered);
-    mnuEdit->addSeparator();
+    const std::pair<QAction*, void (MainWindow::*)()> handlers[] = {
+        {mnuOpen, &MainWindow::OpenRom},
+        {mnuSave, &MainWindow::onSaveClicked},
+        {mnuCreatePatch, &MainWindow::onCreatePatchTriggered},
+        {mnuUndo, &MainWindow::onUndoTriggered},
+        {mnuRedo, &MainWindow::onRedoTriggered},
+        // The party in the text team builders share; a paste is an edit of the boxes.
+        {mnuCopyParty, &MainWindow::onCopyPartyTriggered},
+        {mnuPasteParty, &MainWindow::onPastePartyTriggered},
+        {mnuImport, &MainWindow::onImportTriggered},
+        {mnuExport, &MainWindow::onExportTriggered},
+        {mnuRandomize, &MainWindow::onRandomizeTriggered},
+        {mnuErase, &MainWindow::onEraseTriggered},
+        // Many trainers' parties and AI flags at once, as one step.
+        {mnuBatchEdit, &MainWindow::onBatchEditTriggered},
+        {mnuEditAmount, &MainWindow::onEditAmountTriggered},
+        {mnuAbout, &MainWindow::onAboutTriggered},
+    };
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+
     // Before the first change to a ROM after it is opened, a copy of the
     // file is kept in a "tolvane-backups" folder beside it.
-    mnuKeepBackups = item(mnuEdit, "mnuKeepBackups", QStringLiteral("Keep &Backups"), {}, nullptr);
-    mnuKeepBackups->setCheckable(true);
     mnuKeepBackups->setChecked(QSettings().value(QStringLiteral("backups/enabled"), true).toBool());
     connect(mnuKeepBackups, &QAction::toggled, this,
             [](bool on) { QSettings().setValue(QStringLiteral("backups/enabled"), on); });
 
-    QMenu* trainer = menu(bar, "mnuTrainer", QStringLiteral("&Trainer"));
-    mnuImport = item(trainer, "mnuImport", QStringLiteral("Import..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_I), &MainWindow::onImportTriggered);
-    mnuExport = item(trainer, "mnuExport", QStringLiteral("Export..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::onExportTriggered);
-    trainer->addSeparator();
-    mnuRandomize = item(trainer, "mnuRandomize", QStringLiteral("Randomize"),
-                        QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::onRandomizeTriggered);
-    mnuErase =
-        item(trainer, "mnuErase", QStringLiteral("Erase"), {}, &MainWindow::onEraseTriggered);
-    trainer->addSeparator();
-    // Many trainers' parties and AI flags at once, as one step.
-    mnuBatchEdit = item(trainer, "mnuBatchEdit", QStringLiteral("Batch Edit..."), {},
-                        &MainWindow::onBatchEditTriggered);
-    trainer->addSeparator();
-    mnuAdvanced = trainer->addMenu(QStringLiteral("Advanced"));
-    mnuAdvanced->setObjectName(QStringLiteral("mnuAdvanced"));
-    mnuAdvanced->menuAction()->setObjectName(QStringLiteral("mnuAdvanced"));
-    mnuEditAmount = item(mnuAdvanced, "mnuEditAmount", QStringLiteral("Edit Trainer Amount"), {},
-                         &MainWindow::onEditAmountTriggered);
-    mnuTrainersEye =
-        item(mnuAdvanced, "mnuTrainersEye", QStringLiteral("Edit Trainer's Eye"), {}, nullptr);
-    mnuTrainersEye->setVisible(false);
-
-    mnuTools = menu(bar, "mnuTools", QStringLiteral("T&ools"));
+    // Neither Tools nor Live Update does anything: there is no update service
+    // to ask. They stay hidden, with the separator before Live Update.
     mnuTools->menuAction()->setVisible(false);
-
-    QMenu* help = menu(bar, "mnuHelp", QStringLiteral("&Help"));
-    mnuAbout = item(help, "mnuAbout", QStringLiteral("About"), {}, &MainWindow::onAboutTriggered);
-    mnuHelpSeparator = help->addSeparator();
-    mnuHelpSeparator->setObjectName(QStringLiteral("mnuHelpSeparator"));
-    mnuHelpSeparator->setVisible(false);
-    mnuLiveUpdate = help->addMenu(QStringLiteral("Live Update"));
-    mnuLiveUpdate->setObjectName(QStringLiteral("mnuLiveUpdate"));
-    mnuLiveUpdate->menuAction()->setObjectName(QStringLiteral("mnuLiveUpdate"));
     mnuLiveUpdate->menuAction()->setVisible(false);
-    // Neither item does anything: there is no update service to ask.
-    mnuCheckNow = item(mnuLiveUpdate, "mnuCheckNow", QStringLiteral("Check Now..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
-    mnuAutoCheck =
-        item(mnuLiveUpdate, "mnuAutoCheck", QStringLiteral("Automatically Check"), {}, nullptr);
-    mnuAutoCheck->setCheckable(true);
-    mnuAutoCheck->setChecked(true);
-
-    // Start state: only what works without a ROM is enabled.
-    for (QAction* action :
-         {mnuSave, mnuCreatePatch, mnuCopyParty, mnuPasteParty, mnuImport, mnuExport, mnuRandomize,
-          mnuErase, mnuBatchEdit, mnuEditAmount, mnuTrainersEye, mnuUndo, mnuRedo})
-        action->setEnabled(false);
+    const QList<QAction*> help = ui.mnuHelp->actions();
+    const qsizetype before = help.indexOf(mnuLiveUpdate->menuAction());
+    if (before > 0 && help[before - 1]->isSeparator()) {
+        mnuHelpSeparator = help[before - 1];
+        mnuHelpSeparator->setObjectName(QStringLiteral("mnuHelpSeparator"));
+        mnuHelpSeparator->setVisible(false);
+    }
+    // Start state: only what works without a ROM is enabled (the form's
+    // items start so); the Advanced menu follows.
     mnuAdvanced->menuAction()->setEnabled(false);
 }
 
