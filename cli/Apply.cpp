@@ -624,82 +624,143 @@ bool ParseTrainerFile(const std::string& text, Json& out, std::string& error) {
     return true;
 }
 
+namespace {
+
+// What the check of a file's entries has gathered so far.
+struct EntryChecks {
+    explicit EntryChecks(const TrainerEditor& e)
+        : Trainers(static_cast<int64_t>(e.Lists().Trainers.size())),
+          LastId(HexPad(static_cast<int32_t>(Trainers - 1), 3)) {}
+
+    int64_t Trainers;
+    std::string LastId;
+    std::vector<TrainerEdit> Edits;
+    std::map<int32_t, size_t> EntryOfTrainer;
+};
+
+// Checks entry `n` (counted from 0) against the ROM as it is and notes what
+// it changes. `loaded` names a trainer the editor has just loaded as
+// LoadTrainerJson loads it, which then is not loaded again.
+void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, std::optional<int32_t> loaded,
+                EntryChecks& checks, ApplyResult& result) {
+    const int64_t trainers = checks.Trainers;
+    std::string where = "entry " + std::to_string(n + 1);
+    if (!entry.is_object()) {
+        AddProblem(result, where + ": must be a trainer object, not " + Text(entry));
+        return;
+    }
+    const std::string unknown = UnknownKeys(entry, kTrainerKeys);
+    // -1 stands for an index that is missing or no whole number.
+    // The index as a number, or as the list shows it ("19E", "0x19E").
+    int64_t index = -1;
+    if (entry.contains("index")) {
+        const Json& value = entry["index"];
+        if (value.is_string())
+            index = ParseTrainerIndex(value.get<std::string>()).value_or(-1);
+        else
+            index = WholeNumber(value).value_or(-1);
+    }
+    const bool listed = index >= 0 && index < trainers;
+    if (!unknown.empty())
+        AddProblem(result,
+                   where +
+                       (listed ? " (trainer " + HexPad(static_cast<int32_t>(index), 3) + ")" : "") +
+                       ": unknown keys: " + unknown);
+    if (!entry.contains("index")) {
+        AddProblem(result, where + ": index is required");
+        return;
+    }
+    if (!listed) {
+        AddProblem(result, where + ": index " + Text(entry["index"]) +
+                               " is not a trainer of this ROM (0 to " +
+                               std::to_string(trainers - 1) + ", 000 to " + checks.LastId + ")");
+        return;
+    }
+    TrainerEdit edit;
+    edit.Index = static_cast<int32_t>(index);
+    edit.Id = HexPad(edit.Index, 3);
+    edit.Where = where + " (trainer " + edit.Id + ")";
+    if (const auto [it, fresh] = checks.EntryOfTrainer.emplace(edit.Index, n + 1); !fresh) {
+        AddProblem(result, edit.Where + ": the trainer is also given by entry " +
+                               std::to_string(it->second));
+        return;
+    }
+    const auto stored = loaded == edit.Index ? Result<Json>(TrainerJson(e, edit.Index))
+                                             : LoadTrainerJson(e, edit.Index);
+    if (!stored) {
+        AddProblem(result, edit.Where + ": " + stored.error().Description);
+        return;
+    }
+    // An entry that is the trainer's object as dump writes it changes
+    // nothing and has nothing to check: the usual case in a whole dump.
+    if (entry == *stored) return;
+    EntryCheck(e, entry, *stored, edit, result).Run();
+    if (edit.Any()) checks.Edits.push_back(std::move(edit));
+}
+
+ApplyResult RefusedResult(ApplyResult result, ApplyResult::Outcome outcome) {
+    result.Result = outcome;
+    result.Changes.clear();
+    result.TrainersSaved = 0;
+    return result;
+}
+
+ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edits,
+                       const ApplyOptions& options, ApplyResult result);
+
+} // namespace
+
 ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyOptions& options) {
     ApplyResult result;
     TrainerEditor& e = session.Editor();
-    auto refuse = [&](ApplyResult::Outcome outcome) {
-        result.Result = outcome;
-        result.Changes.clear();
-        result.TrainersSaved = 0;
-        return result;
-    };
     if (!file.is_array()) {
         AddProblem(result, "the file must hold a list of trainer objects (as `dump` writes)");
-        return refuse(ApplyResult::Outcome::Invalid);
+        return RefusedResult(std::move(result), ApplyResult::Outcome::Invalid);
     }
-
     // ---- check every entry against the ROM as it is
-    const auto trainers = static_cast<int64_t>(e.Lists().Trainers.size());
-    const std::string lastId = HexPad(static_cast<int32_t>(trainers - 1), 3);
-    std::vector<TrainerEdit> edits;
-    std::map<int32_t, size_t> entryOfTrainer;
-    for (size_t n = 0; n < file.size(); ++n) {
-        const Json& entry = file[n];
-        std::string where = "entry " + std::to_string(n + 1);
-        if (!entry.is_object()) {
-            AddProblem(result, where + ": must be a trainer object, not " + Text(entry));
-            continue;
-        }
-        const std::string unknown = UnknownKeys(entry, kTrainerKeys);
-        // -1 stands for an index that is missing or no whole number.
-        // The index as a number, or as the list shows it ("19E", "0x19E").
-        int64_t index = -1;
-        if (entry.contains("index")) {
-            const Json& value = entry["index"];
-            if (value.is_string())
-                index = ParseTrainerIndex(value.get<std::string>()).value_or(-1);
-            else
-                index = WholeNumber(value).value_or(-1);
-        }
-        const bool listed = index >= 0 && index < trainers;
-        if (!unknown.empty())
-            AddProblem(
-                result,
-                where +
-                    (listed ? " (trainer " + HexPad(static_cast<int32_t>(index), 3) + ")" : "") +
-                    ": unknown keys: " + unknown);
-        if (!entry.contains("index")) {
-            AddProblem(result, where + ": index is required");
-            continue;
-        }
-        if (!listed) {
-            AddProblem(result, where + ": index " + Text(entry["index"]) +
-                                   " is not a trainer of this ROM (0 to " +
-                                   std::to_string(trainers - 1) + ", 000 to " + lastId + ")");
-            continue;
-        }
-        TrainerEdit edit;
-        edit.Index = static_cast<int32_t>(index);
-        edit.Id = HexPad(edit.Index, 3);
-        edit.Where = where + " (trainer " + edit.Id + ")";
-        if (const auto [it, fresh] = entryOfTrainer.emplace(edit.Index, n + 1); !fresh) {
-            AddProblem(result, edit.Where + ": the trainer is also given by entry " +
-                                   std::to_string(it->second));
-            continue;
-        }
-        const auto stored = LoadTrainerJson(e, edit.Index);
-        if (!stored) {
-            AddProblem(result, edit.Where + ": " + stored.error().Description);
-            continue;
-        }
-        // An entry that is the trainer's object as dump writes it changes
-        // nothing and has nothing to check: the usual case in a whole dump.
-        if (entry == *stored) continue;
-        EntryCheck(e, entry, *stored, edit, result).Run();
-        if (edit.Any()) edits.push_back(std::move(edit));
-    }
-    if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
+    EntryChecks checks(e);
+    for (size_t n = 0; n < file.size(); ++n)
+        CheckEntry(e, n, file[n], std::nullopt, checks, result);
+    if (!result.Problems.empty())
+        return RefusedResult(std::move(result), ApplyResult::Outcome::Invalid);
+    return ApplyEdits(session, checks.Edits, options, std::move(result));
+}
 
+ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
+                             const ApplyOptions& options) {
+    if (const Json* values = file.Values()) return ApplyTrainerFile(session, *values, options);
+    ApplyResult result;
+    TrainerEditor& e = session.Editor();
+    // ---- check every entry against the ROM as it is
+    EntryChecks checks(e);
+    for (size_t n = 0; n < file.Size(); ++n) {
+        // An entry that is exactly its trainer's dump object is passed over
+        // as the values' check would pass it over, without making values.
+        std::optional<int32_t> loaded;
+        if (const auto index = file.DumpIndex(n); index && *index < checks.Trainers &&
+                                                  !checks.EntryOfTrainer.contains(*index) &&
+                                                  LoadTrainerForShow(e, *index)) {
+            if (file.IsDumpObject(n, e, *index)) {
+                checks.EntryOfTrainer.emplace(*index, n + 1);
+                continue;
+            }
+            loaded = *index;
+        }
+        CheckEntry(e, n, file.Entry(n), loaded, checks, result);
+    }
+    if (!result.Problems.empty())
+        return RefusedResult(std::move(result), ApplyResult::Outcome::Invalid);
+    return ApplyEdits(session, checks.Edits, options, std::move(result));
+}
+
+namespace {
+
+ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edits,
+                       const ApplyOptions& options, ApplyResult result) {
+    TrainerEditor& e = session.Editor();
+    auto refuse = [&result](ApplyResult::Outcome outcome) {
+        return RefusedResult(std::move(result), outcome);
+    };
     // ---- edit and save each changed trainer in the working copy
     std::vector<ByteRange> moved;
     // Where every party lies, read once; a save that moves or resizes a party
@@ -789,5 +850,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
     return result;
 }
+
+} // namespace
 
 } // namespace tolvane::cli

@@ -4,6 +4,7 @@
 // the editor's own rules and its own save, so the bytes are exactly those the
 // window would write.
 #include "cli/RomSession.h"
+#include "cli/TrainerFile.h"
 #include "cli/TrainerJson.h"
 
 #include <string>
@@ -63,5 +64,10 @@ bool ParseTrainerFile(const std::string& text, Json& out, std::string& error);
 // file, so two entries that change the same bytes differently are refused too.
 // Nothing is written to the file on disk: the caller commits the session.
 ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyOptions& options);
+// The same for a file as TrainerFile read it, with the same results: an entry
+// that is exactly its trainer's dump object is passed over without making
+// its values, each other entry is checked as its values.
+ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
+                             const ApplyOptions& options);
 
 } // namespace tolvane::cli

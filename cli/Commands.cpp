@@ -281,9 +281,9 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
         Fail(text.error().Description);
         return kExitUnusable;
     }
-    Json file;
+    TrainerFile file;
     std::string parseError;
-    if (!ParseTrainerFile(*text, file, parseError)) {
+    if (!file.Parse(*text, parseError)) {
         Fail(filePath + " is not a trainer file; nothing was written:");
         Fail("  " + SyntaxErrorText(filePath, parseError));
         return kExitUnusable;

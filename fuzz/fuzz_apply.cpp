@@ -1,7 +1,8 @@
 // `tolvane-cli apply` on arbitrary text: parsed with its depth limit, checked
 // against a sample ROM and staged through the editor's rules. Nothing may
 // crash, recurse without bound, list more than a hundred problems, or stage
-// a write outside the file.
+// a write outside the file; and the tool's fast reader must decide exactly
+// as the parsed values do.
 #include "FuzzRom.h"
 #include "cli/Apply.h"
 
@@ -9,6 +10,26 @@
 
 using namespace tolvane;
 using namespace tolvane::fuzzing;
+
+namespace {
+
+// What a run decided: its outcome, its lines and the bytes it staged.
+std::string Decision(const cli::ApplyResult& result, const RomChange& staged) {
+    std::string text = std::to_string(static_cast<int>(result.Result)) + " " +
+                       std::to_string(result.TrainersSaved) + " " +
+                       std::to_string(result.MoreProblems) + "\n";
+    for (const auto* lines : {&result.Changes, &result.Problems, &result.Warnings})
+        for (const auto& line : *lines)
+            text += line + "\n";
+    for (const RomWrite& w : staged.Writes) {
+        text += std::to_string(w.Offset) + ":";
+        text.append(w.After.begin(), w.After.end());
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SampleImage& sample = Sample();
@@ -18,7 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            size > 0 ? size - 1 : 0);
     cli::Json file;
     std::string error;
-    if (!cli::ParseTrainerFile(text, file, error)) {
+    // The tool reads the text with TrainerFile; its answers must be those of
+    // the values ParseTrainerFile builds, word for word and byte for byte.
+    cli::TrainerFile read;
+    std::string readError;
+    const bool parsed = cli::ParseTrainerFile(text, file, error);
+    Check(read.Parse(text, readError) == parsed && readError == error);
+    if (!parsed) {
         Check(!error.empty() && error.size() < 1000);
         return 0;
     }
@@ -28,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(result.MoreProblems == 0 || result.Problems.size() == cli::kListedProblems);
     for (const auto& problem : result.Problems)
         Check(problem.size() < 2000);
-    if (result.Result == cli::ApplyResult::Outcome::Applied)
-        CheckChange(*sample.File, session->Staged().Finish("Apply"));
+    const RomChange staged = session->Staged().Finish("Apply");
+    if (result.Result == cli::ApplyResult::Outcome::Applied) CheckChange(*sample.File, staged);
+    auto fast = cli::RomSession::Stage(sample.File, sample.Opened);
+    const auto byFast = cli::ApplyTrainerFile(*fast, read, cli::ApplyOptions{repoint});
+    Check(Decision(byFast, fast->Staged().Finish("Apply")) == Decision(result, staged));
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "app/LoadedRom.h"
 #include "app/Pointers.h"
+#include "cli/Apply.h"
 #include "cli/RomSession.h"
 #include "cli/TrainerJson.h"
 #include "exchange/Batch.h"
@@ -1817,6 +1818,209 @@ TEST(DumpText, IsTheFormattedObjectOfEveryTrainer) {
         const auto dumped = cli::DumpText(editor);
         ASSERT_TRUE(dumped.ok());
         EXPECT_EQ(*dumped, expected);
+    }
+}
+
+// ---- apply's two readers: the fast one must decide exactly as the values do
+
+// A sample opened once, for runs of apply on a working copy of it.
+struct ApplySample {
+    std::shared_ptr<MemoryRomFile> File;
+    OpenedRom Opened;
+    Json Dump;
+};
+
+const ApplySample& SampleForApply() {
+    static const ApplySample sample = [] {
+        samples::SampleOptions options;
+        options.RomSize = 4 * 1024 * 1024;
+        options.TrainerCount = 24;
+        options.EndRecord = true;
+        ApplySample made;
+        auto bytes = samples::BuildSampleRom(options);
+        EXPECT_TRUE(bytes.ok());
+        made.File = std::make_shared<MemoryRomFile>(std::move(*bytes), false);
+        auto opened = LoadRom(*made.File);
+        EXPECT_TRUE(opened.ok());
+        made.Opened = std::move(*opened);
+        auto session = cli::RomSession::Stage(made.File, made.Opened);
+        made.Dump = Json::parse(*cli::DumpText(session->Editor()));
+        return made;
+    }();
+    return sample;
+}
+
+// What a run of apply decided, as far as anyone can see it.
+std::string Decision(const cli::ApplyResult& result, const RomChange& staged) {
+    std::string text = "outcome " + std::to_string(static_cast<int>(result.Result)) + ", saved " +
+                       std::to_string(result.TrainersSaved) + ", more " +
+                       std::to_string(result.MoreProblems) + "\n";
+    for (const auto* lines : {&result.Changes, &result.Problems, &result.Warnings})
+        for (const auto& line : *lines)
+            text += line + "\n";
+    for (const RomWrite& w : staged.Writes) {
+        text += "write " + std::to_string(w.Offset) + ":";
+        for (uint8_t b : w.After)
+            text += " " + std::to_string(b);
+        text += "\n";
+    }
+    return text;
+}
+
+// Applies `text` with the values of ParseTrainerFile and with TrainerFile;
+// both must refuse it in the same words or decide the same. Returns whether
+// the fast reader took the text itself.
+bool ExpectSameApply(const std::string& text, bool repoint = false) {
+    const ApplySample& sample = SampleForApply();
+    Json values;
+    std::string valuesError, fileError;
+    const bool parsed = cli::ParseTrainerFile(text, values, valuesError);
+    cli::TrainerFile file;
+    EXPECT_EQ(file.Parse(text, fileError), parsed);
+    EXPECT_EQ(fileError, valuesError);
+    if (!parsed) return false;
+    auto slow = cli::RomSession::Stage(sample.File, sample.Opened);
+    auto fast = cli::RomSession::Stage(sample.File, sample.Opened);
+    const auto bySlow = cli::ApplyTrainerFile(*slow, values, cli::ApplyOptions{repoint});
+    const auto byFast = cli::ApplyTrainerFile(*fast, file, cli::ApplyOptions{repoint});
+    EXPECT_EQ(Decision(byFast, fast->Staged().Finish("Apply")),
+              Decision(bySlow, slow->Staged().Finish("Apply")));
+    return file.Values() == nullptr;
+}
+
+// Values to put in place of `value`: another value of its kind, and the
+// same value in other forms (5.0 and "5" for 5), which must not pass as it.
+std::vector<Json> OtherValues(const Json& value) {
+    if (value.is_number_integer()) {
+        const int64_t n = value.get<int64_t>();
+        return {n + 1, static_cast<double>(n), std::to_string(n)};
+    }
+    if (value.is_string()) return {value.get<std::string>() + "A", nullptr};
+    if (value.is_null()) return {"BOB", 0};
+    return {};
+}
+
+// Every value that differs from `value` in one place: each value replaced
+// by OtherValues, each key left out, a key added, keys in another order, and
+// lists cut or grown.
+std::vector<Json> Variants(const Json& value) {
+    std::vector<Json> out;
+    for (const Json& other : OtherValues(value))
+        out.push_back(other);
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            for (Json& changed : Variants(it.value())) {
+                Json copy = value;
+                copy[it.key()] = std::move(changed);
+                out.push_back(std::move(copy));
+            }
+            Json without = Json::object();
+            for (auto other = value.begin(); other != value.end(); ++other)
+                if (other != it) without[other.key()] = other.value();
+            out.push_back(std::move(without));
+        }
+        Json extra = value;
+        extra["aiFlags"] = Json::array();
+        out.push_back(extra);
+        extra.erase("aiFlags");
+        extra["color"] = 1;
+        out.push_back(std::move(extra));
+        if (value.size() >= 2) {
+            // The same keys and values in another order.
+            Json swapped = Json::object();
+            auto second = std::next(value.begin());
+            swapped[second.key()] = second.value();
+            for (auto it = value.begin(); it != value.end(); ++it)
+                if (it != second) swapped[it.key()] = it.value();
+            out.push_back(std::move(swapped));
+        }
+    }
+    if (value.is_array()) {
+        for (size_t k = 0; k < value.size(); ++k)
+            for (Json& changed : Variants(value[k])) {
+                Json copy = value;
+                copy[k] = std::move(changed);
+                out.push_back(std::move(copy));
+            }
+        if (!value.empty()) {
+            Json shorter = value;
+            shorter.erase(shorter.size() - 1);
+            out.push_back(std::move(shorter));
+            Json longer = value;
+            longer.push_back(value.back());
+            out.push_back(std::move(longer));
+        }
+    }
+    return out;
+}
+
+TEST(ApplyReaders, DecideAlikeForEntriesThatDifferInOnePlace) {
+    const ApplySample& sample = SampleForApply();
+    ASSERT_TRUE(ExpectSameApply(sample.Dump.dump()));
+    // Each kind of trainer of the sample: every party type, shared and
+    // unreadable parties, values beyond the lists, a full party.
+    for (int t : {st::kEmpty, st::kJoe, st::kSharedA, st::kTypeAbove3, st::kBadPartyPointer,
+                  st::kOutOfRange, st::kFullParty, st::kFemale, st::kTypeOneSpare}) {
+        SCOPED_TRACE("trainer " + std::to_string(t));
+        const Json& entry = sample.Dump[static_cast<size_t>(t)];
+        int n = 0;
+        for (Json& changed : Variants(entry)) {
+            Json file = sample.Dump;
+            file[static_cast<size_t>(t)] = std::move(changed);
+            SCOPED_TRACE(file[static_cast<size_t>(t)].dump());
+            EXPECT_TRUE(ExpectSameApply(file.dump(2), ++n % 2 == 0));
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+TEST(ApplyReaders, DecideAlikeForWholeFiles) {
+    const ApplySample& sample = SampleForApply();
+    const std::string dump = sample.Dump.dump(2);
+    Json twice = sample.Dump;
+    twice.push_back(sample.Dump[1]);
+    Json byText = sample.Dump;
+    byText[3]["index"] = "0x003";
+    Json notObject = sample.Dump;
+    notObject[2] = 2;
+    Json outside = sample.Dump;
+    outside[4]["index"] = 999;
+    Json few = Json::array({sample.Dump[7], sample.Dump[1]});
+    few[0]["party"][0]["level"] = 99;
+    few[1]["name"] = "JOE";
+    const struct {
+        std::string Text;
+        bool Fast; // taken by the fast reader
+    } cases[] = {
+        {dump, true},
+        {twice.dump(), true},
+        {byText.dump(), true},
+        {notObject.dump(), true},
+        {outside.dump(), true},
+        {few.dump(1), true},
+        {"[]", true},
+        {" [ ] \n", true},
+        {"{}", false},
+        {"5", false},
+        {"", false},
+        {"[", false},
+        {"[1,]", false},
+        {"[{\"index\": 1, \"index\": 2}]", false},
+        {"[{\"index\": 1, \"name\": \"\\u004aOE\"}]", false},
+        {"[{\"index\": 1, \"name\": \"\\ud800\"}]", false},
+        {"\xEF\xBB\xBF[]", false},
+        {"[{\"index\": 18446744073709551616}]", false},
+        {"[{\"index\": 18446744073709551615}]", true},
+        {"[{\"index\": -0}, {\"index\": 1e400}]", false},
+        {"[{\"index\": 1, \"unknown\": -0.0}]", true},
+        {"[{\"index\": 1, \"name\": \"J\xC3\"}]", false},
+        {std::string(cli::kMaxJsonDepth, '[') + std::string(cli::kMaxJsonDepth, ']'), true},
+        {std::string(cli::kMaxJsonDepth + 1, '[') + std::string(cli::kMaxJsonDepth + 1, ']'),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.substr(0, 200));
+        EXPECT_EQ(ExpectSameApply(c.Text), c.Fast);
     }
 }
 

@@ -1,0 +1,349 @@
+#include "cli/TrainerFile.h"
+
+#include "app/Pointers.h"
+#include "cli/Apply.h"
+#include "text/Text.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::cli {
+
+namespace dom = simdjson::dom;
+
+namespace {
+
+// The parts of an element whose type has been checked.
+dom::array ArrayOf(dom::element value) {
+    dom::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS) return {};
+    return array;
+}
+dom::object ObjectOf(dom::element value) {
+    dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) return {};
+    return object;
+}
+int64_t Int64Of(dom::element value) {
+    int64_t n = 0;
+    if (value.get_int64().get(n) != simdjson::SUCCESS) return {};
+    return n;
+}
+std::string_view TextOf(dom::element value) {
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS) return {};
+    return text;
+}
+
+// Whether the fast document holds exactly what the checked parser accepts
+// and builds: no container nested deeper than it allows, and no object with
+// a key given twice (that parser refuses both, in its own words).
+bool IsPlain(dom::element value, int depth, std::vector<std::string_view>& keys) {
+    switch (value.type()) {
+    case dom::element_type::ARRAY:
+        if (depth >= kMaxJsonDepth) return false;
+        for (dom::element item : ArrayOf(value))
+            if (!IsPlain(item, depth + 1, keys)) return false;
+        return true;
+    case dom::element_type::OBJECT: {
+        if (depth >= kMaxJsonDepth) return false;
+        const dom::object object = ObjectOf(value);
+        const size_t first = keys.size();
+        for (const dom::key_value_pair field : object)
+            keys.push_back(field.key);
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end());
+        const bool twice = std::adjacent_find(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                                              keys.end()) != keys.end();
+        keys.resize(first);
+        if (twice) return false;
+        for (const dom::key_value_pair field : object)
+            if (!IsPlain(field.value, depth + 1, keys)) return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// A value as the checked parser builds it: a number without a sign is
+// unsigned there, one with a minus sign signed.
+Json ToJson(dom::element value) {
+    switch (value.type()) {
+    case dom::element_type::ARRAY: {
+        Json out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        const dom::array array = ArrayOf(value);
+        items.reserve(array.size());
+        for (dom::element item : array)
+            items.push_back(ToJson(item));
+        return out;
+    }
+    case dom::element_type::OBJECT: {
+        Json out = Json::object();
+        auto& fields = out.get_ref<Json::object_t&>();
+        for (const dom::key_value_pair field : ObjectOf(value))
+            fields.emplace(std::string(field.key), ToJson(field.value));
+        return out;
+    }
+    case dom::element_type::INT64: {
+        const int64_t n = Int64Of(value);
+        return n >= 0 ? Json(static_cast<uint64_t>(n)) : Json(n);
+    }
+    case dom::element_type::UINT64: {
+        uint64_t n = 0;
+        if (value.get_uint64().get(n) != simdjson::SUCCESS) return Json(nullptr);
+        return Json(n);
+    }
+    case dom::element_type::DOUBLE: {
+        double n = 0;
+        if (value.get_double().get(n) != simdjson::SUCCESS) return Json(nullptr);
+        return Json(n);
+    }
+    case dom::element_type::STRING:
+        return Json(std::string(TextOf(value)));
+    case dom::element_type::BOOL: {
+        bool b = false;
+        if (value.get_bool().get(b) != simdjson::SUCCESS) return Json(nullptr);
+        return Json(b);
+    }
+    case dom::element_type::NULL_VALUE:
+        break;
+    }
+    return Json(nullptr);
+}
+
+// The member words of a party slot in the layout of `type` (0 to 3), as
+// TrainerJson lists them.
+struct ShownMember {
+    int16_t Species = 0, Level = 0, Ai = 0;
+    const int16_t* HeldItem = nullptr;
+    const int16_t* Attacks = nullptr;
+};
+
+ShownMember MemberOf(const PartySlot& slot, int type) {
+    switch (type) {
+    case 0:
+        return {slot.Plain.Species, slot.Plain.Level, slot.Plain.AiValue, nullptr, nullptr};
+    case 1:
+        return {slot.Attack.Species, slot.Attack.Level, slot.Attack.AiValue, nullptr,
+                slot.Attack.Attacks.data()};
+    case 2:
+        return {slot.Plain.Species, slot.Plain.Level, slot.Plain.AiValue, &slot.Plain.Fourth,
+                nullptr};
+    default:
+        return {slot.Full.Species, slot.Full.Level, slot.Full.AiValue, &slot.Full.HeldItem,
+                slot.Full.Attacks.data()};
+    }
+}
+
+} // namespace
+
+struct TrainerFile::Document {
+    dom::parser Parser;
+    std::vector<dom::element> Entries;
+    std::optional<Json> Values;
+
+    // The names of the lists in UTF-8, made when first compared.
+    struct Names {
+        const NameList* List = nullptr;
+        std::vector<std::string> Utf8;
+        std::vector<bool> Made;
+    };
+    mutable Names Species, Items, Moves;
+    mutable std::string Scratch;
+
+    bool ReadFast(const std::string& text);
+};
+
+bool TrainerFile::Document::ReadFast(const std::string& text) {
+    // The checked parser's words for escapes that make no character (a lone
+    // surrogate) are its own; a file with escapes is left to it.
+    if (text.find("\\u") != std::string::npos) return false;
+    dom::element root;
+    if (Parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
+    if (root.type() != dom::element_type::ARRAY) return false;
+    std::vector<std::string_view> keys;
+    if (!IsPlain(root, 0, keys)) return false;
+    const dom::array list = ArrayOf(root);
+    Entries.reserve(list.size());
+    for (dom::element entry : list)
+        Entries.push_back(entry);
+    return true;
+}
+
+TrainerFile::TrainerFile() = default;
+TrainerFile::~TrainerFile() = default;
+TrainerFile::TrainerFile(TrainerFile&&) noexcept = default;
+TrainerFile& TrainerFile::operator=(TrainerFile&&) noexcept = default;
+
+bool TrainerFile::Parse(const std::string& text, std::string& error) {
+    m_doc = std::make_unique<Document>();
+    if (m_doc->ReadFast(text)) return true;
+    m_doc->Entries.clear();
+    Json values;
+    if (!ParseTrainerFile(text, values, error)) return false;
+    m_doc->Values = std::move(values);
+    return true;
+}
+
+const Json* TrainerFile::Values() const {
+    return m_doc && m_doc->Values ? &*m_doc->Values : nullptr;
+}
+
+size_t TrainerFile::Size() const {
+    return m_doc ? m_doc->Entries.size() : 0;
+}
+
+std::optional<int32_t> TrainerFile::DumpIndex(size_t n) const {
+    const dom::element entry = m_doc->Entries[n];
+    if (entry.type() != dom::element_type::OBJECT) return std::nullopt;
+    const dom::object object = ObjectOf(entry);
+    const auto first = object.begin();
+    if (first == object.end() || (*first).key != "index") return std::nullopt;
+    const dom::element index = (*first).value;
+    if (index.type() != dom::element_type::INT64) return std::nullopt;
+    const int64_t value = Int64Of(index);
+    if (value < 0 || value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+namespace {
+
+// Walks an object's fields in order against the fields expected of it.
+class FieldWalk {
+  public:
+    explicit FieldWalk(dom::object object) : m_at(object.begin()), m_end(object.end()) {}
+
+    // The value of the next field when it has this key.
+    bool Next(std::string_view key, dom::element& value) {
+        if (m_at == m_end) return false;
+        const dom::key_value_pair field = *m_at;
+        if (field.key != key) return false;
+        value = field.value;
+        ++m_at;
+        return true;
+    }
+    bool Done() const { return m_at == m_end; }
+
+  private:
+    dom::object::iterator m_at, m_end;
+};
+
+bool IsNumber(dom::element value, int64_t expected) {
+    // Numbers above INT64_MAX come as unsigned: never a value of a trainer.
+    return value.type() == dom::element_type::INT64 && Int64Of(value) == expected;
+}
+
+bool IsText(dom::element value, std::string_view expected) {
+    return value.type() == dom::element_type::STRING && TextOf(value) == expected;
+}
+
+} // namespace
+
+bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t index) const {
+    const Document& d = *m_doc;
+    const dom::element entry = d.Entries[n];
+    if (entry.type() != dom::element_type::OBJECT) return false;
+    const EditorView& v = editor.View();
+    const RomLists& lists = editor.Lists();
+    const TrainerRecord& record = editor.CurrentTrainer;
+    std::string& utf8 = d.Scratch;
+    auto isText = [&utf8](dom::element value, std::u16string_view expected) {
+        utf8.clear();
+        AppendUtf8(expected, utf8);
+        return IsText(value, utf8);
+    };
+    // A number's name in `list`, or null when the list has no such entry.
+    auto isName = [](Document::Names& names, const NameList& list, dom::element value,
+                     int64_t number) {
+        if (number < 0 || static_cast<uint64_t>(number) >= list.size())
+            return value.type() == dom::element_type::NULL_VALUE;
+        if (names.List != &list) {
+            names.List = &list;
+            names.Utf8.assign(list.size(), std::string());
+            names.Made.assign(list.size(), false);
+        }
+        const auto at = static_cast<size_t>(number);
+        if (!names.Made[at]) {
+            names.Utf8[at] = ToUtf8(list[at]);
+            names.Made[at] = true;
+        }
+        return IsText(value, names.Utf8[at]);
+    };
+    auto isNumbers = [](dom::element value, int count, auto numberAt) {
+        if (value.type() != dom::element_type::ARRAY) return false;
+        int k = 0;
+        for (dom::element item : ArrayOf(value))
+            if (k >= count || !IsNumber(item, numberAt(k++))) return false;
+        return k == count;
+    };
+
+    FieldWalk walk(ObjectOf(entry));
+    dom::element x;
+    if (!walk.Next("index", x) || !IsNumber(x, index)) return false;
+    if (!walk.Next("id", x) || !isText(x, v.Id)) return false;
+    if (!walk.Next("name", x) || !isText(x, v.TrainerName)) return false;
+    if (!walk.Next("class", x) || !IsNumber(x, editor.EffectiveClass())) return false;
+    if (!walk.Next("className", x)) return false;
+    if (v.ClassIndex >= 0 ? !isText(x, v.ClassText) : x.type() != dom::element_type::NULL_VALUE)
+        return false;
+    if (!walk.Next("gender", x) || !IsText(x, v.Female ? "F" : "M")) return false;
+    if (!walk.Next("music", x) || !IsNumber(x, v.Music.Number().value_or(v.Music.Value())))
+        return false;
+    if (!walk.Next("sprite", x) || !IsNumber(x, record.Sprite())) return false;
+    if (!walk.Next("items", x) || !isNumbers(x, 4, [&](int i) { return record.Item(i); }))
+        return false;
+    if (!walk.Next("doubleBattle", x) || !IsNumber(x, v.DualChecked ? 1 : 0)) return false;
+    if (!walk.Next("unknown", x) || !IsNumber(x, static_cast<int32_t>(record.Unknown())))
+        return false;
+    if (!walk.Next("moneyRate", x) ||
+        !IsNumber(x, v.MoneyRate.Number().value_or(v.MoneyRate.Value())))
+        return false;
+    if (!walk.Next("prizeMoney", x) || !IsNumber(x, ParseDecimal(v.PrizeMoney).value_or(0)))
+        return false;
+    const int type = record.PartyType();
+    if (!walk.Next("partyType", x) || !IsNumber(x, type)) return false;
+    if (!walk.Next("partyCount", x) || !IsNumber(x, record.PartyCount())) return false;
+    if (!walk.Next("partyOffset", x) || !isText(x, v.PartyAddress)) return false;
+    if (!walk.Next("party", x) || x.type() != dom::element_type::ARRAY) return false;
+
+    const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
+    int32_t m = 0;
+    for (dom::element member : ArrayOf(x)) {
+        if (m >= members || member.type() != dom::element_type::OBJECT) return false;
+        const ShownMember w = MemberOf(editor.CurrentParty[static_cast<size_t>(m++)], type);
+        FieldWalk fields(ObjectOf(member));
+        dom::element y;
+        if (!fields.Next("species", y) || !IsNumber(y, w.Species)) return false;
+        if (!fields.Next("speciesName", y) || !isName(d.Species, lists.Species, y, w.Species))
+            return false;
+        if (!fields.Next("level", y) || !IsNumber(y, w.Level)) return false;
+        if (!fields.Next("ai", y) || !IsNumber(y, w.Ai)) return false;
+        if (w.HeldItem) {
+            if (!fields.Next("heldItem", y) || !IsNumber(y, *w.HeldItem)) return false;
+            if (!fields.Next("heldItemName", y) || !isName(d.Items, lists.Items, y, *w.HeldItem))
+                return false;
+        }
+        if (w.Attacks) {
+            if (!fields.Next("attacks", y) || !isNumbers(y, 4, [&](int a) { return w.Attacks[a]; }))
+                return false;
+            if (!fields.Next("attackNames", y) || y.type() != dom::element_type::ARRAY)
+                return false;
+            int a = 0;
+            for (dom::element name : ArrayOf(y))
+                if (a >= 4 || !isName(d.Moves, lists.Moves, name, w.Attacks[a++])) return false;
+            if (a != 4) return false;
+        }
+        if (!fields.Done()) return false;
+    }
+    return m == members && walk.Done();
+}
+
+Json TrainerFile::Entry(size_t n) const {
+    return ToJson(m_doc->Entries[n]);
+}
+
+} // namespace tolvane::cli

@@ -1,0 +1,53 @@
+#pragma once
+// A trainer file as apply reads it. A file is usually a whole dump with a few
+// values changed, so it is read by a fast parser into a flat document, and an
+// entry that is exactly the object dump writes for its trainer is recognised
+// on the editor's values, without building a value per field. Only the other
+// entries are turned into JSON values for the checks. A text the fast parser
+// does not take as it is (a syntax error, a key given twice, deep nesting,
+// \u escapes, numbers past 64 bits, a file that is no list) is read by
+// ParseTrainerFile instead, so its errors and values are exactly that
+// parser's.
+#include "cli/TrainerJson.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tolvane::cli {
+
+class TrainerFile {
+  public:
+    TrainerFile();
+    ~TrainerFile();
+    TrainerFile(TrainerFile&&) noexcept;
+    TrainerFile& operator=(TrainerFile&&) noexcept;
+
+    // Reads `text`; false with `error` set as ParseTrainerFile sets it when
+    // the text is no trainer file.
+    bool Parse(const std::string& text, std::string& error);
+
+    // The whole file as values, when ParseTrainerFile read it; else nullptr
+    // and the file is a list of Size() entries.
+    const Json* Values() const;
+    size_t Size() const;
+
+    // The index of entry `n` when it starts as a dump object does: an object
+    // whose first key is "index" with a whole number from 0 to INT32_MAX.
+    std::optional<int32_t> DumpIndex(size_t n) const;
+    // Whether entry `n` is, key for key in the same order and value for
+    // value, the object TrainerJson gives for trainer `index`, which `editor`
+    // has just loaded as ShowTrainer loads it. False for anything else, even
+    // where the values compare equal (5.0 for 5): such an entry is checked.
+    bool IsDumpObject(size_t n, const TrainerEditor& editor, int32_t index) const;
+    // Entry `n` as values, as ParseTrainerFile would have built it.
+    Json Entry(size_t n) const;
+
+  private:
+    struct Document;
+    std::unique_ptr<Document> m_doc;
+};
+
+} // namespace tolvane::cli
