@@ -106,9 +106,11 @@ Result<std::string> ReadTextFile(const std::string& path, int64_t limit = kMaxTr
     if (!file) return file.error();
     if ((*file)->Length() > limit)
         return MakeError(Errc::TooLarge, path + " is too large to be " + kind + ".");
-    std::vector<uint8_t> bytes(static_cast<size_t>((*file)->Length()));
-    if (auto s = (*file)->Read(0, bytes); !s) return s.error();
-    return std::string(bytes.begin(), bytes.end());
+    std::string text(static_cast<size_t>((*file)->Length()), '\0');
+    if (auto s = (*file)->Read(0, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+        !s)
+        return s.error();
+    return text;
 }
 
 std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mode,

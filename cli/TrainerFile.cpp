@@ -38,6 +38,34 @@ std::string_view TextOf(dom::element value) {
     return text;
 }
 
+// Whether an object gives a key twice. Objects of a trainer file have a
+// score of keys at most, compared pair by pair on their length and first
+// byte before their text; longer ones are sorted.
+bool HasKeyTwice(dom::object object, std::vector<std::string_view>& keys) {
+    constexpr size_t kFew = 32;
+    std::string_view few[kFew];
+    uint32_t marks[kFew];
+    size_t count = 0;
+    for (const dom::key_value_pair field : object) {
+        if (count == kFew) break;
+        few[count] = field.key;
+        marks[count] = static_cast<uint32_t>(field.key.size()) << 8 |
+                       (field.key.empty() ? 0u : static_cast<unsigned char>(field.key[0]));
+        ++count;
+    }
+    if (count < kFew) {
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (marks[i] == marks[j] && few[i] == few[j]) return true;
+        return false;
+    }
+    keys.clear();
+    for (const dom::key_value_pair field : object)
+        keys.push_back(field.key);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
 // Whether the fast document holds exactly what the checked parser accepts
 // and builds: no container nested deeper than it allows, and no object with
 // a key given twice (that parser refuses both, in its own words).
@@ -51,14 +79,7 @@ bool IsPlain(dom::element value, int depth, std::vector<std::string_view>& keys)
     case dom::element_type::OBJECT: {
         if (depth >= kMaxJsonDepth) return false;
         const dom::object object = ObjectOf(value);
-        const size_t first = keys.size();
-        for (const dom::key_value_pair field : object)
-            keys.push_back(field.key);
-        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end());
-        const bool twice = std::adjacent_find(keys.begin() + static_cast<std::ptrdiff_t>(first),
-                                              keys.end()) != keys.end();
-        keys.resize(first);
-        if (twice) return false;
+        if (HasKeyTwice(object, keys)) return false;
         for (const dom::key_value_pair field : object)
             if (!IsPlain(field.value, depth + 1, keys)) return false;
         return true;
@@ -84,7 +105,9 @@ Json ToJson(dom::element value) {
     case dom::element_type::OBJECT: {
         Json out = Json::object();
         auto& fields = out.get_ref<Json::object_t&>();
-        for (const dom::key_value_pair field : ObjectOf(value))
+        const dom::object object = ObjectOf(value);
+        fields.reserve(object.size());
+        for (const dom::key_value_pair field : object)
             fields.emplace(std::string(field.key), ToJson(field.value));
         return out;
     }
