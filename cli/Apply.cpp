@@ -755,6 +755,49 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
 
 namespace {
 
+// The parties of a ROM by offset. PartiesChangedBySave compares the party
+// bytes a save writes with every party it is given; given only those that
+// overlap the saved party's bytes, in the order of the whole list, it finds
+// the same ones, and a run that saves thousands of trainers pays for each
+// save what one costs, not what the whole list does.
+class PartiesByOffset {
+  public:
+    explicit PartiesByOffset(std::vector<Occupant> occupants) : m_all(std::move(occupants)) {
+        for (size_t k = 0; k < m_all.size(); ++k) {
+            if (m_all[k].Trainer < 0) continue;
+            m_byOffset.push_back(k);
+            m_longest = std::max(m_longest, m_all[k].Length);
+        }
+        std::stable_sort(m_byOffset.begin(), m_byOffset.end(),
+                         [this](size_t a, size_t b) { return m_all[a].Offset < m_all[b].Offset; });
+    }
+
+    // The parties that overlap the bytes the saved party of `record` can
+    // take, or every occupant when it has no party bytes in the ROM.
+    const std::vector<Occupant>& Near(const TrainerRecord& record) {
+        const int32_t pointer = record.PartyPointer();
+        if (pointer == 0 || !IsRomPointer(pointer)) return m_all;
+        const int64_t offset = *PointerToOffset(pointer);
+        const int64_t end = offset + PartyBytes(3, kMaxPartySlots);
+        auto at =
+            std::lower_bound(m_byOffset.begin(), m_byOffset.end(), offset - m_longest,
+                             [this](size_t k, int64_t value) { return m_all[k].Offset < value; });
+        m_picked.clear();
+        for (; at != m_byOffset.end() && m_all[*at].Offset < end; ++at)
+            if (m_all[*at].Offset + m_all[*at].Length > offset) m_picked.push_back(*at);
+        std::sort(m_picked.begin(), m_picked.end());
+        m_near.clear();
+        for (size_t k : m_picked)
+            m_near.push_back(m_all[k]);
+        return m_near;
+    }
+
+  private:
+    std::vector<Occupant> m_all, m_near;
+    std::vector<size_t> m_byOffset, m_picked;
+    int64_t m_longest = 0;
+};
+
 ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edits,
                        const ApplyOptions& options, ApplyResult result) {
     TrainerEditor& e = session.Editor();
@@ -765,7 +808,7 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
     std::vector<ByteRange> moved;
     // Where every party lies, read once; a save that moves or resizes a party
     // makes it read again.
-    std::vector<Occupant> occupants = RomOccupants(session.Staged(), e.Rom(), e.Lists());
+    PartiesByOffset parties(RomOccupants(session.Staged(), e.Rom(), e.Lists()));
     ApplyResult refusals;
     for (const TrainerEdit& edit : edits) {
         if (auto s = LoadFresh(e, edit.Index); !s) {
@@ -774,7 +817,8 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
         }
         EditTrainer(e, edit);
         result.Changes.insert(result.Changes.end(), edit.Changes.begin(), edit.Changes.end());
-        if (const auto shared = PartiesChangedBySave(e, &occupants); !shared.empty()) {
+        if (const auto shared = PartiesChangedBySave(e, &parties.Near(e.CurrentTrainer));
+            !shared.empty()) {
             std::string names;
             for (int32_t t : shared)
                 names += (names.empty() ? "" : ", ") + TrainerLabel(e.Lists(), t);
@@ -811,7 +855,7 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
         }
         ++result.TrainersSaved;
         if (edit.PartyType || edit.PartyCount)
-            occupants = RomOccupants(session.Staged(), e.Rom(), e.Lists());
+            parties = PartiesByOffset(RomOccupants(session.Staged(), e.Rom(), e.Lists()));
     }
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
     if (!refusals.Problems.empty()) {

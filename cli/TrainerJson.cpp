@@ -75,6 +75,7 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
     const RomLists& lists = editor.Lists();
     const TrainerRecord& record = editor.CurrentTrainer;
     Json j = Json::object();
+    j.get_ref<Json::object_t&>().reserve(17); // the keys below, made without regrowing
     j["index"] = index;
     j["id"] = ToUtf8(v.Id);
     j["name"] = ToUtf8(v.TrainerName);
@@ -102,6 +103,7 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
     for (int32_t m = 0; m < members; ++m) {
         const MemberWords w = WordsOf(editor.CurrentParty[static_cast<size_t>(m)], type);
         Json member = Json::object();
+        member.get_ref<Json::object_t&>().reserve(8);
         member["species"] = w.Species;
         member["speciesName"] = NameOrNull(lists.Species, w.Species);
         member["level"] = w.Level;
