@@ -98,6 +98,13 @@ bool Same(const Json& a, const Json& b) {
     return !a.is_discarded() && !b.is_discarded() && a == b;
 }
 
+// The value of a key that is not there, by reference: a member the ROM does
+// not have yet, a field its party type has not.
+const Json& Missing() {
+    static const Json missing(Json::value_t::discarded);
+    return missing;
+}
+
 std::optional<int64_t> WholeNumber(const Json& value) {
     if (value.is_number_unsigned()) {
         const auto u = value.get<uint64_t>();
@@ -376,8 +383,7 @@ void EntryCheck::CheckParty(int type, int32_t count, bool countChanged) {
     }
     m_edit.Members.resize(party.size());
     for (size_t m = 0; m < party.size(); ++m)
-        CheckMember(m, party[m], m < stored.size() ? stored[m] : Json(Json::value_t::discarded),
-                    type);
+        CheckMember(m, party[m], m < stored.size() ? stored[m] : Missing(), type);
 
     const bool memberChanged = std::any_of(m_edit.Members.begin(), m_edit.Members.end(),
                                            [](const MemberEdit& me) { return me.Any(); });
@@ -406,13 +412,13 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
     if (!unknown.empty()) Problem(at + " has unknown keys: " + unknown);
 
     const bool isNew = stored.is_discarded();
-    auto storedValue = [&](const char* key) {
-        return !isNew && stored.contains(key) ? stored[key] : Json(Json::value_t::discarded);
+    auto storedValue = [&](const char* key) -> const Json& {
+        return !isNew && stored.contains(key) ? stored[key] : Missing();
     };
     MemberEdit& edit = m_edit.Members[m];
     auto number = [&](const char* key, int64_t min, int64_t max) -> std::optional<int> {
         if (!member.contains(key)) return std::nullopt;
-        const Json before = storedValue(key);
+        const Json& before = storedValue(key);
         const auto n = Number(member[key], before, at + "." + key, min, max);
         if (!n) return std::nullopt;
         Change(at + "." + key, pointer + "/" + key, before, member[key]);
@@ -435,7 +441,7 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
     }
     if (member.contains("attacks")) {
         const Json& attacks = member["attacks"];
-        const Json before = storedValue("attacks");
+        const Json& before = storedValue("attacks");
         if (!attacks.is_array() || attacks.size() != 4) {
             Problem(at + ".attacks must be a list of four move numbers, not " + Text(attacks));
         } else if (!hasAttacks) {
@@ -445,7 +451,7 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
         } else {
             for (size_t a = 0; a < 4; ++a) {
                 const std::string label = at + ".attacks[" + std::to_string(a) + "]";
-                const Json old = before.is_array() ? before[a] : Json(Json::value_t::discarded);
+                const Json& old = before.is_array() ? before[a] : Missing();
                 if (auto n = Number(attacks[a], old, label, 0, maxMove)) {
                     edit.Attacks[a] = static_cast<int>(*n);
                     Change(label, pointer + "/attacks/" + std::to_string(a), old, attacks[a]);
@@ -873,7 +879,7 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
         }
         const Json& now = *read;
         for (const Expectation& x : edit.Expected) {
-            Json actual = now.contains(x.Pointer) ? now[x.Pointer] : Json(Json::value_t::discarded);
+            Json actual = now.contains(x.Pointer) ? now[x.Pointer] : Missing();
             if (x.Label == "className") {
                 // The class list shows the typed text; the ROM's bytes tell what was stored.
                 std::array<uint8_t, kClassNameSize> field{};
