@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <list>
 #include <map>
 #include <optional>
 #include <set>
@@ -552,6 +553,7 @@ struct CheckedBuilder {
     std::vector<Json*> Open; // the containers being filled, innermost last
     std::string Key;         // the key of the next value, in an object
     std::set<std::string> Twice;
+    std::list<Json> Dropped; // the second values of keys given twice
     bool TooDeep = false;
     std::string Error;
 
@@ -567,8 +569,13 @@ struct CheckedBuilder {
             return &parent.get_ref<Json::array_t&>().back();
         }
         auto [at, fresh] = parent.get_ref<Json::object_t&>().emplace(Key, std::move(value));
-        if (!fresh) Twice.insert(Shortened(Key, kQuoteLength));
-        return &at->second;
+        if (fresh) return &at->second;
+        Twice.insert(Shortened(Key, kQuoteLength));
+        // The second value is read into a place of its own and dropped: it
+        // may be a list or an object whose values follow, and the first
+        // value may be of another kind.
+        Dropped.push_back(std::move(value));
+        return &Dropped.back();
     }
     bool Enter(Json&& container) {
         if (std::ssize(Open) >= kMaxJsonDepth) {

@@ -656,6 +656,10 @@ TEST_F(CliTest, InvalidFilesAreRefusedWholeWithEveryProblem) {
         {"a key twice",
          "[{\"index\": 1, \"music\": 2, \"music\": 3}]",
          {"a key is given twice in one object: \"music\""}},
+        {"a key twice, first a number, then a list and an object",
+         "[{\"index\": 1, \"party\": 1, \"party\": [{\"level\": 3}], \"name\": \"A\", "
+         "\"name\": {\"a\": [1]}}]",
+         {"a key is given twice in one object: \"name\" \"party\""}},
         {"no index", "[{\"music\": 2}]", {"entry 1: index is required"}},
         {"index out of range",
          "[{\"index\": 743}]",
