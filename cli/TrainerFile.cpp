@@ -38,55 +38,50 @@ std::string_view TextOf(dom::element value) {
     return text;
 }
 
-// Whether an object gives a key twice. Objects of a trainer file have a
-// score of keys at most, compared pair by pair on their length and first
-// byte before their text; longer ones are sorted.
-bool HasKeyTwice(dom::object object, std::vector<std::string_view>& keys) {
-    constexpr size_t kFew = 32;
-    std::string_view few[kFew];
-    uint32_t marks[kFew];
-    size_t count = 0;
-    for (const dom::key_value_pair field : object) {
-        if (count == kFew) break;
-        few[count] = field.key;
-        marks[count] = static_cast<uint32_t>(field.key.size()) << 8 |
-                       (field.key.empty() ? 0u : static_cast<unsigned char>(field.key[0]));
-        ++count;
-    }
-    if (count < kFew) {
-        for (size_t i = 1; i < count; ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (marks[i] == marks[j] && few[i] == few[j]) return true;
-        return false;
-    }
-    keys.clear();
-    for (const dom::key_value_pair field : object)
-        keys.push_back(field.key);
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+bool IsContainer(dom::element value) {
+    const auto type = value.type();
+    return type == dom::element_type::ARRAY || type == dom::element_type::OBJECT;
 }
 
 // Whether the fast document holds exactly what the checked parser accepts
 // and builds: no container nested deeper than it allows, and no object with
-// a key given twice (that parser refuses both, in its own words).
+// a key given twice (that parser refuses both, in its own words). Objects of
+// a trainer file have a score of keys at most: each key is compared with the
+// ones before it on its length and first byte, then on its text, in the same
+// pass that looks into the values; longer objects are sorted.
 bool IsPlain(dom::element value, int depth, std::vector<std::string_view>& keys) {
-    switch (value.type()) {
-    case dom::element_type::ARRAY:
-        if (depth >= kMaxJsonDepth) return false;
+    if (depth >= kMaxJsonDepth) return false;
+    if (value.type() == dom::element_type::ARRAY) {
         for (dom::element item : ArrayOf(value))
-            if (!IsPlain(item, depth + 1, keys)) return false;
-        return true;
-    case dom::element_type::OBJECT: {
-        if (depth >= kMaxJsonDepth) return false;
-        const dom::object object = ObjectOf(value);
-        if (HasKeyTwice(object, keys)) return false;
-        for (const dom::key_value_pair field : object)
-            if (!IsPlain(field.value, depth + 1, keys)) return false;
+            if (IsContainer(item) && !IsPlain(item, depth + 1, keys)) return false;
         return true;
     }
-    default:
-        return true;
+    constexpr size_t kFew = 32;
+    std::string_view few[kFew];
+    uint32_t marks[kFew];
+    size_t count = 0;
+    const dom::object object = ObjectOf(value);
+    for (const dom::key_value_pair field : object) {
+        if (count <= kFew) {
+            const std::string_view key = field.key;
+            const uint32_t mark = static_cast<uint32_t>(key.size()) << 8 |
+                                  (key.empty() ? 0u : static_cast<unsigned char>(key[0]));
+            if (count < kFew) {
+                for (size_t j = 0; j < count; ++j)
+                    if (marks[j] == mark && few[j] == key) return false;
+                few[count] = key;
+                marks[count] = mark;
+            }
+            ++count;
+        }
+        if (IsContainer(field.value) && !IsPlain(field.value, depth + 1, keys)) return false;
     }
+    if (count <= kFew) return true;
+    keys.clear();
+    for (const dom::key_value_pair field : object)
+        keys.push_back(field.key);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
 // A value as the checked parser builds it: a number without a sign is
@@ -186,6 +181,8 @@ bool TrainerFile::Document::ReadFast(const std::string& text) {
     // surrogate) are its own; a file with escapes is left to it.
     if (text.find("\\u") != std::string::npos) return false;
     dom::element root;
+    // Deeper nesting stops the parse, as it stops the checked parser.
+    if (Parser.allocate(text.size(), kMaxJsonDepth) != simdjson::SUCCESS) return false;
     if (Parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
     if (root.type() != dom::element_type::ARRAY) return false;
     std::vector<std::string_view> keys;
