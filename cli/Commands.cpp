@@ -285,7 +285,7 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
     }
     TrainerFile file;
     std::string parseError;
-    if (!file.Parse(*text, parseError)) {
+    if (!file.Parse(std::move(*text), parseError)) {
         Fail(filePath + " is not a trainer file; nothing was written:");
         Fail("  " + SyntaxErrorText(filePath, parseError));
         return kExitUnusable;

@@ -157,12 +157,95 @@ ShownMember MemberOf(const PartySlot& slot, int type) {
     }
 }
 
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+size_t SkipSpace(std::string_view text, size_t at) {
+    while (at < text.size() && IsSpace(text[at]))
+        ++at;
+    return at;
+}
+
+// Where the string that opens at `at` ends (just past its closing quote), or
+// npos when the text ends first.
+size_t StringEnd(std::string_view text, size_t at) {
+    for (size_t k = at + 1; k < text.size(); ++k) {
+        if (text[k] == '\\')
+            ++k;
+        else if (text[k] == '"')
+            return k + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Where the value that starts at `at` ends, found by its brackets and
+// quotes alone: the parser checks the value itself. npos when the text ends
+// first or no value starts there.
+size_t ValueEnd(std::string_view text, size_t at) {
+    const char first = text[at];
+    if (first == '"') return StringEnd(text, at);
+    if (first == '{' || first == '[') {
+        size_t depth = 0;
+        for (size_t k = at; k < text.size(); ++k) {
+            const char c = text[k];
+            if (c == '"') {
+                k = StringEnd(text, k);
+                if (k == std::string_view::npos) return k;
+                --k;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return k + 1;
+            }
+        }
+        return std::string_view::npos;
+    }
+    size_t k = at;
+    while (k < text.size() && !IsSpace(text[k]) && text[k] != ',' && text[k] != ']' &&
+           text[k] != '}' && text[k] != '[' && text[k] != '{' && text[k] != '"')
+        ++k;
+    return k == at ? std::string_view::npos : k;
+}
+
+struct Span {
+    size_t At = 0, Size = 0;
+};
+
+// The texts of the values of a JSON list: its brackets, the commas between
+// its values and white space are checked here, each value by the parser.
+// False for a text that is no such list.
+bool SplitList(std::string_view text, std::vector<Span>& values) {
+    size_t at = SkipSpace(text, 0);
+    if (at == text.size() || text[at] != '[') return false;
+    at = SkipSpace(text, at + 1);
+    if (at < text.size() && text[at] == ']') return SkipSpace(text, at + 1) == text.size();
+    while (at < text.size()) {
+        const size_t end = ValueEnd(text, at);
+        if (end == std::string_view::npos) return false;
+        values.push_back({at, end - at});
+        at = SkipSpace(text, end);
+        if (at == text.size()) return false;
+        if (text[at] == ']') return SkipSpace(text, at + 1) == text.size();
+        if (text[at] != ',') return false;
+        at = SkipSpace(text, at + 1);
+    }
+    return false;
+}
+
 } // namespace
 
+// The file's text and where each entry lies in it. One entry at a time is
+// parsed, by a parser whose buffers serve every entry: the memory a large
+// file needs beyond its text stays that of its largest entry.
 struct TrainerFile::Document {
-    dom::parser Parser;
-    std::vector<dom::element> Entries;
+    std::string Text;
+    std::vector<Span> Spans;
     std::optional<Json> Values;
+
+    mutable dom::parser Parser;
+    mutable size_t Parsed = std::string_view::npos; // the entry the parser holds
+    mutable dom::element Entry;
 
     // The names of the lists in UTF-8, made when first compared.
     struct Names {
@@ -173,24 +256,38 @@ struct TrainerFile::Document {
     mutable Names Species, Items, Moves;
     mutable std::string Scratch;
 
-    bool ReadFast(const std::string& text);
+    bool ReadFast();
+    // Entry `n` parsed; false only if it no longer parses (it did when read).
+    bool At(size_t n) const;
 };
 
-bool TrainerFile::Document::ReadFast(const std::string& text) {
+bool TrainerFile::Document::At(size_t n) const {
+    if (Parsed == n) return true;
+    Parsed = std::string_view::npos;
+    const Span span = Spans[n];
+    // An entry sits inside the list: one level less is left for its values.
+    // The buffers are made once and grow with the largest entry.
+    constexpr size_t kDepth = kMaxJsonDepth - 1;
+    if (Parser.max_depth() != kDepth &&
+        Parser.allocate(std::max<size_t>(span.Size, 0x1000), kDepth) != simdjson::SUCCESS)
+        return false;
+    if (Parser.parse(Text.data() + span.At, span.Size, true).get(Entry) != simdjson::SUCCESS)
+        return false;
+    Parsed = n;
+    return true;
+}
+
+bool TrainerFile::Document::ReadFast() {
     // The checked parser's words for escapes that make no character (a lone
     // surrogate) are its own; a file with escapes is left to it.
-    if (text.find("\\u") != std::string::npos) return false;
-    dom::element root;
-    // Deeper nesting stops the parse, as it stops the checked parser.
-    if (Parser.allocate(text.size(), kMaxJsonDepth) != simdjson::SUCCESS) return false;
-    if (Parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
-    if (root.type() != dom::element_type::ARRAY) return false;
+    if (Text.find("\\u") != std::string::npos) return false;
+    if (!SplitList(Text, Spans)) return false;
     std::vector<std::string_view> keys;
-    if (!IsPlain(root, 0, keys)) return false;
-    const dom::array list = ArrayOf(root);
-    Entries.reserve(list.size());
-    for (dom::element entry : list)
-        Entries.push_back(entry);
+    for (size_t n = 0; n < Spans.size(); ++n) {
+        // Deeper nesting stops the parse, as it stops the checked parser.
+        if (!At(n)) return false;
+        if (IsContainer(Entry) && !IsPlain(Entry, 1, keys)) return false;
+    }
     return true;
 }
 
@@ -199,12 +296,13 @@ TrainerFile::~TrainerFile() = default;
 TrainerFile::TrainerFile(TrainerFile&&) noexcept = default;
 TrainerFile& TrainerFile::operator=(TrainerFile&&) noexcept = default;
 
-bool TrainerFile::Parse(const std::string& text, std::string& error) {
+bool TrainerFile::Parse(std::string text, std::string& error) {
     m_doc = std::make_unique<Document>();
-    if (m_doc->ReadFast(text)) return true;
-    m_doc->Entries.clear();
+    m_doc->Text = std::move(text);
+    if (m_doc->ReadFast()) return true;
+    m_doc->Spans.clear();
     Json values;
-    if (!ParseTrainerFile(text, values, error)) return false;
+    if (!ParseTrainerFile(m_doc->Text, values, error)) return false;
     m_doc->Values = std::move(values);
     return true;
 }
@@ -214,11 +312,12 @@ const Json* TrainerFile::Values() const {
 }
 
 size_t TrainerFile::Size() const {
-    return m_doc ? m_doc->Entries.size() : 0;
+    return m_doc ? m_doc->Spans.size() : 0;
 }
 
 std::optional<int32_t> TrainerFile::DumpIndex(size_t n) const {
-    const dom::element entry = m_doc->Entries[n];
+    if (!m_doc->At(n)) return std::nullopt;
+    const dom::element entry = m_doc->Entry;
     if (entry.type() != dom::element_type::OBJECT) return std::nullopt;
     const dom::object object = ObjectOf(entry);
     const auto first = object.begin();
@@ -265,7 +364,8 @@ bool IsText(dom::element value, std::string_view expected) {
 
 bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t index) const {
     const Document& d = *m_doc;
-    const dom::element entry = d.Entries[n];
+    if (!d.At(n)) return false;
+    const dom::element entry = d.Entry;
     if (entry.type() != dom::element_type::OBJECT) return false;
     const EditorView& v = editor.View();
     const RomLists& lists = editor.Lists();
@@ -363,7 +463,8 @@ bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t in
 }
 
 Json TrainerFile::Entry(size_t n) const {
-    return ToJson(m_doc->Entries[n]);
+    if (!m_doc->At(n)) return Json(Json::value_t::discarded);
+    return ToJson(m_doc->Entry);
 }
 
 } // namespace tolvane::cli

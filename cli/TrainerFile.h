@@ -25,9 +25,9 @@ class TrainerFile {
     TrainerFile(TrainerFile&&) noexcept;
     TrainerFile& operator=(TrainerFile&&) noexcept;
 
-    // Reads `text`; false with `error` set as ParseTrainerFile sets it when
-    // the text is no trainer file.
-    bool Parse(const std::string& text, std::string& error);
+    // Reads `text`, which it keeps; false with `error` set as
+    // ParseTrainerFile sets it when the text is no trainer file.
+    bool Parse(std::string text, std::string& error);
 
     // The whole file as values, when ParseTrainerFile read it; else nullptr
     // and the file is a list of Size() entries.
