@@ -746,14 +746,19 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
     TrainerEditor& e = session.Editor();
     // ---- check every entry against the ROM as it is
     EntryChecks checks(e);
+    std::string dumped;
     for (size_t n = 0; n < file.Size(); ++n) {
         // An entry that is exactly its trainer's dump object is passed over
-        // as the values' check would pass it over, without making values.
+        // as the values' check would pass it over, without making values:
+        // first by its text, when it is laid out as dump writes it (the
+        // usual case: a dump with a few values edited), else by its values.
         std::optional<int32_t> loaded;
         if (const auto index = file.DumpIndex(n); index && *index < checks.Trainers &&
                                                   !checks.EntryOfTrainer.contains(*index) &&
                                                   LoadTrainerForShow(e, *index)) {
-            if (file.IsDumpObject(n, e, *index)) {
+            dumped.clear();
+            AppendTrainerJson(dumped, e, *index, 2);
+            if (file.HasText(n, dumped) || file.IsDumpObject(n, e, *index)) {
                 checks.EntryOfTrainer.emplace(*index, n + 1);
                 continue;
             }

@@ -7,6 +7,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -168,16 +170,30 @@ size_t SkipSpace(std::string_view text, size_t at) {
 }
 
 // Where the string that opens at `at` ends (just past its closing quote), or
-// npos when the text ends first.
+// npos when the text ends first. A quote after an odd run of backslashes is
+// part of the string.
 size_t StringEnd(std::string_view text, size_t at) {
-    for (size_t k = at + 1; k < text.size(); ++k) {
-        if (text[k] == '\\')
-            ++k;
-        else if (text[k] == '"')
-            return k + 1;
+    for (size_t from = at + 1; from < text.size();) {
+        const void* found = std::memchr(text.data() + from, '"', text.size() - from);
+        if (!found) break;
+        const auto quote = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+        size_t slashes = 0;
+        while (quote - slashes > at + 1 && text[quote - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0) return quote + 1;
+        from = quote + 1;
     }
     return std::string_view::npos;
 }
+
+// The bytes that end a run of bytes ValueEnd passes over inside a list or
+// an object: quotes and brackets.
+constexpr std::array<bool, 256> kStructural = [] {
+    std::array<bool, 256> marks{};
+    for (const char c : std::string_view("\"{}[]"))
+        marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
 
 // Where the value that starts at `at` ends, found by its brackets and
 // quotes alone: the parser checks the value itself. npos when the text ends
@@ -188,6 +204,9 @@ size_t ValueEnd(std::string_view text, size_t at) {
     if (first == '{' || first == '[') {
         size_t depth = 0;
         for (size_t k = at; k < text.size(); ++k) {
+            while (k < text.size() && !kStructural[static_cast<unsigned char>(text[k])])
+                ++k;
+            if (k == text.size()) break;
             const char c = text[k];
             if (c == '"') {
                 k = StringEnd(text, k);
@@ -195,7 +214,7 @@ size_t ValueEnd(std::string_view text, size_t at) {
                 --k;
             } else if (c == '{' || c == '[') {
                 ++depth;
-            } else if ((c == '}' || c == ']') && --depth == 0) {
+            } else if (--depth == 0) {
                 return k + 1;
             }
         }
@@ -316,17 +335,30 @@ size_t TrainerFile::Size() const {
 }
 
 std::optional<int32_t> TrainerFile::DumpIndex(size_t n) const {
-    if (!m_doc->At(n)) return std::nullopt;
-    const dom::element entry = m_doc->Entry;
-    if (entry.type() != dom::element_type::OBJECT) return std::nullopt;
-    const dom::object object = ObjectOf(entry);
-    const auto first = object.begin();
-    if (first == object.end() || (*first).key != "index") return std::nullopt;
-    const dom::element index = (*first).value;
-    if (index.type() != dom::element_type::INT64) return std::nullopt;
-    const int64_t value = Int64Of(index);
-    if (value < 0 || value > INT32_MAX) return std::nullopt;
+    // Read from the text: `{`, `"index"`, `:` and a whole number, with white
+    // space between them.
+    const Span span = m_doc->Spans[n];
+    const std::string_view text(m_doc->Text.data() + span.At, span.Size);
+    size_t at = SkipSpace(text, 0);
+    if (at == text.size() || text[at] != '{') return std::nullopt;
+    at = SkipSpace(text, at + 1);
+    if (text.substr(at, 7) != "\"index\"") return std::nullopt;
+    at = SkipSpace(text, at + 7);
+    if (at == text.size() || text[at] != ':') return std::nullopt;
+    at = SkipSpace(text, at + 1);
+    int64_t value = 0;
+    size_t digits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 10; ++at, ++digits)
+        value = value * 10 + (text[at] - '0');
+    if (digits == 0 || value > INT32_MAX || at == text.size() ||
+        !(IsSpace(text[at]) || text[at] == ',' || text[at] == '}'))
+        return std::nullopt;
     return static_cast<int32_t>(value);
+}
+
+bool TrainerFile::HasText(size_t n, std::string_view text) const {
+    const Span span = m_doc->Spans[n];
+    return std::string_view(m_doc->Text.data() + span.At, span.Size) == text;
 }
 
 namespace {

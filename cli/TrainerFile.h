@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tolvane::cli {
 
@@ -34,9 +35,13 @@ class TrainerFile {
     const Json* Values() const;
     size_t Size() const;
 
-    // The index of entry `n` when it starts as a dump object does: an object
-    // whose first key is "index" with a whole number from 0 to INT32_MAX.
+    // The index of entry `n` when its text starts as a dump object does: an
+    // object whose first key is "index" with a whole number from 0 to
+    // INT32_MAX. Read from the text alone, a guess for the checks below.
     std::optional<int32_t> DumpIndex(size_t n) const;
+    // Whether the text of entry `n` is byte for byte `text`. For the text
+    // dump writes for a trainer, the entry is that trainer's object.
+    bool HasText(size_t n, std::string_view text) const;
     // Whether entry `n` is, key for key in the same order and value for
     // value, the object TrainerJson gives for trainer `index`, which `editor`
     // has just loaded as ShowTrainer loads it. False for anything else, even
