@@ -1832,6 +1832,7 @@ struct ApplySample {
     std::shared_ptr<MemoryRomFile> File;
     OpenedRom Opened;
     Json Dump;
+    std::string DumpText; // as the tool writes it
 };
 
 const ApplySample& SampleForApply() {
@@ -1848,7 +1849,8 @@ const ApplySample& SampleForApply() {
         EXPECT_TRUE(opened.ok());
         made.Opened = std::move(*opened);
         auto session = cli::RomSession::Stage(made.File, made.Opened);
-        made.Dump = Json::parse(*cli::DumpText(session->Editor()));
+        made.DumpText = *cli::DumpText(session->Editor());
+        made.Dump = Json::parse(made.DumpText);
         return made;
     }();
     return sample;
@@ -1992,10 +1994,22 @@ TEST(ApplyReaders, DecideAlikeForWholeFiles) {
     Json few = Json::array({sample.Dump[7], sample.Dump[1]});
     few[0]["party"][0]["level"] = 99;
     few[1]["name"] = "JOE";
+    // The tool's own dump, and the same text with a level edited in place:
+    // the other entries are passed over by their text.
+    std::string edited = sample.DumpText;
+    const size_t level = edited.find("\"level\": ");
+    ASSERT_NE(level, std::string::npos);
+    edited.insert(level + 9, "1");
+    // Laid out otherwise, with the same values: passed over by its values.
+    std::string spaced = sample.DumpText;
+    spaced.replace(spaced.find("\"index\": 0,"), 11, "\"index\": 0 ,");
     const struct {
         std::string Text;
         bool Fast; // taken by the fast reader
     } cases[] = {
+        {sample.DumpText, true},
+        {edited, true},
+        {spaced, true},
         {dump, true},
         {twice.dump(), true},
         {byText.dump(), true},
