@@ -13,9 +13,13 @@ namespace {
 QtMessageHandler g_qtDefault = nullptr;
 
 // The offscreen platform warns that it cannot raise a window each time a
-// dialog is shown, thousands of times a run; every other message still shows.
+// dialog is shown, and that it ignores a window's size limits each time the
+// main window is made, thousands of times a run; every other message still
+// shows.
 void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("This plugin does not support raise()"))) return;
+    for (const char* noise : {"This plugin does not support raise()",
+                              "This plugin does not support propagateSizeHints()"})
+        if (message.contains(QLatin1String(noise))) return;
     g_qtDefault(type, context, message);
 }
 
