@@ -204,11 +204,15 @@ QStringList MainWindow::RecentRoms() const {
 
 void MainWindow::RememberRecentRom(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QStringList roms = RecentRoms();
+    QSettings settings;
+    QStringList roms = settings.value(kRecentRomsKey).toStringList();
+    // Opening the newest ROM again changes nothing: no write, no new menu.
+    if (!roms.isEmpty() && roms.front() == absolute) return;
     roms.removeAll(absolute);
+    roms.removeAll(QString());
     roms.prepend(absolute);
     if (roms.size() > kMaxRecentRoms) roms.resize(kMaxRecentRoms);
-    QSettings().setValue(kRecentRomsKey, roms);
+    settings.setValue(kRecentRomsKey, roms);
     UpdateRecentMenu();
 }
 
