@@ -2,6 +2,7 @@
 
 #include "app/Pointers.h"
 #include "cli/Apply.h"
+#include "cli/TrainerJson.h"
 #include "text/Text.h"
 
 #include <simdjson.h>
@@ -133,30 +134,6 @@ Json ToJson(dom::element value) {
         break;
     }
     return Json(nullptr);
-}
-
-// The member words of a party slot in the layout of `type` (0 to 3), as
-// TrainerJson lists them.
-struct ShownMember {
-    int16_t Species = 0, Level = 0, Ai = 0;
-    const int16_t* HeldItem = nullptr;
-    const int16_t* Attacks = nullptr;
-};
-
-ShownMember MemberOf(const PartySlot& slot, int type) {
-    switch (type) {
-    case 0:
-        return {slot.Plain.Species, slot.Plain.Level, slot.Plain.AiValue, nullptr, nullptr};
-    case 1:
-        return {slot.Attack.Species, slot.Attack.Level, slot.Attack.AiValue, nullptr,
-                slot.Attack.Attacks.data()};
-    case 2:
-        return {slot.Plain.Species, slot.Plain.Level, slot.Plain.AiValue, &slot.Plain.Fourth,
-                nullptr};
-    default:
-        return {slot.Full.Species, slot.Full.Level, slot.Full.AiValue, &slot.Full.HeldItem,
-                slot.Full.Attacks.data()};
-    }
 }
 
 bool IsSpace(char c) {
@@ -466,7 +443,7 @@ bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t in
     int32_t m = 0;
     for (dom::element member : ArrayOf(x)) {
         if (m >= members || member.type() != dom::element_type::OBJECT) return false;
-        const ShownMember w = MemberOf(editor.CurrentParty[static_cast<size_t>(m++)], type);
+        const MemberWords w = WordsOf(editor.CurrentParty[static_cast<size_t>(m++)], type);
         FieldWalk fields(ObjectOf(member));
         dom::element y;
         if (!fields.Next("species", y) || !IsNumber(y, w.Species)) return false;

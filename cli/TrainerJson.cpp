@@ -22,12 +22,15 @@ Json NameOrNull(const NameList& list, int64_t index) {
     return ToUtf8(list[static_cast<size_t>(index)]);
 }
 
-// The words of one member in the layout of `type` (0 to 3).
-struct MemberWords {
-    int16_t Species = 0, Level = 0, Ai = 0;
-    const int16_t* HeldItem = nullptr;
-    const int16_t* Attacks = nullptr;
-};
+std::string Described(const Json& number, const Json& name) {
+    std::string text = number.dump();
+    text += " (";
+    text += name.is_null() ? std::string("no name") : name.get<std::string>();
+    text += ')';
+    return text;
+}
+
+} // namespace
 
 MemberWords WordsOf(const PartySlot& slot, int type) {
     switch (type) {
@@ -44,16 +47,6 @@ MemberWords WordsOf(const PartySlot& slot, int type) {
                 slot.Full.Attacks.data()};
     }
 }
-
-std::string Described(const Json& number, const Json& name) {
-    std::string text = number.dump();
-    text += " (";
-    text += name.is_null() ? std::string("no name") : name.get<std::string>();
-    text += ')';
-    return text;
-}
-
-} // namespace
 
 int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer) {
     if (!IsKnownPartyType(partyType) || !IsRomPointer(partyPointer)) return 0;

@@ -56,6 +56,15 @@ Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_vie
 // or a party pointer that is not a ROM pointer, else the count (at most six).
 int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer);
 
+// The words of one member in the layout of party type `type` (0 to 3): a
+// held item and attacks only where the layout has them.
+struct MemberWords {
+    int16_t Species = 0, Level = 0, Ai = 0;
+    const int16_t* HeldItem = nullptr;
+    const int16_t* Attacks = nullptr;
+};
+MemberWords WordsOf(const PartySlot& slot, int type);
+
 // JSON text for people and diffs: one key per line, and lists of plain values
 // (items, attacks, names) on one line. Ends without a newline.
 std::string FormatJson(const Json& value, int indent = 0);

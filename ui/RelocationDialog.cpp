@@ -91,6 +91,17 @@ void RelocationDialog::CloseOnEscape() {
     close();
 }
 
+void RelocationDialog::RedRefusal(QLabel* refusal) {
+    QPalette red = refusal->palette();
+    red.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
+    refusal->setPalette(red);
+}
+
+void RelocationDialog::AddFillChoices(QComboBox* list) {
+    list->addItems({QStringLiteral("00"), QStringLiteral("FF")});
+    NameComboParts(list);
+}
+
 void RelocationDialog::GreyNote(QLabel* note) {
     QPalette grey = note->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));

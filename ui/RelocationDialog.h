@@ -55,6 +55,10 @@ class RelocationDialog : public QWidget {
     // The colour of the note every relocation dialog carries ("everything
     // here is in hex"): the disabled text's grey.
     static void GreyNote(QLabel* note);
+    // The colour of the line that says why a request cannot be carried out.
+    static void RedRefusal(QLabel* refusal);
+    // The fill byte list's two choices, 00 first.
+    static void AddFillChoices(QComboBox* list);
     // Makes the dialog's key handler see every key of every control first.
     void PreviewKeys();
 

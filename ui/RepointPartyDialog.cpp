@@ -4,7 +4,6 @@
 #include "space/Relocation.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
-#include "ui/Accessibility.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
 #include "ui_RepointPartyDialog.h"
@@ -34,17 +33,14 @@ RepointPartyDialog::RepointPartyDialog(QWidget* parent, Party party, Calls calls
     m_oldOffsetBox = m_ui->txtOldOffset;
     m_newOffsetBox = m_ui->txtNewOffset;
     m_fillList = m_ui->cboFillByte;
-    m_fillList->addItems({QStringLiteral("00"), QStringLiteral("FF")});
-    NameComboParts(m_fillList);
+    AddFillChoices(m_fillList);
     m_neededBytesBox = m_ui->txtNeededSpace;
     m_suggestedBox = m_ui->txtSuggested;
     m_hexNote = m_ui->Label5;
     GreyNote(m_hexNote);
     // Beside the suggestion: why the offset typed cannot take the party.
     m_refusalLabel = m_ui->lblTarget;
-    QPalette red = m_refusalLabel->palette();
-    red.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
-    m_refusalLabel->setPalette(red);
+    RedRefusal(m_refusalLabel);
     // No default button: Enter means nothing special here.
     m_okButton = m_ui->cmdOK;
     m_cancelButton = m_ui->cmdCancel;

@@ -4,7 +4,6 @@
 #include "space/FreeSpace.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
-#include "ui/Accessibility.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
 #include "ui_ResizeTrainerTableDialog.h"
@@ -52,8 +51,7 @@ ResizeTrainerTableDialog::ResizeTrainerTableDialog(QWidget* parent, Table table,
     m_oldAmountBox = m_ui->txtOldAmount;
     m_newAmountBox = m_ui->txtNewAmount;
     m_fillList = m_ui->cboFillByte;
-    m_fillList->addItems({QStringLiteral("00"), QStringLiteral("FF")});
-    NameComboParts(m_fillList);
+    AddFillChoices(m_fillList);
     m_oldOffsetBox = m_ui->txtOldOffset;
     m_newOffsetBox = m_ui->txtNewOffset;
     m_neededBytesBox = m_ui->txtNeededSpace;
@@ -73,12 +71,10 @@ ResizeTrainerTableDialog::ResizeTrainerTableDialog(QWidget* parent, Table table,
         QStringLiteral("The game keeps one \"defeated\" flag per trainer, with room for %1 "
                        "trainers; the flags of trainers past them are other game flags.")
             .arg(ToQString(HexText(m_table.FlagRoom))));
-    QPalette red = m_flagWarning->palette();
-    red.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
-    m_flagWarning->setPalette(red);
+    RedRefusal(m_flagWarning);
     // Beside the suggestion: why the table cannot go where it is asked to.
     m_refusalLabel = m_ui->lblTarget;
-    m_refusalLabel->setPalette(red);
+    RedRefusal(m_refusalLabel);
     // No default button: Enter means nothing special here.
     m_okButton = m_ui->cmdOK;
     m_cancelButton = m_ui->cmdCancel;
