@@ -63,9 +63,11 @@ TEST_F(RecentRomsTest, OpenedRomsAreListedNewestFirstAndReopenFromTheMenu) {
     // A new window (the next start of the program) lists the same ROMs.
     Window = std::make_unique<MainWindow>();
     EXPECT_EQ(RecentTexts(), (QStringList{"&1 first.gba", "&2 second && co.gba"}));
+    ASSERT_GE(Recent()->actions().size(), 2);
     Recent()->actions()[1]->trigger();
     EXPECT_EQ(Window->LoadedFile(), second);
     EXPECT_EQ(RowCount(), static_cast<int>(Layout.TrainerCount));
+    ASSERT_FALSE(RecentTexts().isEmpty());
     EXPECT_EQ(RecentTexts().front(), "&1 second && co.gba");
 }
 
@@ -78,9 +80,11 @@ TEST_F(RecentRomsTest, TheListKeepsEightAndForgetsAFileThatIsGone) {
     EXPECT_EQ(RecentTexts().size(), MainWindow::kMaxRecentRoms);
 
     // rom0.gba was never written: choosing it says so and drops it.
+    ASSERT_FALSE(Recent()->actions().isEmpty());
     Recent()->actions()[0]->trigger();
     ASSERT_EQ(Warnings.size(), 1u);
     EXPECT_EQ(Warnings[0].Text, many[0] + " no longer exists.");
+    ASSERT_FALSE(RecentTexts().isEmpty());
     EXPECT_EQ(RecentTexts().front(), "&1 rom1.gba");
     EXPECT_EQ(Window->Document(), nullptr);
 

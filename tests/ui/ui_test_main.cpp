@@ -3,7 +3,9 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,13 @@ int main(int argc, char** argv) {
     // Settings that Qt keeps (a file dialog's last folder) go to a test folder,
     // never into the user's own configuration.
     QStandardPaths::setTestModeEnabled(true);
+    // ctest runs each test in a process of its own, several at once: each
+    // gets a settings folder of its own, so that one test's recent ROMs or
+    // backup choice never shows up in another.
+    QTemporaryDir settings;
+    if (settings.isValid())
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
     // A question no test answers must not wait for a click: it gets Cancel.
     tolvane::SetQuestionHook([](QWidget*, const QString&) { return tolvane::Choice::Cancel; });
