@@ -489,11 +489,11 @@ void MainWindow::PropagateEnabled() {
     };
     // A container's own state, whatever the state of the frame around it.
     auto ownState = [](const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); };
-    for (QWidget* container : m_controls) {
+    for (QWidget* container : m_client->findChildren<QWidget*>()) {
         if (!isContainer(container)) continue;
         const bool state = ownState(container);
-        for (QWidget* child : m_controls)
-            if (child->parentWidget() == container && !isFrame(child)) child->setEnabled(state);
+        for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!isFrame(child)) child->setEnabled(state);
     }
 }
 

@@ -220,7 +220,6 @@ class MainWindow : public QMainWindow {
     // ---- widgets (object names are the control names)
     std::unique_ptr<Ui::MainWindow> m_ui;
     QWidget* m_client = nullptr;
-    std::vector<QWidget*> m_controls; // creation order: containers before what they contain
     QLabel* imgBanner = nullptr;
 
     QGroupBox* fraTrainerSel = nullptr;

@@ -169,8 +169,6 @@ void MainWindow::BuildWindow() {
     cmdSave = m_ui->cmdSave;
     fraCopyright = m_ui->fraCopyright;
     lblCopyright = m_ui->lblCopyright;
-    for (QWidget* widget : m_client->findChildren<QWidget*>())
-        m_controls.push_back(widget);
 
     // A wider window continues the banner with its right-most column.
     const QPixmap banner = BannerPicture();

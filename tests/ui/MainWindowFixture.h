@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -127,6 +128,13 @@ class MainWindowTest : public ::testing::Test {
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
+
+    // Selects the trainer's line in the list, as a click on it does.
+    void Select(int trainer) {
+        auto* list = Get<QListView>("lstTrainers");
+        list->setCurrentIndex(list->model()->index(trainer, 0));
+    }
+    void Save() { QTest::mouseClick(Get<QPushButton>("cmdSave"), Qt::LeftButton); }
 
     int SelectedRow() const {
         const QModelIndex current = Get<QListView>("lstTrainers")->currentIndex();

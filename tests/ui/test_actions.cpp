@@ -80,10 +80,6 @@ class ActionTest : public MainWindowTest {
         QStandardPaths::setTestModeEnabled(true);
     }
 
-    void Select(int trainer) {
-        auto* list = Get<QListView>("lstTrainers");
-        list->setCurrentIndex(list->model()->index(trainer, 0));
-    }
     void Trigger(const char* action) { Get<QAction>(action)->trigger(); }
     // Window shortcuts work in the active window; after a file dialog the
     // offscreen platform leaves none active, as a desktop would not.

@@ -38,10 +38,6 @@ QString Hex(int64_t value, int digits = 6) {
 
 class DialogTest : public MainWindowTest {
   public:
-    void Select(int trainer) {
-        auto* list = Get<QListView>("lstTrainers");
-        list->setCurrentIndex(list->model()->index(trainer, 0));
-    }
     void ShowPokemonPanel() {
         if (!Get<QWidget>("fraPokemon")->isVisible()) Get<QPushButton>("cmdSwitch")->click();
     }

@@ -66,11 +66,6 @@ std::ostream& operator<<(std::ostream& out, const Shown& s) {
 
 class DocumentWindow : public MainWindowTest {
   public:
-    void Select(int trainer) {
-        auto* list = Get<QListView>("lstTrainers");
-        list->setCurrentIndex(list->model()->index(trainer, 0));
-    }
-    void Save() { QTest::mouseClick(Get<QPushButton>("cmdSave"), Qt::LeftButton); }
     void Trigger(const char* action) { Get<QAction>(action)->trigger(); }
     void ShowPokemonPanel() {
         if (!Get<QWidget>("fraPokemon")->isVisible()) Get<QPushButton>("cmdSwitch")->click();

@@ -19,11 +19,6 @@ namespace {
 
 class SaveTest : public MainWindowTest {
   public:
-    void Select(int trainer) {
-        auto* list = Get<QListView>("lstTrainers");
-        list->setCurrentIndex(list->model()->index(trainer, 0));
-    }
-    void Save() { QTest::mouseClick(Get<QPushButton>("cmdSave"), Qt::LeftButton); }
     void ShowPokemonPanel() {
         if (!Get<QWidget>("fraPokemon")->isVisible()) Get<QPushButton>("cmdSwitch")->click();
     }

@@ -20,10 +20,6 @@ namespace {
 
 class PartyClipboardTest : public MainWindowTest {
   protected:
-    void Select(int trainer) {
-        auto* list = Get<QListView>("lstTrainers");
-        list->setCurrentIndex(list->model()->index(trainer, 0));
-    }
     QString CopyParty(int trainer) {
         Select(trainer);
         QGuiApplication::clipboard()->clear();

@@ -16,11 +16,6 @@ namespace st = samples::trainers;
 
 class SharedPartyTest : public MainWindowTest {
   public:
-    void Select(int trainer) {
-        auto* list = Get<QListView>("lstTrainers");
-        list->setCurrentIndex(list->model()->index(trainer, 0));
-    }
-    void Save() { QTest::mouseClick(Get<QPushButton>("cmdSave"), Qt::LeftButton); }
 };
 
 TEST_F(SharedPartyTest, PanelNamesTheTrainersThatShareTheParty) {
