@@ -4,9 +4,12 @@
 // gives the trainer list the height and the panels the width.
 #include "MainWindowFixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 
 #include <cstdlib>
 
@@ -196,4 +199,39 @@ TEST_F(WindowLayoutTest, AGrownWindowGivesTheListTheHeightAndThePanelsTheWidth) 
     EXPECT_EQ(Window->size(), start);
 }
 
+} // namespace
+
+namespace {
+// Every caption and button shows all of its text at the default size: a
+// caption is as large as its text asks, and a button's text fits the part of
+// it that the style draws text in. The test runs again at 200% (ctest
+// ui_window_layout_at_200_percent), where the text grows with everything else.
+TEST_F(WindowLayoutTest, AtTheDefaultSizeNoTextIsCutOff) {
+    Open(WriteRom("clip.gba"));
+    Select(1);
+    for (bool pokemon : {false, true}) {
+        if (pokemon) ShowPokemonPanel();
+        for (const QWidget* widget : Window->centralWidget()->findChildren<QWidget*>()) {
+            if (!widget->isVisible()) continue;
+            const std::string name = widget->objectName().toStdString();
+            if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+                if (label->text().isEmpty()) continue;
+                EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+                EXPECT_GE(label->height(), label->sizeHint().height()) << name;
+            } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                const QStyle::SubElement part =
+                    qobject_cast<const QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                    : qobject_cast<const QCheckBox*>(button)  ? QStyle::SE_CheckBoxContents
+                                                              : QStyle::SE_PushButtonContents;
+                const QRect room = button->style()->subElementRect(part, &option, button);
+                const QFontMetrics metrics = button->fontMetrics();
+                EXPECT_GE(room.width(), metrics.horizontalAdvance(button->text())) << name;
+                EXPECT_GE(room.height(), metrics.height()) << name;
+            }
+        }
+    }
+}
 } // namespace
