@@ -615,7 +615,7 @@ struct CheckedBuilder {
 
 } // namespace
 
-bool ParseTrainerFile(const std::string& text, Json& out, std::string& error) {
+bool ParseTrainerFile(std::string_view text, Json& out, std::string& error) {
     Json parsed;
     CheckedBuilder builder(parsed);
     if (!Json::sax_parse(text, &builder)) {

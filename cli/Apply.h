@@ -56,7 +56,7 @@ Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange
 // refused (which of the two would count is not obvious), and so is nesting
 // deeper than kMaxJsonDepth. Returns false with
 // `error` set when the text is no such JSON.
-bool ParseTrainerFile(const std::string& text, Json& out, std::string& error);
+bool ParseTrainerFile(std::string_view text, Json& out, std::string& error);
 
 // Checks every entry of `file` against the ROM; when all are valid, edits and
 // saves each trainer that has a changed field, in the session's working copy

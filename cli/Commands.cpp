@@ -3,6 +3,7 @@
 #include "app/LoadedRom.h"
 #include "app/Pointers.h"
 #include "cli/Apply.h"
+#include "cli/FileText.h"
 #include "cli/RomSession.h"
 #include "cli/SpritePng.h"
 #include "cli/TrainerJson.h"
@@ -87,8 +88,8 @@ std::string Grouped(uint64_t value) {
 
 // The text of a file, or of standard input for "-"; `kind` names what it
 // should be ("a trainer file") when it is larger than `limit`.
-Result<std::string> ReadTextFile(const std::string& path, int64_t limit = kMaxTrainerFile,
-                                 const std::string& kind = "a trainer file") {
+Result<FileText> ReadTextFile(const std::string& path, int64_t limit = kMaxTrainerFile,
+                              const std::string& kind = "a trainer file") {
     if (path == "-") {
         // Standard input, so a dump can be edited in a pipe.
         std::string text;
@@ -100,13 +101,13 @@ Result<std::string> ReadTextFile(const std::string& path, int64_t limit = kMaxTr
             text.append(chunk, n);
         }
         if (std::ferror(stdin)) return MakeError(Errc::ReadFailed, "Cannot read standard input.");
-        return text;
+        return FileText(text);
     }
     auto file = DiskRomFile::Open(path, OpenMode::Read);
     if (!file) return file.error();
     if ((*file)->Length() > limit)
         return MakeError(Errc::TooLarge, path + " is too large to be " + kind + ".");
-    std::string text(static_cast<size_t>((*file)->Length()), '\0');
+    FileText text(static_cast<size_t>((*file)->Length()));
     if (auto s = (*file)->Read(0, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()));
         !s)
         return s.error();
@@ -582,7 +583,7 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
     };
     if (auto s = LoadTrainerForShow(editor, *index); !s)
         return refuse(s.error().Description, kExitUnusable);
-    const auto party = ParsePartyText(*text, editor.Lists());
+    const auto party = ParsePartyText(text->View(), editor.Lists());
     if (!party) return refuse(party.error().Description, kExitUnusable);
 
     const std::string id = HexPad(*index, 3);

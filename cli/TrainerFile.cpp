@@ -235,7 +235,7 @@ bool SplitList(std::string_view text, std::vector<Span>& values) {
 // parsed, by a parser whose buffers serve every entry: the memory a large
 // file needs beyond its text stays that of its largest entry.
 struct TrainerFile::Document {
-    std::string Text;
+    FileText Text;
     std::vector<Span> Spans;
     std::optional<Json> Values;
 
@@ -276,8 +276,8 @@ bool TrainerFile::Document::At(size_t n) const {
 bool TrainerFile::Document::ReadFast() {
     // The checked parser's words for escapes that make no character (a lone
     // surrogate) are its own; a file with escapes is left to it.
-    if (Text.find("\\u") != std::string::npos) return false;
-    if (!SplitList(Text, Spans)) return false;
+    if (Text.View().find("\\u") != std::string_view::npos) return false;
+    if (!SplitList(Text.View(), Spans)) return false;
     std::vector<std::string_view> keys;
     for (size_t n = 0; n < Spans.size(); ++n) {
         // Deeper nesting stops the parse, as it stops the checked parser.
@@ -292,13 +292,13 @@ TrainerFile::~TrainerFile() = default;
 TrainerFile::TrainerFile(TrainerFile&&) noexcept = default;
 TrainerFile& TrainerFile::operator=(TrainerFile&&) noexcept = default;
 
-bool TrainerFile::Parse(std::string text, std::string& error) {
+bool TrainerFile::Parse(FileText text, std::string& error) {
     m_doc = std::make_unique<Document>();
     m_doc->Text = std::move(text);
     if (m_doc->ReadFast()) return true;
     m_doc->Spans.clear();
     Json values;
-    if (!ParseTrainerFile(m_doc->Text, values, error)) return false;
+    if (!ParseTrainerFile(m_doc->Text.View(), values, error)) return false;
     m_doc->Values = std::move(values);
     return true;
 }

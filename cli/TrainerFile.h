@@ -8,6 +8,7 @@
 // \u escapes, numbers past 64 bits, a file that is no list) is read by
 // ParseTrainerFile instead, so its errors and values are exactly that
 // parser's.
+#include "cli/FileText.h"
 #include "cli/TrainerJson.h"
 
 #include <cstddef>
@@ -28,7 +29,9 @@ class TrainerFile {
 
     // Reads `text`, which it keeps; false with `error` set as
     // ParseTrainerFile sets it when the text is no trainer file.
-    bool Parse(std::string text, std::string& error);
+    bool Parse(FileText text, std::string& error);
+    // The same on a copy of `text`.
+    bool Parse(std::string_view text, std::string& error) { return Parse(FileText(text), error); }
 
     // The whole file as values, when ParseTrainerFile read it; else nullptr
     // and the file is a list of Size() entries.
