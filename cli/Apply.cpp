@@ -146,7 +146,10 @@ struct TrainerEdit {
     std::vector<MemberEdit> Members;
     std::vector<Expectation> Expected;
     std::vector<std::string> Changes;
-    bool Any() const { return !Expected.empty(); }
+    // An edit made from whole numbers alone lists them here instead of in
+    // Expected, and is read back number by number.
+    std::vector<NumberChange> Numbers;
+    bool Any() const { return !Expected.empty() || !Numbers.empty(); }
 };
 
 struct UnstorableCharacter {
@@ -462,6 +465,143 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
     }
 }
 
+// Where a number comes in the order the checks above note changes: the
+// trainer's own fields as Run takes them, then each member's as CheckMember
+// does.
+int ChangeRank(NumberField field) {
+    using Kind = NumberField::Kind;
+    switch (field.Of) {
+    case Kind::MoneyRate:
+        return 0;
+    case Kind::Music:
+        return 1;
+    case Kind::Sprite:
+        return 2;
+    case Kind::Unknown:
+        return 3;
+    case Kind::Item:
+        return 4 + field.Slot;
+    default:
+        break;
+    }
+    const int inMember = field.Of == Kind::Species    ? 0
+                         : field.Of == Kind::Level    ? 1
+                         : field.Of == Kind::Ai       ? 2
+                         : field.Of == Kind::HeldItem ? 3
+                                                      : 4 + field.Slot;
+    return 8 + field.Member * 8 + inMember;
+}
+
+// The edit of an entry that is its trainer's dump object but for the whole
+// numbers `changes` lists, made as EntryCheck makes it, without values; the
+// editor holds the trainer as LoadTrainerForShow loads it. Nothing when a
+// number is out of its range or a member changes in a party that cannot be
+// saved: the entry then goes through EntryCheck, which says why.
+std::optional<TrainerEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, std::string where,
+                                         std::vector<NumberChange>& changes) {
+    using Kind = NumberField::Kind;
+    const EditorView& v = e.View();
+    const RomLists& lists = e.Lists();
+    auto last = [](const NameList& list) { return static_cast<int64_t>(list.size()) - 1; };
+    TrainerEdit edit;
+    edit.Index = index;
+    edit.Id = HexPad(index, 3);
+    edit.Where = std::move(where);
+    const int type = e.CurrentTrainer.PartyType();
+    const int32_t count = e.CurrentTrainer.PartyCount();
+    edit.Members.resize(
+        static_cast<size_t>(ShownMembers(type, count, e.CurrentTrainer.PartyPointer())));
+    bool memberChanged = false;
+    for (const NumberChange& c : changes) {
+        const NumberField f = c.Field;
+        int64_t min = 0, max = 0;
+        switch (f.Of) {
+        case Kind::Music:
+            min = v.Music.Min(), max = v.Music.Max();
+            break;
+        case Kind::Sprite:
+            min = v.Sprite.Min(), max = v.Sprite.Max();
+            break;
+        case Kind::Item:
+        case Kind::HeldItem:
+            max = last(lists.Items);
+            break;
+        case Kind::Unknown:
+            min = INT32_MIN, max = INT32_MAX;
+            break;
+        case Kind::MoneyRate:
+            min = v.MoneyRate.Min(), max = v.MoneyRate.Max();
+            break;
+        case Kind::Species:
+            max = last(lists.Species);
+            break;
+        case Kind::Level:
+            min = v.Level.Min(), max = v.Level.Max();
+            break;
+        case Kind::Ai:
+            min = v.AiValue.Min(), max = v.AiValue.Max();
+            break;
+        case Kind::Attack:
+            max = last(lists.Moves);
+            break;
+        }
+        if (c.After < min || c.After > max) return std::nullopt;
+        const auto value = static_cast<int>(c.After);
+        const auto slot = static_cast<size_t>(f.Slot);
+        MemberEdit* member = f.Member >= 0 ? &edit.Members[static_cast<size_t>(f.Member)] : nullptr;
+        memberChanged = memberChanged || member;
+        switch (f.Of) {
+        case Kind::Music:
+            edit.Music = value;
+            break;
+        case Kind::Sprite:
+            edit.Sprite = value;
+            break;
+        case Kind::Item:
+            edit.Items[slot] = value;
+            break;
+        case Kind::Unknown:
+            edit.Unknown = static_cast<int32_t>(c.After);
+            break;
+        case Kind::MoneyRate:
+            edit.MoneyRate = value;
+            break;
+        case Kind::Species:
+            member->Species = value;
+            break;
+        case Kind::Level:
+            member->Level = value;
+            break;
+        case Kind::Ai:
+            member->Ai = value;
+            break;
+        case Kind::HeldItem:
+            member->HeldItem = value;
+            break;
+        case Kind::Attack:
+            member->Attacks[slot] = value;
+            break;
+        }
+    }
+    // CheckParty's conditions, on the party type and count as they are.
+    const int32_t pointer = e.CurrentTrainer.PartyPointer();
+    const bool grows = e.NeedsRepoint(v.PartyType, count);
+    const bool savable =
+        IsKnownPartyType(type) && ((pointer != 0 && IsRomPointer(pointer)) || grows);
+    const bool readable = IsKnownPartyType(type) && (grows || IsRomPointer(pointer));
+    const int32_t shown = readable ? PartyMembersToTransfer(count) : 0;
+    if (std::ssize(edit.Members) != shown || (memberChanged && !savable)) return std::nullopt;
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const NumberChange& a, const NumberChange& b) {
+                         return ChangeRank(a.Field) < ChangeRank(b.Field);
+                     });
+    for (const NumberChange& c : changes)
+        edit.Changes.push_back(edit.Id + " " + NumberFieldLabel(c.Field) + ": " +
+                               std::to_string(c.Before) + " -> " + std::to_string(c.After));
+    edit.Numbers = std::move(changes);
+    return edit;
+}
+
 // Carries one entry's changes into the editor, control by control, in the
 // order a user would make them: the class before its name and money rate, the
 // party type before the count, the count before the double-battle box and the
@@ -747,20 +887,38 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
     // ---- check every entry against the ROM as it is
     EntryChecks checks(e);
     std::string dumped;
+    std::vector<NumberChange> numbers;
     for (size_t n = 0; n < file.Size(); ++n) {
         // An entry that is exactly its trainer's dump object is passed over
         // as the values' check would pass it over, without making values:
         // first by its text, when it is laid out as dump writes it (the
         // usual case: a dump with a few values edited), else by its values.
+        // One that differs only in whole numbers (levels, attacks, items)
+        // becomes its edit from those numbers.
         std::optional<int32_t> loaded;
         if (const auto index = file.DumpIndex(n); index && *index < checks.Trainers &&
                                                   !checks.EntryOfTrainer.contains(*index) &&
                                                   LoadTrainerForShow(e, *index)) {
             dumped.clear();
             AppendTrainerJson(dumped, e, *index, 2);
-            if (file.HasText(n, dumped) || file.IsDumpObject(n, e, *index)) {
+            if (file.HasText(n, dumped)) {
                 checks.EntryOfTrainer.emplace(*index, n + 1);
                 continue;
+            }
+            if (file.IsEditedDumpObject(n, e, *index, numbers)) {
+                if (numbers.empty()) {
+                    checks.EntryOfTrainer.emplace(*index, n + 1);
+                    continue;
+                }
+                auto edit = EditOfNumbers(e, *index,
+                                          "entry " + std::to_string(n + 1) + " (trainer " +
+                                              HexPad(*index, 3) + ")",
+                                          numbers);
+                if (edit) {
+                    checks.EntryOfTrainer.emplace(*index, n + 1);
+                    checks.Edits.push_back(std::move(*edit));
+                    continue;
+                }
             }
             loaded = *index;
         }
@@ -883,7 +1041,28 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
     }
 
     // ---- read every changed field back: what the file asks for must be what the ROM now holds
+    auto wouldRead = [&](const TrainerEdit& edit, const std::string& label,
+                         const std::string& actual, const std::string& wanted) {
+        AddProblem(result, edit.Where + ": " + label + " would read " + actual +
+                               " after saving, not " + wanted +
+                               (SharedWithOtherTrainers(label)
+                                    ? " (another entry changes the same bytes, or the "
+                                      "value cannot be stored as given)"
+                                    : " (the value cannot be stored as given)"));
+    };
     for (const TrainerEdit& edit : edits) {
+        if (!edit.Numbers.empty()) {
+            if (auto read = LoadTrainerForShow(e, edit.Index); !read) {
+                AddProblem(result, edit.Where + ": " + read.error().Description);
+                continue;
+            }
+            for (const NumberChange& c : edit.Numbers)
+                if (const auto actual = NumberFieldValue(e, c.Field); actual != c.After)
+                    wouldRead(edit, NumberFieldLabel(c.Field),
+                              actual ? std::to_string(*actual) : "nothing",
+                              std::to_string(c.After));
+            continue;
+        }
         const auto read = LoadTrainerJson(e, edit.Index);
         if (!read) {
             AddProblem(result, edit.Where + ": " + read.error().Description);
@@ -900,13 +1079,8 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
                 if (session.Staged().Read(at, field)) actual = ToUtf8(DecodeText(field, false));
             }
             if (!Same(actual, x.Value))
-                AddProblem(result, edit.Where + ": " + x.Label + " would read " +
-                                       (actual.is_discarded() ? "nothing" : Text(actual)) +
-                                       " after saving, not " + Text(x.Value) +
-                                       (SharedWithOtherTrainers(x.Label)
-                                            ? " (another entry changes the same bytes, or the "
-                                              "value cannot be stored as given)"
-                                            : " (the value cannot be stored as given)"));
+                wouldRead(edit, x.Label, actual.is_discarded() ? "nothing" : Text(actual),
+                          Text(x.Value));
         }
     }
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);

@@ -255,6 +255,11 @@ struct TrainerFile::Document {
     bool ReadFast();
     // Entry `n` parsed; false only if it no longer parses (it did when read).
     bool At(size_t n) const;
+    // The walk of IsDumpObject and IsEditedDumpObject: with `changes`, a
+    // whole number that differs at a NumberField is noted there instead of
+    // failing the walk.
+    bool WalkDumpObject(size_t n, const TrainerEditor& editor, int32_t index,
+                        std::vector<NumberChange>* changes) const;
 };
 
 bool TrainerFile::Document::At(size_t n) const {
@@ -371,23 +376,24 @@ bool IsText(dom::element value, std::string_view expected) {
 
 } // namespace
 
-bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t index) const {
-    const Document& d = *m_doc;
-    if (!d.At(n)) return false;
-    const dom::element entry = d.Entry;
+bool TrainerFile::Document::WalkDumpObject(size_t n, const TrainerEditor& editor, int32_t index,
+                                           std::vector<NumberChange>* changes) const {
+    using Kind = NumberField::Kind;
+    if (changes) changes->clear();
+    if (!At(n)) return false;
+    const dom::element entry = Entry;
     if (entry.type() != dom::element_type::OBJECT) return false;
     const EditorView& v = editor.View();
     const RomLists& lists = editor.Lists();
     const TrainerRecord& record = editor.CurrentTrainer;
-    std::string& utf8 = d.Scratch;
+    std::string& utf8 = Scratch;
     auto isText = [&utf8](dom::element value, std::u16string_view expected) {
         utf8.clear();
         AppendUtf8(expected, utf8);
         return IsText(value, utf8);
     };
     // A number's name in `list`, or null when the list has no such entry.
-    auto isName = [](Document::Names& names, const NameList& list, dom::element value,
-                     int64_t number) {
+    auto isName = [](Names& names, const NameList& list, dom::element value, int64_t number) {
         if (number < 0 || static_cast<uint64_t>(number) >= list.size())
             return value.type() == dom::element_type::NULL_VALUE;
         if (names.List != &list) {
@@ -402,12 +408,24 @@ bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t in
         }
         return IsText(value, names.Utf8[at]);
     };
-    auto isNumbers = [](dom::element value, int count, auto numberAt) {
+    // The number the object holds at `field`, or with `changes`, any other
+    // whole number, noted.
+    auto isNumber = [&](dom::element value, NumberField field) {
+        const auto expected = NumberFieldValue(editor, field);
+        if (!expected) return false;
+        if (IsNumber(value, *expected)) return true;
+        if (!changes || value.type() != dom::element_type::INT64) return false;
+        changes->push_back({field, *expected, Int64Of(value)});
+        return true;
+    };
+    auto isNumbers = [&](dom::element value, NumberField field) {
         if (value.type() != dom::element_type::ARRAY) return false;
-        int k = 0;
-        for (dom::element item : ArrayOf(value))
-            if (k >= count || !IsNumber(item, numberAt(k++))) return false;
-        return k == count;
+        field.Slot = 0;
+        for (dom::element item : ArrayOf(value)) {
+            if (field.Slot >= 4 || !isNumber(item, field)) return false;
+            ++field.Slot;
+        }
+        return field.Slot == 4;
     };
 
     FieldWalk walk(ObjectOf(entry));
@@ -420,17 +438,12 @@ bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t in
     if (v.ClassIndex >= 0 ? !isText(x, v.ClassText) : x.type() != dom::element_type::NULL_VALUE)
         return false;
     if (!walk.Next("gender", x) || !IsText(x, v.Female ? "F" : "M")) return false;
-    if (!walk.Next("music", x) || !IsNumber(x, v.Music.Number().value_or(v.Music.Value())))
-        return false;
-    if (!walk.Next("sprite", x) || !IsNumber(x, record.Sprite())) return false;
-    if (!walk.Next("items", x) || !isNumbers(x, 4, [&](int i) { return record.Item(i); }))
-        return false;
+    if (!walk.Next("music", x) || !isNumber(x, {Kind::Music})) return false;
+    if (!walk.Next("sprite", x) || !isNumber(x, {Kind::Sprite})) return false;
+    if (!walk.Next("items", x) || !isNumbers(x, {Kind::Item})) return false;
     if (!walk.Next("doubleBattle", x) || !IsNumber(x, v.DualChecked ? 1 : 0)) return false;
-    if (!walk.Next("unknown", x) || !IsNumber(x, static_cast<int32_t>(record.Unknown())))
-        return false;
-    if (!walk.Next("moneyRate", x) ||
-        !IsNumber(x, v.MoneyRate.Number().value_or(v.MoneyRate.Value())))
-        return false;
+    if (!walk.Next("unknown", x) || !isNumber(x, {Kind::Unknown})) return false;
+    if (!walk.Next("moneyRate", x) || !isNumber(x, {Kind::MoneyRate})) return false;
     if (!walk.Next("prizeMoney", x) || !IsNumber(x, ParseDecimal(v.PrizeMoney).value_or(0)))
         return false;
     const int type = record.PartyType();
@@ -443,32 +456,44 @@ bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t in
     int32_t m = 0;
     for (dom::element member : ArrayOf(x)) {
         if (m >= members || member.type() != dom::element_type::OBJECT) return false;
-        const MemberWords w = WordsOf(editor.CurrentParty[static_cast<size_t>(m++)], type);
+        const MemberWords w = WordsOf(editor.CurrentParty[static_cast<size_t>(m)], type);
+        const int at = m++;
         FieldWalk fields(ObjectOf(member));
         dom::element y;
-        if (!fields.Next("species", y) || !IsNumber(y, w.Species)) return false;
-        if (!fields.Next("speciesName", y) || !isName(d.Species, lists.Species, y, w.Species))
+        // The names are the ROM's for the numbers it holds: apply reads no
+        // name of a member, so a name left as it was beside an edited number
+        // is still the dump's.
+        if (!fields.Next("species", y) || !isNumber(y, {Kind::Species, at})) return false;
+        if (!fields.Next("speciesName", y) || !isName(Species, lists.Species, y, w.Species))
             return false;
-        if (!fields.Next("level", y) || !IsNumber(y, w.Level)) return false;
-        if (!fields.Next("ai", y) || !IsNumber(y, w.Ai)) return false;
+        if (!fields.Next("level", y) || !isNumber(y, {Kind::Level, at})) return false;
+        if (!fields.Next("ai", y) || !isNumber(y, {Kind::Ai, at})) return false;
         if (w.HeldItem) {
-            if (!fields.Next("heldItem", y) || !IsNumber(y, *w.HeldItem)) return false;
-            if (!fields.Next("heldItemName", y) || !isName(d.Items, lists.Items, y, *w.HeldItem))
+            if (!fields.Next("heldItem", y) || !isNumber(y, {Kind::HeldItem, at})) return false;
+            if (!fields.Next("heldItemName", y) || !isName(Items, lists.Items, y, *w.HeldItem))
                 return false;
         }
         if (w.Attacks) {
-            if (!fields.Next("attacks", y) || !isNumbers(y, 4, [&](int a) { return w.Attacks[a]; }))
-                return false;
+            if (!fields.Next("attacks", y) || !isNumbers(y, {Kind::Attack, at})) return false;
             if (!fields.Next("attackNames", y) || y.type() != dom::element_type::ARRAY)
                 return false;
             int a = 0;
             for (dom::element name : ArrayOf(y))
-                if (a >= 4 || !isName(d.Moves, lists.Moves, name, w.Attacks[a++])) return false;
+                if (a >= 4 || !isName(Moves, lists.Moves, name, w.Attacks[a++])) return false;
             if (a != 4) return false;
         }
         if (!fields.Done()) return false;
     }
     return m == members && walk.Done();
+}
+
+bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t index) const {
+    return m_doc->WalkDumpObject(n, editor, index, nullptr);
+}
+
+bool TrainerFile::IsEditedDumpObject(size_t n, const TrainerEditor& editor, int32_t index,
+                                     std::vector<NumberChange>& changes) const {
+    return m_doc->WalkDumpObject(n, editor, index, &changes);
 }
 
 Json TrainerFile::Entry(size_t n) const {

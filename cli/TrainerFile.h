@@ -17,8 +17,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane::cli {
+
+// A number that an entry gives another value than its trainer's object has.
+struct NumberChange {
+    NumberField Field;
+    int64_t Before = 0, After = 0;
+};
 
 class TrainerFile {
   public:
@@ -50,6 +57,14 @@ class TrainerFile {
     // has just loaded as ShowTrainer loads it. False for anything else, even
     // where the values compare equal (5.0 for 5): such an entry is checked.
     bool IsDumpObject(size_t n, const TrainerEditor& editor, int32_t index) const;
+    // Whether entry `n` is that object but for whole numbers given other
+    // values at the fields NumberField names: a dump with levels, attacks or
+    // items edited. Then `changes` holds each such number with the value the
+    // object has (Before) and the entry's (After), in the order of the text;
+    // no change means the entry is the object. False for anything else, and
+    // then `changes` holds nothing of use.
+    bool IsEditedDumpObject(size_t n, const TrainerEditor& editor, int32_t index,
+                            std::vector<NumberChange>& changes) const;
     // Entry `n` as values, as ParseTrainerFile would have built it.
     Json Entry(size_t n) const;
 

@@ -48,6 +48,77 @@ MemberWords WordsOf(const PartySlot& slot, int type) {
     }
 }
 
+std::optional<int64_t> NumberFieldValue(const TrainerEditor& editor, NumberField field) {
+    using Kind = NumberField::Kind;
+    const EditorView& v = editor.View();
+    const TrainerRecord& record = editor.CurrentTrainer;
+    switch (field.Of) {
+    case Kind::Music:
+        return v.Music.Number().value_or(v.Music.Value());
+    case Kind::Sprite:
+        return record.Sprite();
+    case Kind::Item:
+        if (field.Slot < 0 || field.Slot >= 4) return std::nullopt;
+        return record.Item(field.Slot);
+    case Kind::Unknown:
+        return static_cast<int32_t>(record.Unknown());
+    case Kind::MoneyRate:
+        return v.MoneyRate.Number().value_or(v.MoneyRate.Value());
+    default:
+        break;
+    }
+    const int type = record.PartyType();
+    if (field.Member < 0 ||
+        field.Member >= ShownMembers(type, record.PartyCount(), record.PartyPointer()))
+        return std::nullopt;
+    const MemberWords w = WordsOf(editor.CurrentParty[static_cast<size_t>(field.Member)], type);
+    switch (field.Of) {
+    case Kind::Species:
+        return w.Species;
+    case Kind::Level:
+        return w.Level;
+    case Kind::Ai:
+        return w.Ai;
+    case Kind::HeldItem:
+        if (!w.HeldItem) return std::nullopt;
+        return *w.HeldItem;
+    case Kind::Attack:
+        if (!w.Attacks || field.Slot < 0 || field.Slot >= 4) return std::nullopt;
+        return w.Attacks[field.Slot];
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+constexpr std::string_view kNumberFieldKeys[] = {"music",     "sprite",  "items", "unknown",
+                                                 "moneyRate", "species", "level", "ai",
+                                                 "heldItem",  "attacks"};
+
+bool HasSlot(NumberField field) {
+    return field.Of == NumberField::Kind::Item || field.Of == NumberField::Kind::Attack;
+}
+
+} // namespace
+
+std::string NumberFieldLabel(NumberField field) {
+    std::string label;
+    if (field.Member >= 0) label = "party[" + std::to_string(field.Member) + "].";
+    label += kNumberFieldKeys[static_cast<size_t>(field.Of)];
+    if (HasSlot(field)) label += "[" + std::to_string(field.Slot) + "]";
+    return label;
+}
+
+std::string NumberFieldPointer(NumberField field) {
+    std::string pointer;
+    if (field.Member >= 0) pointer = "/party/" + std::to_string(field.Member);
+    pointer += "/";
+    pointer += kNumberFieldKeys[static_cast<size_t>(field.Of)];
+    if (HasSlot(field)) pointer += "/" + std::to_string(field.Slot);
+    return pointer;
+}
+
 int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer) {
     if (!IsKnownPartyType(partyType) || !IsRomPointer(partyPointer)) return 0;
     return PartyMembersToTransfer(partyCount);

@@ -65,6 +65,35 @@ struct MemberWords {
 };
 MemberWords WordsOf(const PartySlot& slot, int type);
 
+// One whole number of the trainer object that a plain edit of a dump changes:
+// a field of the trainer's own (Member -1) or of party member `Member`; Slot
+// picks one of the four items or attacks.
+struct NumberField {
+    enum class Kind : uint8_t {
+        Music,
+        Sprite,
+        Item,
+        Unknown,
+        MoneyRate,
+        Species,
+        Level,
+        Ai,
+        HeldItem,
+        Attack
+    };
+    Kind Of = Kind::Music;
+    int Member = -1;
+    int Slot = 0;
+};
+// The number TrainerJson gives the loaded trainer there, or nothing where
+// the object has no such field (a member it does not list, a held item or
+// attacks that the party type has not).
+std::optional<int64_t> NumberFieldValue(const TrainerEditor& editor, NumberField field);
+// The field as apply names it ("music", "items[2]", "party[1].level") and as
+// a JSON pointer ("/music", "/items/2", "/party/1/level").
+std::string NumberFieldLabel(NumberField field);
+std::string NumberFieldPointer(NumberField field);
+
 // JSON text for people and diffs: one key per line, and lists of plain values
 // (items, attacks, names) on one line. Ends without a newline.
 std::string FormatJson(const Json& value, int indent = 0);

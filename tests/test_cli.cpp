@@ -2000,6 +2000,38 @@ TEST(ApplyReaders, DecideAlikeForWholeFiles) {
     const size_t level = edited.find("\"level\": ");
     ASSERT_NE(level, std::string::npos);
     edited.insert(level + 9, "1");
+    // Every number an edit of a dump may change, changed in every trainer at
+    // once: levels up, the other numbers to values in and out of their
+    // ranges; trainers whose parties are shared change the same bytes.
+    Json numbers = sample.Dump;
+    int64_t step = 0;
+    auto bump = [&step](Json& value) {
+        static const int64_t kBy[] = {1, -1, 7, 300, 70000};
+        value = value.get<int64_t>() + kBy[step++ % std::size(kBy)];
+    };
+    for (Json& trainer : numbers) {
+        for (const char* key : {"music", "sprite", "unknown", "moneyRate"})
+            if (step % 3 != 0) bump(trainer[key]);
+        bump(trainer["items"][static_cast<size_t>(step % 4)]);
+        for (Json& member : trainer["party"]) {
+            member["level"] = std::min<int64_t>(member["level"].get<int64_t>() + 1, 100);
+            if (step % 2 == 0) bump(member["species"]);
+            if (member.contains("heldItem")) bump(member["heldItem"]);
+            if (member.contains("attacks")) bump(member["attacks"][static_cast<size_t>(step % 4)]);
+        }
+    }
+    // The same kinds of change, each within its range.
+    Json inRange = sample.Dump;
+    for (Json& trainer : inRange) {
+        trainer["music"] = (trainer["music"].get<int64_t>() + 1) % 128;
+        trainer["moneyRate"] = trainer["moneyRate"].get<int64_t>() % 255 + 1;
+        trainer["items"][1] = 0;
+        for (Json& member : trainer["party"]) {
+            member["level"] = std::min<int64_t>(member["level"].get<int64_t>() + 1, 100);
+            if (member.contains("heldItem")) member["heldItem"] = 0;
+            if (member.contains("attacks")) member["attacks"][3] = member["attacks"][0];
+        }
+    }
     // Laid out otherwise, with the same values: passed over by its values.
     std::string spaced = sample.DumpText;
     spaced.replace(spaced.find("\"index\": 0,"), 11, "\"index\": 0 ,");
@@ -2011,6 +2043,8 @@ TEST(ApplyReaders, DecideAlikeForWholeFiles) {
         {edited, true},
         {spaced, true},
         {dump, true},
+        {numbers.dump(2), true},
+        {inRange.dump(2), true},
         {twice.dump(), true},
         {byText.dump(), true},
         {notObject.dump(), true},
