@@ -110,15 +110,6 @@ std::string NumberFieldLabel(NumberField field) {
     return label;
 }
 
-std::string NumberFieldPointer(NumberField field) {
-    std::string pointer;
-    if (field.Member >= 0) pointer = "/party/" + std::to_string(field.Member);
-    pointer += "/";
-    pointer += kNumberFieldKeys[static_cast<size_t>(field.Of)];
-    if (HasSlot(field)) pointer += "/" + std::to_string(field.Slot);
-    return pointer;
-}
-
 int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer) {
     if (!IsKnownPartyType(partyType) || !IsRomPointer(partyPointer)) return 0;
     return PartyMembersToTransfer(partyCount);

@@ -89,10 +89,8 @@ struct NumberField {
 // the object has no such field (a member it does not list, a held item or
 // attacks that the party type has not).
 std::optional<int64_t> NumberFieldValue(const TrainerEditor& editor, NumberField field);
-// The field as apply names it ("music", "items[2]", "party[1].level") and as
-// a JSON pointer ("/music", "/items/2", "/party/1/level").
+// The field as apply names it ("music", "items[2]", "party[1].level").
 std::string NumberFieldLabel(NumberField field);
-std::string NumberFieldPointer(NumberField field);
 
 // JSON text for people and diffs: one key per line, and lists of plain values
 // (items, attacks, names) on one line. Ends without a newline.
