@@ -3,6 +3,7 @@
 #include "ui/Pictures.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -28,6 +29,11 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     g_qtDefault = qInstallMessageHandler(QuietOffscreen);
+    // The ROMs the benchmarks open, in this process and in the editors it
+    // starts, are remembered in a settings folder of the run's own: never in
+    // the user's recent ROMs.
+    QTemporaryDir settings;
+    if (settings.isValid()) setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     tolvane::InitPictures();
     benchmark::Initialize(&argc, argv);
