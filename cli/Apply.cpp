@@ -888,26 +888,35 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
     EntryChecks checks(e);
     std::string dumped;
     std::vector<NumberChange> numbers;
+    // Whether to compare the next entry by its text first: only after an
+    // entry that changed nothing. The text costs as much to make as the
+    // values cost to compare, and an edited entry's text never matches; a
+    // dump with every level raised is mostly edited entries in a row.
+    bool textFirst = true;
     for (size_t n = 0; n < file.Size(); ++n) {
         // An entry that is exactly its trainer's dump object is passed over
         // as the values' check would pass it over, without making values:
-        // first by its text, when it is laid out as dump writes it (the
-        // usual case: a dump with a few values edited), else by its values.
-        // One that differs only in whole numbers (levels, attacks, items)
-        // becomes its edit from those numbers.
+        // by its text, when it is laid out as dump writes it (the usual case:
+        // a dump with a few values edited), else by its values. One that
+        // differs only in whole numbers (levels, attacks, items) becomes its
+        // edit from those numbers.
         std::optional<int32_t> loaded;
         if (const auto index = file.DumpIndex(n); index && *index < checks.Trainers &&
                                                   !checks.EntryOfTrainer.contains(*index) &&
                                                   LoadTrainerForShow(e, *index)) {
-            dumped.clear();
-            AppendTrainerJson(dumped, e, *index, 2);
-            if (file.HasText(n, dumped)) {
-                checks.EntryOfTrainer.emplace(*index, n + 1);
-                continue;
+            if (textFirst) {
+                dumped.clear();
+                AppendTrainerJson(dumped, e, *index, 2);
+                if (file.HasText(n, dumped)) {
+                    checks.EntryOfTrainer.emplace(*index, n + 1);
+                    continue;
+                }
             }
+            textFirst = false;
             if (file.IsEditedDumpObject(n, e, *index, numbers)) {
                 if (numbers.empty()) {
                     checks.EntryOfTrainer.emplace(*index, n + 1);
+                    textFirst = true;
                     continue;
                 }
                 auto edit = EditOfNumbers(e, *index,
