@@ -185,6 +185,23 @@ bool SharedWithOtherTrainers(const std::string& label) {
            label == "prizeMoney";
 }
 
+// What the party of the loaded trainer allows once it has party type `type`
+// (the list showing `viewType`) and `count` members: whether changed members
+// can be saved, and how many members an entry lists.
+struct PartyState {
+    bool Savable = false;
+    int32_t Shown = 0;
+};
+PartyState PartyStateOf(const TrainerEditor& e, int type, int viewType, int32_t count) {
+    const int32_t pointer = e.CurrentTrainer.PartyPointer();
+    // The editor's repoint alert: the party then needs more room than it has.
+    const bool grows = e.NeedsRepoint(viewType, count);
+    // A party that grows gets a ROM pointer of its own when it is moved.
+    const bool readable = IsKnownPartyType(type) && (grows || IsRomPointer(pointer));
+    return {IsKnownPartyType(type) && ((pointer != 0 && IsRomPointer(pointer)) || grows),
+            readable ? PartyMembersToTransfer(count) : 0};
+}
+
 // Checks one entry against the trainer the editor has just loaded.
 class EntryCheck {
   public:
@@ -358,14 +375,10 @@ void EntryCheck::Run() {
 void EntryCheck::CheckParty(int type, int32_t count, bool countChanged) {
     const TrainerEditor& e = m_editor;
     const int32_t pointer = e.CurrentTrainer.PartyPointer();
-    const int viewType = m_edit.PartyType.value_or(e.View().PartyType);
-    // The editor's repoint alert: the party then needs more room than it has.
-    const bool grows = e.NeedsRepoint(viewType, count);
-    const bool savable =
-        IsKnownPartyType(type) && ((pointer != 0 && IsRomPointer(pointer)) || grows);
-    // A party that grows gets a ROM pointer of its own when it is moved.
-    const bool readable = IsKnownPartyType(type) && (grows || IsRomPointer(pointer));
-    const int32_t shown = readable ? PartyMembersToTransfer(count) : 0;
+    const PartyState state =
+        PartyStateOf(e, type, m_edit.PartyType.value_or(e.View().PartyType), count);
+    const bool savable = state.Savable;
+    const int32_t shown = state.Shown;
     const Json& stored = m_stored["party"];
 
     if (!m_entry.contains("party")) {
@@ -514,83 +527,50 @@ std::optional<TrainerEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, 
     bool memberChanged = false;
     for (const NumberChange& c : changes) {
         const NumberField f = c.Field;
+        MemberEdit* member = f.Member >= 0 ? &edit.Members[static_cast<size_t>(f.Member)] : nullptr;
+        const auto slot = static_cast<size_t>(f.Slot);
+        // The field's range, as EntryCheck takes it, and where its value goes.
         int64_t min = 0, max = 0;
+        std::optional<int>* target = nullptr;
         switch (f.Of) {
         case Kind::Music:
-            min = v.Music.Min(), max = v.Music.Max();
+            min = v.Music.Min(), max = v.Music.Max(), target = &edit.Music;
             break;
         case Kind::Sprite:
-            min = v.Sprite.Min(), max = v.Sprite.Max();
+            min = v.Sprite.Min(), max = v.Sprite.Max(), target = &edit.Sprite;
             break;
         case Kind::Item:
-        case Kind::HeldItem:
-            max = last(lists.Items);
+            max = last(lists.Items), target = &edit.Items[slot];
             break;
         case Kind::Unknown:
-            min = INT32_MIN, max = INT32_MAX;
+            min = INT32_MIN, max = INT32_MAX, target = &edit.Unknown;
             break;
         case Kind::MoneyRate:
-            min = v.MoneyRate.Min(), max = v.MoneyRate.Max();
+            min = v.MoneyRate.Min(), max = v.MoneyRate.Max(), target = &edit.MoneyRate;
             break;
         case Kind::Species:
-            max = last(lists.Species);
+            max = last(lists.Species), target = &member->Species;
             break;
         case Kind::Level:
-            min = v.Level.Min(), max = v.Level.Max();
+            min = v.Level.Min(), max = v.Level.Max(), target = &member->Level;
             break;
         case Kind::Ai:
-            min = v.AiValue.Min(), max = v.AiValue.Max();
+            min = v.AiValue.Min(), max = v.AiValue.Max(), target = &member->Ai;
+            break;
+        case Kind::HeldItem:
+            max = last(lists.Items), target = &member->HeldItem;
             break;
         case Kind::Attack:
-            max = last(lists.Moves);
+            max = last(lists.Moves), target = &member->Attacks[slot];
             break;
         }
         if (c.After < min || c.After > max) return std::nullopt;
-        const auto value = static_cast<int>(c.After);
-        const auto slot = static_cast<size_t>(f.Slot);
-        MemberEdit* member = f.Member >= 0 ? &edit.Members[static_cast<size_t>(f.Member)] : nullptr;
+        *target = static_cast<int>(c.After);
         memberChanged = memberChanged || member;
-        switch (f.Of) {
-        case Kind::Music:
-            edit.Music = value;
-            break;
-        case Kind::Sprite:
-            edit.Sprite = value;
-            break;
-        case Kind::Item:
-            edit.Items[slot] = value;
-            break;
-        case Kind::Unknown:
-            edit.Unknown = static_cast<int32_t>(c.After);
-            break;
-        case Kind::MoneyRate:
-            edit.MoneyRate = value;
-            break;
-        case Kind::Species:
-            member->Species = value;
-            break;
-        case Kind::Level:
-            member->Level = value;
-            break;
-        case Kind::Ai:
-            member->Ai = value;
-            break;
-        case Kind::HeldItem:
-            member->HeldItem = value;
-            break;
-        case Kind::Attack:
-            member->Attacks[slot] = value;
-            break;
-        }
     }
-    // CheckParty's conditions, on the party type and count as they are.
-    const int32_t pointer = e.CurrentTrainer.PartyPointer();
-    const bool grows = e.NeedsRepoint(v.PartyType, count);
-    const bool savable =
-        IsKnownPartyType(type) && ((pointer != 0 && IsRomPointer(pointer)) || grows);
-    const bool readable = IsKnownPartyType(type) && (grows || IsRomPointer(pointer));
-    const int32_t shown = readable ? PartyMembersToTransfer(count) : 0;
-    if (std::ssize(edit.Members) != shown || (memberChanged && !savable)) return std::nullopt;
+    const PartyState party = PartyStateOf(e, type, v.PartyType, count);
+    if (std::ssize(edit.Members) != party.Shown || (memberChanged && !party.Savable))
+        return std::nullopt;
     std::stable_sort(changes.begin(), changes.end(),
                      [](const NumberChange& a, const NumberChange& b) {
                          return ChangeRank(a.Field) < ChangeRank(b.Field);
