@@ -866,7 +866,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
     TrainerEditor& e = session.Editor();
     // ---- check every entry against the ROM as it is
     EntryChecks checks(e);
-    std::string dumped;
+    TrainerTextWriter dumped(e.Lists());
     std::vector<NumberChange> numbers;
     // Whether to compare the next entry by its text first: only after an
     // entry that changed nothing. The text costs as much to make as the
@@ -885,9 +885,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
                                                   !checks.EntryOfTrainer.contains(*index) &&
                                                   LoadTrainerForShow(e, *index)) {
             if (textFirst) {
-                dumped.clear();
-                AppendTrainerJson(dumped, e, *index, 2);
-                if (file.HasText(n, dumped)) {
+                if (file.HasText(n, dumped.Write(e, *index, 2))) {
                     checks.EntryOfTrainer.emplace(*index, n + 1);
                     continue;
                 }

@@ -500,10 +500,21 @@ void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent
 
 } // namespace
 
-void AppendTrainerJson(std::string& out, const TrainerEditor& editor, int32_t index, int indent) {
-    TextBuffer text;
-    TrainerWriter(text, editor.Lists()).Write(editor, index, indent);
-    out += text.Text();
+struct TrainerTextWriter::State {
+    explicit State(const RomLists& lists) : Writer(Text, lists) {}
+    TextBuffer Text;
+    TrainerWriter Writer;
+};
+
+TrainerTextWriter::TrainerTextWriter(const RomLists& lists)
+    : m_state(std::make_unique<State>(lists)) {}
+
+TrainerTextWriter::~TrainerTextWriter() = default;
+
+std::string_view TrainerTextWriter::Write(const TrainerEditor& editor, int32_t index, int indent) {
+    m_state->Text.Clear();
+    m_state->Writer.Write(editor, index, indent);
+    return m_state->Text.Text();
 }
 
 Json ShowTrainer(TrainerEditor& editor, int32_t index) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,23 @@ Json ShowTrainer(TrainerEditor& editor, int32_t index);
 Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index);
 // Loads trainer `index` as ShowTrainer does, or says why it cannot be read.
 Status LoadTrainerForShow(TrainerEditor& editor, int32_t index);
-// Appends the loaded trainer's object as FormatJson(TrainerJson(...), indent)
-// writes it, without building the object.
-void AppendTrainerJson(std::string& out, const TrainerEditor& editor, int32_t index, int indent);
+// Writes the loaded trainer's object as FormatJson(TrainerJson(...), indent)
+// writes it, without building the object, one trainer after another: the
+// texts of the species, item and move names made for one trainer serve the
+// next, so the name lists must not change while it is used.
+class TrainerTextWriter {
+  public:
+    explicit TrainerTextWriter(const RomLists& lists);
+    ~TrainerTextWriter();
+    TrainerTextWriter(const TrainerTextWriter&) = delete;
+    TrainerTextWriter& operator=(const TrainerTextWriter&) = delete;
+    // The text, valid until the next call.
+    std::string_view Write(const TrainerEditor& editor, int32_t index, int indent);
+
+  private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 // The text `dump` prints: every trainer of the list as one JSON array, or the
 // first read error.
 Result<std::string> DumpText(TrainerEditor& editor);
