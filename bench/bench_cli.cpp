@@ -1,7 +1,8 @@
 // tolvane-cli as a script runs it: the whole process, from exec to exit, on
 // 16 MiB sample FireRed ROMs with 743 and with 4095 trainers, timed by the
 // wall clock beside `cat ROM > /dev/null` on the same file (the cost of
-// reading it). `info`, `list`, `show` and `dump` write to /dev/null; the
+// reading it), which runs just before each run of a command as well as on
+// its own. `info`, `list`, `show` and `dump` write to /dev/null; the
 // `apply` of the dump changes nothing and must write nothing; `--dry-run` of
 // the dump with every level below 100 raised by one checks and stages every
 // trainer with a party and writes nothing; the same file applied saves them
@@ -9,14 +10,16 @@
 // work; the ROM is put back between runs, outside the timing). `batch --levels
 // 110%` raises every trainer's levels with no file to read, with --dry-run and
 // committed the same way; it is measured against `dump`, which reads every
-// trainer and party as it does. Each figure also gives its cost per trainer. The files are written
-// once, in a folder of the benchmark's own, and then come from the page cache.
+// trainer and party as it does. Each figure also gives its cost per trainer.
+// The files are written once, in a folder of the benchmark's own, and then
+// come from the page cache.
 #include "RunProcess.h"
 #include "samples/SampleRom.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +130,34 @@ void Describe(benchmark::State& state, int trainers, const std::string& referenc
         trainers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// `cat ROM > /dev/null` run just before each timed run, outside its timing:
+// the command's ratio to `cat` then compares runs made moments apart, not
+// benchmarks made minutes apart on a machine whose speed drifts. The mean
+// time of those runs is the counter "cat_beside", which `make bench` takes
+// as the reference of the figure's ratio.
+class CatBeside {
+  public:
+    explicit CatBeside(const Files& files) : m_args{"/bin/cat", files.Rom} {}
+
+    bool Run(benchmark::State& state) {
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = bench::RunProcess(m_args, "/dev/null") == 0;
+        m_seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.ResumeTiming();
+        return ok;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["cat_beside"] =
+            benchmark::Counter(m_seconds, benchmark::Counter::kAvgIterations);
+    }
+
+  private:
+    std::vector<std::string> m_args;
+    double m_seconds = 0;
+};
+
 // The reference: the whole file read by `cat` into /dev/null.
 void BM_CatRom(benchmark::State& state) {
     const Files& f = Prepared(static_cast<int>(state.range(0)));
@@ -142,8 +173,12 @@ void ReadingRuns(benchmark::State& state, std::vector<std::string> args) {
     const Files& f = Prepared(trainers);
     if (!f.Ok) return state.SkipWithError("cannot prepare the sample ROM");
     args.insert(args.begin() + 1, f.Rom);
-    for (auto _ : state)
+    CatBeside cat(f);
+    for (auto _ : state) {
+        if (!cat.Run(state)) return state.SkipWithError("cat failed");
         if (RunCli(args, "/dev/null") != 0) return state.SkipWithError("the command failed");
+    }
+    cat.Report(state);
     Describe(state, trainers);
 }
 
@@ -168,7 +203,9 @@ void ApplyRuns(benchmark::State& state, bool raised, bool dryRun) {
     const bool changes = raised && !dryRun;
     std::vector<std::string> args{"apply", f.Rom, raised ? f.Raised : f.Dump,
                                   dryRun ? "--dry-run" : "--no-backup"};
+    CatBeside cat(f);
     for (auto _ : state) {
+        if (!cat.Run(state)) return state.SkipWithError("cat failed");
         if (RunCli(args, "/dev/null") != 0) return state.SkipWithError("apply failed");
         state.PauseTiming();
         const bool changed = ReadBytes(f.Rom) != f.Bytes;
@@ -181,6 +218,7 @@ void ApplyRuns(benchmark::State& state, bool raised, bool dryRun) {
         state.ResumeTiming();
         if (!restored) return state.SkipWithError("cannot put the ROM back");
     }
+    cat.Report(state);
     Describe(state, trainers);
 }
 

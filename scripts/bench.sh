@@ -2,7 +2,9 @@
 # Runs every benchmark with repetitions and prints one table per program: each
 # figure's median time (and throughput, where it has one) and, for a figure
 # whose label names its reference ("vs BM_..."), that reference's median and
-# the speed ratio (throughputs when both have one, else times).
+# the speed ratio (throughputs when both have one, else times). A figure with
+# a "cat_beside" counter (the whole-process CLI runs) is compared with the
+# `cat` runs made just before each of its own runs instead.
 # BUILD_DIR picks the build folder (default build/default); arguments go to
 # every benchmark program (e.g. --benchmark_filter=FreeSpace).
 set -euo pipefail
@@ -64,7 +66,12 @@ for path in sys.argv[1:]:
         real, cpu = seconds(run)
         reference, ref_time, ratio = "", "", ""
         label = run.get("label", "")
-        if label.startswith("vs "):
+        beside = run.get("cat_beside")
+        if beside and real > 0:
+            # `cat` run just before each run of the figure: the ratio of runs
+            # made moments apart.
+            reference, ref_time, ratio = "cat, run beside", shown(beside), f"{beside / real:.2f}x"
+        elif label.startswith("vs "):
             reference = label[3:]
             ref = medians.get(reference)
             if ref:
