@@ -862,6 +862,18 @@ ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyO
 ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
                              const ApplyOptions& options) {
     if (const Json* values = file.Values()) return ApplyTrainerFile(session, *values, options);
+    // An entry that the fast reader does not take: the whole file is read as
+    // values and checked from its start, as if the fast reader had never
+    // seen it. Nothing has been staged yet; the checks only read.
+    auto asValues = [&session, &file, &options] {
+        std::string error;
+        if (const Json* values = file.ReadValues(error))
+            return ApplyTrainerFile(session, *values, options);
+        ApplyResult unreadable;
+        unreadable.Result = ApplyResult::Outcome::Unreadable;
+        unreadable.ReadError = std::move(error);
+        return unreadable;
+    };
     ApplyResult result;
     TrainerEditor& e = session.Editor();
     // ---- check every entry against the ROM as it is
@@ -891,6 +903,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
                 }
             }
             textFirst = false;
+            if (!file.Readable(n)) return asValues();
             if (file.IsEditedDumpObject(n, e, *index, numbers)) {
                 if (numbers.empty()) {
                     checks.EntryOfTrainer.emplace(*index, n + 1);
@@ -909,6 +922,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
             }
             loaded = *index;
         }
+        if (!file.Readable(n)) return asValues();
         CheckEntry(e, n, file.Entry(n), loaded, checks, result);
     }
     if (!result.Problems.empty())

@@ -23,6 +23,9 @@ struct ApplyResult {
         Applied, // every changed trainer was saved into the working copy
         Invalid, // the file was refused: Problems says why
         Refused, // a save was refused (a party outgrew its bytes): Problems says which
+        // the text is no trainer file after all: an entry read when it was
+        // needed does not parse; ReadError says why, as ParseTrainerFile does
+        Unreadable,
     };
     Outcome Result = Outcome::Applied;
     std::vector<std::string> Changes; // one line per changed field, and one per moved party
@@ -33,6 +36,7 @@ struct ApplyResult {
     // What was applied but deserves a look: members without a Pokemon.
     std::vector<std::string> Warnings;
     int TrainersSaved = 0;
+    std::string ReadError;
 };
 
 inline constexpr size_t kListedProblems = 100;
@@ -65,8 +69,11 @@ bool ParseTrainerFile(std::string_view text, Json& out, std::string& error);
 // Nothing is written to the file on disk: the caller commits the session.
 ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyOptions& options);
 // The same for a file as TrainerFile read it, with the same results: an entry
-// that is exactly its trainer's dump object is passed over without making
-// its values, each other entry is checked as its values.
+// whose text is what dump writes for its trainer is passed over unparsed, one
+// that differs from it only in whole numbers becomes its edit from them, and
+// each other entry is checked as its values. An entry that turns out not to
+// parse makes the result Unreadable, with the error ParseTrainerFile gives
+// for the whole text.
 ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
                              const ApplyOptions& options);
 

@@ -295,6 +295,11 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
     if (!session) return kExitUnusable;
 
     const ApplyResult result = ApplyTrainerFile(*session, file, ApplyOptions{repoint});
+    if (result.Result == ApplyResult::Outcome::Unreadable) {
+        Fail(filePath + " is not a trainer file; nothing was written:");
+        Fail("  " + SyntaxErrorText(filePath, result.ReadError));
+        return kExitUnusable;
+    }
     if (result.Result != ApplyResult::Outcome::Applied) {
         std::string text = filePath + " was not applied; nothing was written:\n";
         for (const auto& problem : result.Problems)

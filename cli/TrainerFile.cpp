@@ -232,12 +232,13 @@ bool SplitList(std::string_view text, std::vector<Span>& values) {
 } // namespace
 
 // The file's text and where each entry lies in it. One entry at a time is
-// parsed, by a parser whose buffers serve every entry: the memory a large
-// file needs beyond its text stays that of its largest entry.
+// parsed, when it is first needed, by a parser whose buffers serve every
+// entry: the memory a large file needs beyond its text stays that of its
+// largest entry.
 struct TrainerFile::Document {
     FileText Text;
     std::vector<Span> Spans;
-    std::optional<Json> Values;
+    mutable std::optional<Json> Values;
 
     mutable dom::parser Parser;
     mutable size_t Parsed = std::string_view::npos; // the entry the parser holds
@@ -251,15 +252,15 @@ struct TrainerFile::Document {
     };
     mutable Names Species, Items, Moves;
     mutable std::string Scratch;
+    mutable std::vector<std::string_view> Keys; // IsPlain's, for long objects
 
     bool ReadFast();
-    // Entry `n` parsed; false only if it no longer parses (it did when read).
+    // Entry `n` parsed, when the fast reader takes it: it parses within the
+    // depth the checked parser allows, with no key given twice.
     bool At(size_t n) const;
-    // The walk of IsDumpObject and IsEditedDumpObject: with `changes`, a
-    // whole number that differs at a NumberField is noted there instead of
-    // failing the walk.
+    // IsEditedDumpObject's walk.
     bool WalkDumpObject(size_t n, const TrainerEditor& editor, int32_t index,
-                        std::vector<NumberChange>* changes) const;
+                        std::vector<NumberChange>& changes) const;
 };
 
 bool TrainerFile::Document::At(size_t n) const {
@@ -274,6 +275,8 @@ bool TrainerFile::Document::At(size_t n) const {
         return false;
     if (Parser.parse(Text.data() + span.At, span.Size, true).get(Entry) != simdjson::SUCCESS)
         return false;
+    std::vector<std::string_view>& keys = Keys;
+    if (IsContainer(Entry) && !IsPlain(Entry, 1, keys)) return false;
     Parsed = n;
     return true;
 }
@@ -282,14 +285,9 @@ bool TrainerFile::Document::ReadFast() {
     // The checked parser's words for escapes that make no character (a lone
     // surrogate) are its own; a file with escapes is left to it.
     if (Text.View().find("\\u") != std::string_view::npos) return false;
-    if (!SplitList(Text.View(), Spans)) return false;
-    std::vector<std::string_view> keys;
-    for (size_t n = 0; n < Spans.size(); ++n) {
-        // Deeper nesting stops the parse, as it stops the checked parser.
-        if (!At(n)) return false;
-        if (IsContainer(Entry) && !IsPlain(Entry, 1, keys)) return false;
-    }
-    return true;
+    // The entries are parsed when they are used: one whose text is what
+    // dump writes for its trainer needs no parse at all.
+    return SplitList(Text.View(), Spans);
 }
 
 TrainerFile::TrainerFile() = default;
@@ -310,6 +308,20 @@ bool TrainerFile::Parse(FileText text, std::string& error) {
 
 const Json* TrainerFile::Values() const {
     return m_doc && m_doc->Values ? &*m_doc->Values : nullptr;
+}
+
+bool TrainerFile::Readable(size_t n) const {
+    return m_doc->At(n);
+}
+
+const Json* TrainerFile::ReadValues(std::string& error) const {
+    if (!m_doc) return nullptr;
+    if (!m_doc->Values) {
+        Json values;
+        if (!ParseTrainerFile(m_doc->Text.View(), values, error)) return nullptr;
+        m_doc->Values = std::move(values);
+    }
+    return &*m_doc->Values;
 }
 
 size_t TrainerFile::Size() const {
@@ -377,9 +389,9 @@ bool IsText(dom::element value, std::string_view expected) {
 } // namespace
 
 bool TrainerFile::Document::WalkDumpObject(size_t n, const TrainerEditor& editor, int32_t index,
-                                           std::vector<NumberChange>* changes) const {
+                                           std::vector<NumberChange>& changes) const {
     using Kind = NumberField::Kind;
-    if (changes) changes->clear();
+    changes.clear();
     if (!At(n)) return false;
     const dom::element entry = Entry;
     if (entry.type() != dom::element_type::OBJECT) return false;
@@ -408,14 +420,14 @@ bool TrainerFile::Document::WalkDumpObject(size_t n, const TrainerEditor& editor
         }
         return IsText(value, names.Utf8[at]);
     };
-    // The number the object holds at `field`, or with `changes`, any other
-    // whole number, noted.
+    // The number the object holds at `field`, or any other whole number,
+    // noted as a change.
     auto isNumber = [&](dom::element value, NumberField field) {
         const auto expected = NumberFieldValue(editor, field);
         if (!expected) return false;
         if (IsNumber(value, *expected)) return true;
-        if (!changes || value.type() != dom::element_type::INT64) return false;
-        changes->push_back({field, *expected, Int64Of(value)});
+        if (value.type() != dom::element_type::INT64) return false;
+        changes.push_back({field, *expected, Int64Of(value)});
         return true;
     };
     auto isNumbers = [&](dom::element value, NumberField field) {
@@ -487,13 +499,9 @@ bool TrainerFile::Document::WalkDumpObject(size_t n, const TrainerEditor& editor
     return m == members && walk.Done();
 }
 
-bool TrainerFile::IsDumpObject(size_t n, const TrainerEditor& editor, int32_t index) const {
-    return m_doc->WalkDumpObject(n, editor, index, nullptr);
-}
-
 bool TrainerFile::IsEditedDumpObject(size_t n, const TrainerEditor& editor, int32_t index,
                                      std::vector<NumberChange>& changes) const {
-    return m_doc->WalkDumpObject(n, editor, index, &changes);
+    return m_doc->WalkDumpObject(n, editor, index, changes);
 }
 
 Json TrainerFile::Entry(size_t n) const {

@@ -1,13 +1,14 @@
 #pragma once
 // A trainer file as apply reads it. A file is usually a whole dump with a few
-// values changed, so it is read by a fast parser into a flat document, and an
-// entry that is exactly the object dump writes for its trainer is recognised
-// on the editor's values, without building a value per field. Only the other
-// entries are turned into JSON values for the checks. A text the fast parser
-// does not take as it is (a syntax error, a key given twice, deep nesting,
-// \u escapes, numbers past 64 bits, a file that is no list) is read by
-// ParseTrainerFile instead, so its errors and values are exactly that
-// parser's.
+// values changed, so its outline is read first and each entry is parsed by a
+// fast parser only when it is needed: an entry whose text is the text dump
+// writes for its trainer needs no parse, and one that is the object dump
+// writes is recognised on the editor's values, without building a value per
+// field. Only the other entries are turned into JSON values for the checks.
+// A text the fast parser does not take as it is (a syntax error, a key given
+// twice, deep nesting, \u escapes, numbers past 64 bits, a file that is no
+// list) is read by ParseTrainerFile instead, at once or when the entry that
+// shows it is reached, so its errors and values are exactly that parser's.
 #include "cli/FileText.h"
 #include "cli/TrainerJson.h"
 
@@ -34,16 +35,27 @@ class TrainerFile {
     TrainerFile(TrainerFile&&) noexcept;
     TrainerFile& operator=(TrainerFile&&) noexcept;
 
-    // Reads `text`, which it keeps; false with `error` set as
-    // ParseTrainerFile sets it when the text is no trainer file.
+    // Reads the outline of `text`, which it keeps: a list of entries, each
+    // parsed when it is first used. False with `error` set as
+    // ParseTrainerFile sets it when the outline already shows that the text
+    // is no trainer file. A text whose outline the fast reader does not take
+    // (escapes, or no list) is read by ParseTrainerFile at once.
     bool Parse(FileText text, std::string& error);
     // The same on a copy of `text`.
     bool Parse(std::string_view text, std::string& error) { return Parse(FileText(text), error); }
 
-    // The whole file as values, when ParseTrainerFile read it; else nullptr
-    // and the file is a list of Size() entries.
+    // The whole file as values, when ParseTrainerFile has read it; else
+    // nullptr and the file is a list of Size() entries.
     const Json* Values() const;
     size_t Size() const;
+    // Whether the fast reader takes entry `n`: it parses, within the depth
+    // the checked parser allows and with no key given twice. The questions
+    // below that look at an entry's values ask only about such an entry;
+    // when one is not, the file is read as values (ReadValues) instead.
+    bool Readable(size_t n) const;
+    // The whole file read by ParseTrainerFile and kept (Values() gives it
+    // from then on), or nullptr with `error` set when it is no trainer file.
+    const Json* ReadValues(std::string& error) const;
 
     // The index of entry `n` when its text starts as a dump object does: an
     // object whose first key is "index" with a whole number from 0 to
@@ -54,15 +66,13 @@ class TrainerFile {
     bool HasText(size_t n, std::string_view text) const;
     // Whether entry `n` is, key for key in the same order and value for
     // value, the object TrainerJson gives for trainer `index`, which `editor`
-    // has just loaded as ShowTrainer loads it. False for anything else, even
-    // where the values compare equal (5.0 for 5): such an entry is checked.
-    bool IsDumpObject(size_t n, const TrainerEditor& editor, int32_t index) const;
-    // Whether entry `n` is that object but for whole numbers given other
-    // values at the fields NumberField names: a dump with levels, attacks or
-    // items edited. Then `changes` holds each such number with the value the
-    // object has (Before) and the entry's (After), in the order of the text;
-    // no change means the entry is the object. False for anything else, and
-    // then `changes` holds nothing of use.
+    // has just loaded as ShowTrainer loads it, but for whole numbers given
+    // other values at the fields NumberField names: a dump with levels,
+    // attacks or items edited. Then `changes` holds each such number with
+    // the value the object has (Before) and the entry's (After), in the order
+    // of the text; no change means the entry is the object. False for
+    // anything else, even where the values compare equal (5.0 for 5): such
+    // an entry is checked; `changes` then holds nothing of use.
     bool IsEditedDumpObject(size_t n, const TrainerEditor& editor, int32_t index,
                             std::vector<NumberChange>& changes) const;
     // Entry `n` as values, as ParseTrainerFile would have built it.

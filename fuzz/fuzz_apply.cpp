@@ -44,9 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cli::TrainerFile read;
     std::string readError;
     const bool parsed = cli::ParseTrainerFile(text, file, error);
-    Check(read.Parse(text, readError) == parsed && readError == error);
+    // TrainerFile reads the outline first and each entry when it is needed:
+    // a text that is no trainer file is refused in the same words, at once
+    // or by apply when it reaches the entry that shows it.
+    const bool outlined = read.Parse(text, readError);
+    Check(outlined || (!parsed && readError == error));
     if (!parsed) {
         Check(!error.empty() && error.size() < 1000);
+        if (outlined) {
+            auto fast = cli::RomSession::Stage(sample.File, sample.Opened);
+            const auto byFast = cli::ApplyTrainerFile(*fast, read, cli::ApplyOptions{repoint});
+            Check(byFast.Result == cli::ApplyResult::Outcome::Unreadable &&
+                  byFast.ReadError == error && fast->Staged().Finish("Apply").Writes.empty());
+        }
         return 0;
     }
     auto session = cli::RomSession::Stage(sample.File, sample.Opened);

@@ -1874,21 +1874,30 @@ std::string Decision(const cli::ApplyResult& result, const RomChange& staged) {
 }
 
 // Applies `text` with the values of ParseTrainerFile and with TrainerFile;
-// both must refuse it in the same words or decide the same. Returns whether
-// the fast reader took the text itself.
+// both must refuse it in the same words or decide the same. TrainerFile may
+// find that a text is no trainer file only when it reaches the entry that
+// shows it. Returns whether the fast reader took the text itself.
 bool ExpectSameApply(const std::string& text, bool repoint = false) {
     const ApplySample& sample = SampleForApply();
     Json values;
     std::string valuesError, fileError;
     const bool parsed = cli::ParseTrainerFile(text, values, valuesError);
     cli::TrainerFile file;
-    EXPECT_EQ(file.Parse(text, fileError), parsed);
-    EXPECT_EQ(fileError, valuesError);
-    if (!parsed) return false;
-    auto slow = cli::RomSession::Stage(sample.File, sample.Opened);
+    if (!file.Parse(text, fileError)) {
+        EXPECT_FALSE(parsed);
+        EXPECT_EQ(fileError, valuesError);
+        return false;
+    }
     auto fast = cli::RomSession::Stage(sample.File, sample.Opened);
-    const auto bySlow = cli::ApplyTrainerFile(*slow, values, cli::ApplyOptions{repoint});
     const auto byFast = cli::ApplyTrainerFile(*fast, file, cli::ApplyOptions{repoint});
+    if (!parsed) {
+        EXPECT_EQ(byFast.Result, cli::ApplyResult::Outcome::Unreadable);
+        EXPECT_EQ(byFast.ReadError, valuesError);
+        EXPECT_TRUE(fast->Staged().Finish("Apply").Writes.empty());
+        return false;
+    }
+    auto slow = cli::RomSession::Stage(sample.File, sample.Opened);
+    const auto bySlow = cli::ApplyTrainerFile(*slow, values, cli::ApplyOptions{repoint});
     EXPECT_EQ(Decision(byFast, fast->Staged().Finish("Apply")),
               Decision(bySlow, slow->Staged().Finish("Apply")));
     return file.Values() == nullptr;
