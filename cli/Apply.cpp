@@ -759,6 +759,14 @@ bool ParseTrainerFile(std::string_view text, Json& out, std::string& error) {
 
 namespace {
 
+// How a problem names entry `n` (counted from 0), and the trainer it gives
+// when that is known: "entry 4 (trainer 003)".
+std::string EntryWhere(size_t n, std::optional<int32_t> trainer = std::nullopt) {
+    std::string where = "entry " + std::to_string(n + 1);
+    if (trainer) where += " (trainer " + HexPad(*trainer, 3) + ")";
+    return where;
+}
+
 // What the check of a file's entries has gathered so far.
 struct EntryChecks {
     explicit EntryChecks(const TrainerEditor& e)
@@ -777,7 +785,7 @@ struct EntryChecks {
 void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, std::optional<int32_t> loaded,
                 EntryChecks& checks, ApplyResult& result) {
     const int64_t trainers = checks.Trainers;
-    std::string where = "entry " + std::to_string(n + 1);
+    const std::string where = EntryWhere(n);
     if (!entry.is_object()) {
         AddProblem(result, where + ": must be a trainer object, not " + Text(entry));
         return;
@@ -812,7 +820,7 @@ void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, std::optional<int
     TrainerEdit edit;
     edit.Index = static_cast<int32_t>(index);
     edit.Id = HexPad(edit.Index, 3);
-    edit.Where = where + " (trainer " + edit.Id + ")";
+    edit.Where = EntryWhere(n, edit.Index);
     if (const auto [it, fresh] = checks.EntryOfTrainer.emplace(edit.Index, n + 1); !fresh) {
         AddProblem(result, edit.Where + ": the trainer is also given by entry " +
                                std::to_string(it->second));
@@ -910,10 +918,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
                     textFirst = true;
                     continue;
                 }
-                auto edit = EditOfNumbers(e, *index,
-                                          "entry " + std::to_string(n + 1) + " (trainer " +
-                                              HexPad(*index, 3) + ")",
-                                          numbers);
+                auto edit = EditOfNumbers(e, *index, EntryWhere(n, *index), numbers);
                 if (edit) {
                     checks.EntryOfTrainer.emplace(*index, n + 1);
                     checks.Edits.push_back(std::move(*edit));

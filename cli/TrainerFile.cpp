@@ -275,8 +275,7 @@ bool TrainerFile::Document::At(size_t n) const {
         return false;
     if (Parser.parse(Text.data() + span.At, span.Size, true).get(Entry) != simdjson::SUCCESS)
         return false;
-    std::vector<std::string_view>& keys = Keys;
-    if (IsContainer(Entry) && !IsPlain(Entry, 1, keys)) return false;
+    if (IsContainer(Entry) && !IsPlain(Entry, 1, Keys)) return false;
     Parsed = n;
     return true;
 }
@@ -300,10 +299,7 @@ bool TrainerFile::Parse(FileText text, std::string& error) {
     m_doc->Text = std::move(text);
     if (m_doc->ReadFast()) return true;
     m_doc->Spans.clear();
-    Json values;
-    if (!ParseTrainerFile(m_doc->Text.View(), values, error)) return false;
-    m_doc->Values = std::move(values);
-    return true;
+    return ReadValues(error) != nullptr;
 }
 
 const Json* TrainerFile::Values() const {

@@ -138,15 +138,15 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
     j["class"] = classIndex;
     j["className"] = v.ClassIndex >= 0 ? Json(ToUtf8(v.ClassText)) : Json(nullptr);
     j["gender"] = v.Female ? "F" : "M";
-    j["music"] = v.Music.Number().value_or(v.Music.Value());
+    j["music"] = *NumberFieldValue(editor, {NumberField::Kind::Music});
     j["sprite"] = record.Sprite();
     Json items = Json::array();
     for (int i = 0; i < 4; ++i)
         items.push_back(record.Item(i));
     j["items"] = std::move(items);
     j["doubleBattle"] = v.DualChecked ? 1 : 0;
-    j["unknown"] = static_cast<int32_t>(record.Unknown());
-    j["moneyRate"] = v.MoneyRate.Number().value_or(v.MoneyRate.Value());
+    j["unknown"] = *NumberFieldValue(editor, {NumberField::Kind::Unknown});
+    j["moneyRate"] = *NumberFieldValue(editor, {NumberField::Kind::MoneyRate});
     j["prizeMoney"] = ParseDecimal(v.PrizeMoney).value_or(0);
     const int type = record.PartyType();
     j["partyType"] = type;
@@ -441,7 +441,7 @@ void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent
     else
         m_out.Append("\"M\"");
     Key("music");
-    Number(v.Music.Number().value_or(v.Music.Value()));
+    Number(*NumberFieldValue(editor, {NumberField::Kind::Music}));
     Key("sprite");
     Number(record.Sprite());
     Key("items");
@@ -449,9 +449,9 @@ void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent
     Key("doubleBattle");
     Number(v.DualChecked ? 1 : 0);
     Key("unknown");
-    Number(static_cast<int32_t>(record.Unknown()));
+    Number(*NumberFieldValue(editor, {NumberField::Kind::Unknown}));
     Key("moneyRate");
-    Number(v.MoneyRate.Number().value_or(v.MoneyRate.Value()));
+    Number(*NumberFieldValue(editor, {NumberField::Kind::MoneyRate}));
     Key("prizeMoney");
     Number(ParseDecimal(v.PrizeMoney).value_or(0));
     const int type = record.PartyType();
