@@ -2,10 +2,9 @@
 
 #include "app/Pointers.h"
 #include "cli/Apply.h"
+#include "cli/JsonTape.h"
 #include "cli/TrainerJson.h"
 #include "text/Text.h"
-
-#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
@@ -15,122 +14,40 @@
 
 namespace tolvane::cli {
 
-namespace dom = simdjson::dom;
+using Type = JsonTape::Type;
 
 namespace {
 
-// The parts of an element whose type has been checked.
-dom::array ArrayOf(dom::element value) {
-    dom::array array;
-    if (value.get_array().get(array) != simdjson::SUCCESS) return {};
-    return array;
-}
-dom::object ObjectOf(dom::element value) {
-    dom::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS) return {};
-    return object;
-}
-int64_t Int64Of(dom::element value) {
-    int64_t n = 0;
-    if (value.get_int64().get(n) != simdjson::SUCCESS) return {};
-    return n;
-}
-std::string_view TextOf(dom::element value) {
-    std::string_view text;
-    if (value.get_string().get(text) != simdjson::SUCCESS) return {};
-    return text;
-}
-
-bool IsContainer(dom::element value) {
-    const auto type = value.type();
-    return type == dom::element_type::ARRAY || type == dom::element_type::OBJECT;
-}
-
-// Whether the fast document holds exactly what the checked parser accepts
-// and builds: no container nested deeper than it allows, and no object with
-// a key given twice (that parser refuses both, in its own words). Objects of
-// a trainer file have a score of keys at most: each key is compared with the
-// ones before it on its length and first byte, then on its text, in the same
-// pass that looks into the values; longer objects are sorted.
-bool IsPlain(dom::element value, int depth, std::vector<std::string_view>& keys) {
-    if (depth >= kMaxJsonDepth) return false;
-    if (value.type() == dom::element_type::ARRAY) {
-        for (dom::element item : ArrayOf(value))
-            if (IsContainer(item) && !IsPlain(item, depth + 1, keys)) return false;
-        return true;
-    }
-    constexpr size_t kFew = 32;
-    std::string_view few[kFew];
-    uint32_t marks[kFew];
-    size_t count = 0;
-    const dom::object object = ObjectOf(value);
-    for (const dom::key_value_pair field : object) {
-        if (count <= kFew) {
-            const std::string_view key = field.key;
-            const uint32_t mark = static_cast<uint32_t>(key.size()) << 8 |
-                                  (key.empty() ? 0u : static_cast<unsigned char>(key[0]));
-            if (count < kFew) {
-                for (size_t j = 0; j < count; ++j)
-                    if (marks[j] == mark && few[j] == key) return false;
-                few[count] = key;
-                marks[count] = mark;
-            }
-            ++count;
-        }
-        if (IsContainer(field.value) && !IsPlain(field.value, depth + 1, keys)) return false;
-    }
-    if (count <= kFew) return true;
-    keys.clear();
-    for (const dom::key_value_pair field : object)
-        keys.push_back(field.key);
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
-}
-
-// A value as the checked parser builds it: a number without a sign is
-// unsigned there, one with a minus sign signed.
-Json ToJson(dom::element value) {
-    switch (value.type()) {
-    case dom::element_type::ARRAY: {
+// A value as the checked parser builds it.
+Json ToJson(JsonTape::Value value) {
+    switch (value.Kind()) {
+    case Type::Array: {
         Json out = Json::array();
         auto& items = out.get_ref<Json::array_t&>();
-        const dom::array array = ArrayOf(value);
-        items.reserve(array.size());
-        for (dom::element item : array)
+        items.reserve(value.Size());
+        for (const JsonTape::Value item : value.Items())
             items.push_back(ToJson(item));
         return out;
     }
-    case dom::element_type::OBJECT: {
+    case Type::Object: {
         Json out = Json::object();
         auto& fields = out.get_ref<Json::object_t&>();
-        const dom::object object = ObjectOf(value);
-        fields.reserve(object.size());
-        for (const dom::key_value_pair field : object)
-            fields.emplace(std::string(field.key), ToJson(field.value));
+        fields.reserve(value.Size());
+        for (const JsonTape::Field field : value.Fields())
+            fields.emplace(std::string(field.Key), ToJson(field.Value));
         return out;
     }
-    case dom::element_type::INT64: {
-        const int64_t n = Int64Of(value);
-        return n >= 0 ? Json(static_cast<uint64_t>(n)) : Json(n);
-    }
-    case dom::element_type::UINT64: {
-        uint64_t n = 0;
-        if (value.get_uint64().get(n) != simdjson::SUCCESS) return Json(nullptr);
-        return Json(n);
-    }
-    case dom::element_type::DOUBLE: {
-        double n = 0;
-        if (value.get_double().get(n) != simdjson::SUCCESS) return Json(nullptr);
-        return Json(n);
-    }
-    case dom::element_type::STRING:
-        return Json(std::string(TextOf(value)));
-    case dom::element_type::BOOL: {
-        bool b = false;
-        if (value.get_bool().get(b) != simdjson::SUCCESS) return Json(nullptr);
-        return Json(b);
-    }
-    case dom::element_type::NULL_VALUE:
+    case Type::Signed:
+        return Json(value.Signed());
+    case Type::Unsigned:
+        return Json(value.Unsigned());
+    case Type::Double:
+        return Json(value.Double());
+    case Type::String:
+        return Json(std::string(value.Text()));
+    case Type::Boolean:
+        return Json(value.Boolean());
+    case Type::Null:
         break;
     }
     return Json(nullptr);
@@ -240,9 +157,8 @@ struct TrainerFile::Document {
     std::vector<Span> Spans;
     mutable std::optional<Json> Values;
 
-    mutable dom::parser Parser;
-    mutable size_t Parsed = std::string_view::npos; // the entry the parser holds
-    mutable dom::element Entry;
+    mutable JsonTape Tape;
+    mutable size_t Parsed = std::string_view::npos; // the entry the tape holds
 
     // The names of the lists in UTF-8, made when first compared.
     struct Names {
@@ -252,7 +168,6 @@ struct TrainerFile::Document {
     };
     mutable Names Species, Items, Moves;
     mutable std::string Scratch;
-    mutable std::vector<std::string_view> Keys; // IsPlain's, for long objects
 
     bool ReadFast();
     // Entry `n` parsed, when the fast reader takes it: it parses within the
@@ -268,14 +183,8 @@ bool TrainerFile::Document::At(size_t n) const {
     Parsed = std::string_view::npos;
     const Span span = Spans[n];
     // An entry sits inside the list: one level less is left for its values.
-    // The buffers are made once and grow with the largest entry.
-    constexpr size_t kDepth = kMaxJsonDepth - 1;
-    if (Parser.max_depth() != kDepth &&
-        Parser.allocate(std::max<size_t>(span.Size, 0x1000), kDepth) != simdjson::SUCCESS)
+    if (!Tape.Parse(std::string_view(Text.data() + span.At, span.Size), kMaxJsonDepth - 1))
         return false;
-    if (Parser.parse(Text.data() + span.At, span.Size, true).get(Entry) != simdjson::SUCCESS)
-        return false;
-    if (IsContainer(Entry) && !IsPlain(Entry, 1, Keys)) return false;
     Parsed = n;
     return true;
 }
@@ -356,30 +265,32 @@ namespace {
 // Walks an object's fields in order against the fields expected of it.
 class FieldWalk {
   public:
-    explicit FieldWalk(dom::object object) : m_at(object.begin()), m_end(object.end()) {}
+    explicit FieldWalk(JsonTape::Value object)
+        : m_at(object.Fields().begin()), m_end(object.Fields().end()) {}
 
     // The value of the next field when it has this key.
-    bool Next(std::string_view key, dom::element& value) {
+    bool Next(std::string_view key, std::optional<JsonTape::Value>& value) {
         if (m_at == m_end) return false;
-        const dom::key_value_pair field = *m_at;
-        if (field.key != key) return false;
-        value = field.value;
+        const JsonTape::Field field = *m_at;
+        if (field.Key != key) return false;
+        value = field.Value;
         ++m_at;
         return true;
     }
     bool Done() const { return m_at == m_end; }
 
   private:
-    dom::object::iterator m_at, m_end;
+    JsonTape::Value::Range<JsonTape::Field>::iterator m_at, m_end;
 };
 
-bool IsNumber(dom::element value, int64_t expected) {
-    // Numbers above INT64_MAX come as unsigned: never a value of a trainer.
-    return value.type() == dom::element_type::INT64 && Int64Of(value) == expected;
+// Numbers past INT64_MAX are never a value of a trainer.
+bool IsNumber(JsonTape::Value value, int64_t expected) {
+    int64_t n = 0;
+    return value.Int64(n) && n == expected;
 }
 
-bool IsText(dom::element value, std::string_view expected) {
-    return value.type() == dom::element_type::STRING && TextOf(value) == expected;
+bool IsText(JsonTape::Value value, std::string_view expected) {
+    return value.Kind() == Type::String && value.Text() == expected;
 }
 
 } // namespace
@@ -389,21 +300,20 @@ bool TrainerFile::Document::WalkDumpObject(size_t n, const TrainerEditor& editor
     using Kind = NumberField::Kind;
     changes.clear();
     if (!At(n)) return false;
-    const dom::element entry = Entry;
-    if (entry.type() != dom::element_type::OBJECT) return false;
+    const JsonTape::Value entry = Tape.Root();
+    if (entry.Kind() != Type::Object) return false;
     const EditorView& v = editor.View();
     const RomLists& lists = editor.Lists();
     const TrainerRecord& record = editor.CurrentTrainer;
     std::string& utf8 = Scratch;
-    auto isText = [&utf8](dom::element value, std::u16string_view expected) {
+    auto isText = [&utf8](JsonTape::Value value, std::u16string_view expected) {
         utf8.clear();
         AppendUtf8(expected, utf8);
         return IsText(value, utf8);
     };
     // A number's name in `list`, or null when the list has no such entry.
-    auto isName = [](Names& names, const NameList& list, dom::element value, int64_t number) {
-        if (number < 0 || static_cast<uint64_t>(number) >= list.size())
-            return value.type() == dom::element_type::NULL_VALUE;
+    auto isName = [](Names& names, const NameList& list, JsonTape::Value value, int64_t number) {
+        if (number < 0 || static_cast<uint64_t>(number) >= list.size()) return value.IsNull();
         if (names.List != &list) {
             names.List = &list;
             names.Utf8.assign(list.size(), std::string());
@@ -418,75 +328,73 @@ bool TrainerFile::Document::WalkDumpObject(size_t n, const TrainerEditor& editor
     };
     // The number the object holds at `field`, or any other whole number,
     // noted as a change.
-    auto isNumber = [&](dom::element value, NumberField field) {
+    auto isNumber = [&](JsonTape::Value value, NumberField field) {
         const auto expected = NumberFieldValue(editor, field);
         if (!expected) return false;
-        if (IsNumber(value, *expected)) return true;
-        if (value.type() != dom::element_type::INT64) return false;
-        changes.push_back({field, *expected, Int64Of(value)});
+        int64_t n = 0;
+        if (!value.Int64(n)) return false;
+        if (n != *expected) changes.push_back({field, *expected, n});
         return true;
     };
-    auto isNumbers = [&](dom::element value, NumberField field) {
-        if (value.type() != dom::element_type::ARRAY) return false;
+    auto isNumbers = [&](JsonTape::Value value, NumberField field) {
+        if (value.Kind() != Type::Array) return false;
         field.Slot = 0;
-        for (dom::element item : ArrayOf(value)) {
+        for (const JsonTape::Value item : value.Items()) {
             if (field.Slot >= 4 || !isNumber(item, field)) return false;
             ++field.Slot;
         }
         return field.Slot == 4;
     };
 
-    FieldWalk walk(ObjectOf(entry));
-    dom::element x;
-    if (!walk.Next("index", x) || !IsNumber(x, index)) return false;
-    if (!walk.Next("id", x) || !isText(x, v.Id)) return false;
-    if (!walk.Next("name", x) || !isText(x, v.TrainerName)) return false;
-    if (!walk.Next("class", x) || !IsNumber(x, editor.EffectiveClass())) return false;
+    FieldWalk walk(entry);
+    std::optional<JsonTape::Value> x;
+    if (!walk.Next("index", x) || !IsNumber(*x, index)) return false;
+    if (!walk.Next("id", x) || !isText(*x, v.Id)) return false;
+    if (!walk.Next("name", x) || !isText(*x, v.TrainerName)) return false;
+    if (!walk.Next("class", x) || !IsNumber(*x, editor.EffectiveClass())) return false;
     if (!walk.Next("className", x)) return false;
-    if (v.ClassIndex >= 0 ? !isText(x, v.ClassText) : x.type() != dom::element_type::NULL_VALUE)
-        return false;
-    if (!walk.Next("gender", x) || !IsText(x, v.Female ? "F" : "M")) return false;
-    if (!walk.Next("music", x) || !isNumber(x, {Kind::Music})) return false;
-    if (!walk.Next("sprite", x) || !isNumber(x, {Kind::Sprite})) return false;
-    if (!walk.Next("items", x) || !isNumbers(x, {Kind::Item})) return false;
-    if (!walk.Next("doubleBattle", x) || !IsNumber(x, v.DualChecked ? 1 : 0)) return false;
-    if (!walk.Next("unknown", x) || !isNumber(x, {Kind::Unknown})) return false;
-    if (!walk.Next("moneyRate", x) || !isNumber(x, {Kind::MoneyRate})) return false;
-    if (!walk.Next("prizeMoney", x) || !IsNumber(x, ParseDecimal(v.PrizeMoney).value_or(0)))
+    if (v.ClassIndex >= 0 ? !isText(*x, v.ClassText) : !x->IsNull()) return false;
+    if (!walk.Next("gender", x) || !IsText(*x, v.Female ? "F" : "M")) return false;
+    if (!walk.Next("music", x) || !isNumber(*x, {Kind::Music})) return false;
+    if (!walk.Next("sprite", x) || !isNumber(*x, {Kind::Sprite})) return false;
+    if (!walk.Next("items", x) || !isNumbers(*x, {Kind::Item})) return false;
+    if (!walk.Next("doubleBattle", x) || !IsNumber(*x, v.DualChecked ? 1 : 0)) return false;
+    if (!walk.Next("unknown", x) || !isNumber(*x, {Kind::Unknown})) return false;
+    if (!walk.Next("moneyRate", x) || !isNumber(*x, {Kind::MoneyRate})) return false;
+    if (!walk.Next("prizeMoney", x) || !IsNumber(*x, ParseDecimal(v.PrizeMoney).value_or(0)))
         return false;
     const int type = record.PartyType();
-    if (!walk.Next("partyType", x) || !IsNumber(x, type)) return false;
-    if (!walk.Next("partyCount", x) || !IsNumber(x, record.PartyCount())) return false;
-    if (!walk.Next("partyOffset", x) || !isText(x, v.PartyAddress)) return false;
-    if (!walk.Next("party", x) || x.type() != dom::element_type::ARRAY) return false;
+    if (!walk.Next("partyType", x) || !IsNumber(*x, type)) return false;
+    if (!walk.Next("partyCount", x) || !IsNumber(*x, record.PartyCount())) return false;
+    if (!walk.Next("partyOffset", x) || !isText(*x, v.PartyAddress)) return false;
+    if (!walk.Next("party", x) || x->Kind() != Type::Array) return false;
 
     const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
     int32_t m = 0;
-    for (dom::element member : ArrayOf(x)) {
-        if (m >= members || member.type() != dom::element_type::OBJECT) return false;
+    for (const JsonTape::Value member : x->Items()) {
+        if (m >= members || member.Kind() != Type::Object) return false;
         const MemberWords w = WordsOf(editor.CurrentParty[static_cast<size_t>(m)], type);
         const int at = m++;
-        FieldWalk fields(ObjectOf(member));
-        dom::element y;
+        FieldWalk fields(member);
+        std::optional<JsonTape::Value> y;
         // The names are the ROM's for the numbers it holds: apply reads no
         // name of a member, so a name left as it was beside an edited number
         // is still the dump's.
-        if (!fields.Next("species", y) || !isNumber(y, {Kind::Species, at})) return false;
-        if (!fields.Next("speciesName", y) || !isName(Species, lists.Species, y, w.Species))
+        if (!fields.Next("species", y) || !isNumber(*y, {Kind::Species, at})) return false;
+        if (!fields.Next("speciesName", y) || !isName(Species, lists.Species, *y, w.Species))
             return false;
-        if (!fields.Next("level", y) || !isNumber(y, {Kind::Level, at})) return false;
-        if (!fields.Next("ai", y) || !isNumber(y, {Kind::Ai, at})) return false;
+        if (!fields.Next("level", y) || !isNumber(*y, {Kind::Level, at})) return false;
+        if (!fields.Next("ai", y) || !isNumber(*y, {Kind::Ai, at})) return false;
         if (w.HeldItem) {
-            if (!fields.Next("heldItem", y) || !isNumber(y, {Kind::HeldItem, at})) return false;
-            if (!fields.Next("heldItemName", y) || !isName(Items, lists.Items, y, *w.HeldItem))
+            if (!fields.Next("heldItem", y) || !isNumber(*y, {Kind::HeldItem, at})) return false;
+            if (!fields.Next("heldItemName", y) || !isName(Items, lists.Items, *y, *w.HeldItem))
                 return false;
         }
         if (w.Attacks) {
-            if (!fields.Next("attacks", y) || !isNumbers(y, {Kind::Attack, at})) return false;
-            if (!fields.Next("attackNames", y) || y.type() != dom::element_type::ARRAY)
-                return false;
+            if (!fields.Next("attacks", y) || !isNumbers(*y, {Kind::Attack, at})) return false;
+            if (!fields.Next("attackNames", y) || y->Kind() != Type::Array) return false;
             int a = 0;
-            for (dom::element name : ArrayOf(y))
+            for (const JsonTape::Value name : y->Items())
                 if (a >= 4 || !isName(Moves, lists.Moves, name, w.Attacks[a++])) return false;
             if (a != 4) return false;
         }
@@ -502,7 +410,7 @@ bool TrainerFile::IsEditedDumpObject(size_t n, const TrainerEditor& editor, int3
 
 Json TrainerFile::Entry(size_t n) const {
     if (!m_doc->At(n)) return Json(Json::value_t::discarded);
-    return ToJson(m_doc->Entry);
+    return ToJson(m_doc->Tape.Root());
 }
 
 } // namespace tolvane::cli

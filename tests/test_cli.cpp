@@ -5,6 +5,7 @@
 #include "app/LoadedRom.h"
 #include "app/Pointers.h"
 #include "cli/Apply.h"
+#include "cli/JsonTape.h"
 #include "cli/RomSession.h"
 #include "cli/TrainerJson.h"
 #include "exchange/Batch.h"
@@ -2083,6 +2084,95 @@ TEST(ApplyReaders, DecideAlikeForWholeFiles) {
         SCOPED_TRACE(c.Text.substr(0, 200));
         EXPECT_EQ(ExpectSameApply(c.Text), c.Fast);
     }
+}
+
+// Whether `a` and `b` are the same values of the same kinds: 5 and 5u and
+// 5.0 compare equal, but the checks tell them apart.
+bool SameValues(const Json& a, const Json& b) {
+    if (a.type() != b.type() || a != b) return false;
+    if (a.is_array())
+        for (size_t k = 0; k < a.size(); ++k)
+            if (!SameValues(a[k], b[k])) return false;
+    if (a.is_object())
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+            if (x.key() != y.key() || !SameValues(x.value(), y.value())) return false;
+    return true;
+}
+
+// An entry the fast reader takes has the values and kinds the checked parser
+// gives it; one it leaves to that parser is read there, with its words.
+TEST(ApplyReaders, TheFastReaderTakesOnlyWhatItReadsAlike) {
+    const struct {
+        std::string Entry;
+        bool Taken;
+    } cases[] = {
+        {R"({"a": 1, "b": -2, "c": 0, "d": -0, "e": 9223372036854775807})", true},
+        {R"([18446744073709551615, -9223372036854775808, 1.5e3, -0.0, 2E-2, 0.5])", true},
+        {"{\"t\":true,\"f\":false,\"n\":null,\"s\":\"\",\"l\":[],\"o\":{}}", true},
+        {" \t\r\n{ \"a\" : [ 1 , { \"b\" : [ ] } ] } \n", true},
+        {R"(["q\"b\\s\/f\bf\fn\nr\rt\t", "\"", "a\\"])", true},
+        // Long texts before and after escapes, in several strings.
+        {"[\"" + std::string(100, 'x') + "\\n\", {\"" + std::string(200, 'y') + "\\t\": \"\\\"" +
+             std::string(300, 'z') + "\"}]",
+         true},
+        {"[\"\xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF\"]", true},
+        {R"({"a": 1, "b": {"a": 2}, "B": 3})", true},
+        // Left to the checked parser, which refuses most of them.
+        {R"({"a": 1, "a": 2})", false},
+        {R"({"party": [{"x": 1, "y": 2, "x": 3}]})", false},
+        {R"([18446744073709551616])", false},
+        {R"([-9223372036854775809])", false},
+        {R"([1e400])", false},
+        {R"([01])", false},
+        {R"([1.])", false},
+        {R"([.5])", false},
+        {R"([+1])", false},
+        {R"([1e])", false},
+        {R"([-])", false},
+        {R"([tru])", false},
+        {R"([nul, 1])", false},
+        {R"({"a" 1})", false},
+        {R"({"a": 1,})", false},
+        {R"({1: 1})", false},
+        {R"(["a\x"])", false},
+        {"[\"tab\there\"]", false},
+        {"[\"\xC3\"]", false},
+        {"[\"\xC0\x80\"]", false},
+        {"[\"\xE0\x80\xBF\"]", false},
+        {"[\"\xED\xA0\x80\"]", false},
+        {"[\"\xF4\x90\x80\x80\"]", false},
+        {"[\"\xFF\"]", false},
+        {R"(["a" "b"])", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        const std::string text = "[" + c.Entry + "]";
+        Json checked;
+        std::string checkedError;
+        const bool parsed = cli::ParseTrainerFile(text, checked, checkedError);
+        cli::TrainerFile file;
+        std::string error;
+        ASSERT_TRUE(file.Parse(text, error)) << error;
+        ASSERT_EQ(file.Size(), 1u);
+        EXPECT_EQ(file.Readable(0), c.Taken);
+        if (file.Readable(0)) {
+            ASSERT_TRUE(parsed) << checkedError;
+            EXPECT_TRUE(SameValues(file.Entry(0), checked[0]))
+                << file.Entry(0).dump() << " vs " << checked[0].dump();
+        }
+    }
+    // Escapes that name a character are the checked parser's, wherever the
+    // reader meets them.
+    cli::JsonTape tape;
+    EXPECT_FALSE(tape.Parse(R"(["\u0041"])", cli::kMaxJsonDepth));
+    EXPECT_TRUE(tape.Parse(R"(["\\u0041"])", cli::kMaxJsonDepth));
+    EXPECT_EQ(tape.Root().Size(), 1u);
+    for (const cli::JsonTape::Value item : tape.Root().Items())
+        EXPECT_EQ(item.Text(), "\\u0041");
+    // Nesting is counted from the value parsed.
+    const auto nested = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    EXPECT_TRUE(tape.Parse(nested(3), 3));
+    EXPECT_FALSE(tape.Parse(nested(4), 3));
 }
 
 class FailingRomFile final : public RomFile {
