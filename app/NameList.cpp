@@ -15,6 +15,8 @@ void NameList::Set(size_t i, std::u16string_view name) {
     m_text.replace(begin, oldLength, name);
     const auto delta =
         static_cast<std::ptrdiff_t>(name.size()) - static_cast<std::ptrdiff_t>(oldLength);
+    // A name saved at its old length (most saves) moves no other name.
+    if (delta == 0) return;
     for (size_t k = i; k < m_ends.size(); ++k)
         m_ends[k] = static_cast<size_t>(static_cast<std::ptrdiff_t>(m_ends[k]) + delta);
 }

@@ -1,5 +1,7 @@
 #include "cli/JsonTape.h"
 
+#include "cli/WordScan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -47,9 +49,31 @@ uint32_t JsonTape::Add(Type kind) {
     return at;
 }
 
+namespace {
+
+using namespace wordscan;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+} // namespace
+
 void JsonTape::SkipSpace() {
-    while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+    // A file laid out by a person or a formatter is indented with spaces:
+    // they are passed over a word at a time.
+    for (;;) {
+        if (m_end - m_at >= 8) {
+            const uint64_t others = Word(m_at) ^ Each(' ');
+            if (others == 0) {
+                m_at += 8;
+                continue;
+            }
+            m_at += BytesBefore(others);
+        }
+        if (m_at == m_end || !IsSpace(*m_at)) return;
         ++m_at;
+    }
 }
 
 bool JsonTape::ParseValue(int depth) {
@@ -208,7 +232,21 @@ bool JsonTape::ParseString() {
     // The text as it stands, while it has no escape; then decoded.
     bool decoded = false;
     size_t decodedFrom = 0;
-    while (m_at != m_end) {
+    for (;;) {
+        // Plain text a word at a time, up to the first byte that is a quote,
+        // a backslash, a control character or part of a longer character.
+        if (m_end - m_at >= 8) {
+            const uint64_t w = Word(m_at);
+            const uint64_t marks =
+                Equal(w, '"') | Equal(w, '\\') | Below(w, 0x20) | (w & Each(0x80));
+            if (marks == 0) {
+                m_at += 8;
+                continue;
+            }
+            m_at += BytesBefore(marks);
+        } else if (m_at == m_end) {
+            return false;
+        }
         const auto c = static_cast<unsigned char>(*m_at);
         if (c == '"') {
             const uint32_t at = Add(Type::String);
@@ -252,7 +290,6 @@ bool JsonTape::ParseString() {
         m_at += 2;
         start = m_at;
     }
-    return false;
 }
 
 bool JsonTape::ParseNumber() {
@@ -291,9 +328,15 @@ bool JsonTape::ParseNumber() {
         m_nodes[Add(Type::Double)].Double = value;
         return true;
     }
+    // Up to 19 digits fit; more may not.
     uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(whole, wholeEnd, magnitude);
-    if (error != std::errc() || end != wholeEnd) return false;
+    if (wholeEnd - whole <= 19) {
+        for (const char* d = whole; d != wholeEnd; ++d)
+            magnitude = magnitude * 10 + static_cast<uint64_t>(*d - '0');
+    } else if (const auto [end, error] = std::from_chars(whole, wholeEnd, magnitude);
+               error != std::errc() || end != wholeEnd) {
+        return false;
+    }
     // The checked parser gives a number with a minus sign as signed and one
     // without as unsigned; past 64 bits it makes a double of it.
     if (!negative) {
