@@ -893,7 +893,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
     // values cost to compare, and an edited entry's text never matches; a
     // dump with every level raised is mostly edited entries in a row.
     bool textFirst = true;
-    for (size_t n = 0; n < file.Size(); ++n) {
+    for (size_t n = 0; file.Has(n); ++n) {
         // An entry that is exactly its trainer's dump object is passed over
         // as the values' check would pass it over, without making values:
         // by its text, when it is laid out as dump writes it (the usual case:
@@ -930,6 +930,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
         if (!file.Readable(n)) return asValues();
         CheckEntry(e, n, file.Entry(n), loaded, checks, result);
     }
+    if (file.Broken()) return asValues();
     if (!result.Problems.empty())
         return RefusedResult(std::move(result), ApplyResult::Outcome::Invalid);
     return ApplyEdits(session, checks.Edits, options, std::move(result));

@@ -125,36 +125,23 @@ struct Span {
     size_t At = 0, Size = 0;
 };
 
-// The texts of the values of a JSON list: its brackets, the commas between
-// its values and white space are checked here, each value by the parser.
-// False for a text that is no such list.
-bool SplitList(std::string_view text, std::vector<Span>& values) {
-    size_t at = SkipSpace(text, 0);
-    if (at == text.size() || text[at] != '[') return false;
-    at = SkipSpace(text, at + 1);
-    if (at < text.size() && text[at] == ']') return SkipSpace(text, at + 1) == text.size();
-    while (at < text.size()) {
-        const size_t end = ValueEnd(text, at);
-        if (end == std::string_view::npos) return false;
-        values.push_back({at, end - at});
-        at = SkipSpace(text, end);
-        if (at == text.size()) return false;
-        if (text[at] == ']') return SkipSpace(text, at + 1) == text.size();
-        if (text[at] != ',') return false;
-        at = SkipSpace(text, at + 1);
-    }
-    return false;
-}
-
 } // namespace
 
-// The file's text and where each entry lies in it. One entry at a time is
-// parsed, when it is first needed, by a parser whose buffers serve every
-// entry: the memory a large file needs beyond its text stays that of its
-// largest entry.
+// The file's text and where each entry lies in it, found entry by entry as
+// they are asked for: an entry that is the text dump writes for its trainer
+// ends where that text ends, and the file is not searched for its end. One
+// entry at a time is parsed, when it is first needed, by a parser whose
+// buffers serve every entry: the memory a large file needs beyond its text
+// stays that of its largest entry.
 struct TrainerFile::Document {
     FileText Text;
-    std::vector<Span> Spans;
+    // The entries found so far. Only the last may have no end yet (Size 0:
+    // no value is empty).
+    mutable std::vector<Span> Spans;
+    // Where the next entry starts, while the list goes on.
+    mutable size_t Next = 0;
+    enum class Outline { Open, Complete, Broken };
+    mutable Outline State = Outline::Open;
     mutable std::optional<Json> Values;
 
     mutable JsonTape Tape;
@@ -170,6 +157,13 @@ struct TrainerFile::Document {
     mutable std::string Scratch;
 
     bool ReadFast();
+    // Whether entry `n` exists: the entries before it end, each followed by
+    // a comma. Its own end may be unknown.
+    bool Has(size_t n) const;
+    // Entry `n` (which exists) ends at `end`: what follows is read.
+    void EndAt(size_t n, size_t end) const;
+    // Entry `n` with its end found; false when the list breaks there.
+    bool Found(size_t n) const;
     // Entry `n` parsed, when the fast reader takes it: it parses within the
     // depth the checked parser allows, with no key given twice.
     bool At(size_t n) const;
@@ -178,9 +172,45 @@ struct TrainerFile::Document {
                         std::vector<NumberChange>& changes) const;
 };
 
+bool TrainerFile::Document::Has(size_t n) const {
+    while (Spans.size() <= n) {
+        if (!Spans.empty() && Spans.back().Size == 0 && !Found(Spans.size() - 1)) return false;
+        if (State != Outline::Open) return false;
+        Spans.push_back({Next, 0});
+    }
+    return true;
+}
+
+void TrainerFile::Document::EndAt(size_t n, size_t end) const {
+    const std::string_view text = Text.View();
+    Spans[n].Size = end - Spans[n].At;
+    size_t at = SkipSpace(text, end);
+    if (at < text.size() && text[at] == ',') {
+        Next = SkipSpace(text, at + 1);
+        return;
+    }
+    const bool closed =
+        at < text.size() && text[at] == ']' && SkipSpace(text, at + 1) == text.size();
+    State = closed ? Outline::Complete : Outline::Broken;
+}
+
+bool TrainerFile::Document::Found(size_t n) const {
+    if (Spans[n].Size != 0) return true;
+    const std::string_view text = Text.View();
+    const size_t at = Spans[n].At;
+    const size_t end = at < text.size() ? ValueEnd(text, at) : std::string_view::npos;
+    if (end == std::string_view::npos) {
+        State = Outline::Broken;
+        return false;
+    }
+    EndAt(n, end);
+    return true;
+}
+
 bool TrainerFile::Document::At(size_t n) const {
     if (Parsed == n) return true;
     Parsed = std::string_view::npos;
+    if (!Found(n)) return false;
     const Span span = Spans[n];
     // An entry sits inside the list: one level less is left for its values.
     if (!Tape.Parse(std::string_view(Text.data() + span.At, span.Size), kMaxJsonDepth - 1))
@@ -193,9 +223,15 @@ bool TrainerFile::Document::ReadFast() {
     // The checked parser's words for escapes that make no character (a lone
     // surrogate) are its own; a file with escapes is left to it.
     if (Text.View().find("\\u") != std::string_view::npos) return false;
-    // The entries are parsed when they are used: one whose text is what
-    // dump writes for its trainer needs no parse at all.
-    return SplitList(Text.View(), Spans);
+    // The entries are found and parsed when they are used: one whose text is
+    // what dump writes for its trainer needs neither.
+    const std::string_view text = Text.View();
+    const size_t open = SkipSpace(text, 0);
+    if (open == text.size() || text[open] != '[') return false;
+    Next = SkipSpace(text, open + 1);
+    if (Next < text.size() && text[Next] == ']')
+        State = SkipSpace(text, Next + 1) == text.size() ? Outline::Complete : Outline::Broken;
+    return true;
 }
 
 TrainerFile::TrainerFile() = default;
@@ -229,15 +265,21 @@ const Json* TrainerFile::ReadValues(std::string& error) const {
     return &*m_doc->Values;
 }
 
-size_t TrainerFile::Size() const {
-    return m_doc ? m_doc->Spans.size() : 0;
+bool TrainerFile::Has(size_t n) const {
+    return m_doc && m_doc->Has(n);
+}
+
+bool TrainerFile::Broken() const {
+    return m_doc && m_doc->State == Document::Outline::Broken;
 }
 
 std::optional<int32_t> TrainerFile::DumpIndex(size_t n) const {
     // Read from the text: `{`, `"index"`, `:` and a whole number, with white
-    // space between them.
+    // space between them. Up to the entry's end when it is known, else to
+    // the file's: those bytes hold no bracket before the entry's end.
     const Span span = m_doc->Spans[n];
-    const std::string_view text(m_doc->Text.data() + span.At, span.Size);
+    const std::string_view text =
+        m_doc->Text.View().substr(span.At, span.Size ? span.Size : std::string_view::npos);
     size_t at = SkipSpace(text, 0);
     if (at == text.size() || text[at] != '{') return std::nullopt;
     at = SkipSpace(text, at + 1);
@@ -257,7 +299,12 @@ std::optional<int32_t> TrainerFile::DumpIndex(size_t n) const {
 
 bool TrainerFile::HasText(size_t n, std::string_view text) const {
     const Span span = m_doc->Spans[n];
-    return std::string_view(m_doc->Text.data() + span.At, span.Size) == text;
+    if (span.Size != 0) return m_doc->Text.View().substr(span.At, span.Size) == text;
+    // A whole value's text ends with the value: where it matches, the entry
+    // ends where it ends.
+    if (text.empty() || m_doc->Text.View().substr(span.At, text.size()) != text) return false;
+    m_doc->EndAt(n, span.At + text.size());
+    return true;
 }
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
 // A trainer file as apply reads it. A file is usually a whole dump with a few
-// values changed, so its outline is read first and each entry is parsed by a
-// fast parser only when it is needed: an entry whose text is the text dump
-// writes for its trainer needs no parse, and one that is the object dump
+// values changed, so its entries are found one by one as they are asked for
+// and each is parsed by a fast parser only when it is needed: an entry whose
+// text is the text dump writes for its trainer is neither searched for its
+// end nor parsed, and one that is the object dump
 // writes is recognised on the editor's values, without building a value per
 // field. Only the other entries are turned into JSON values for the checks.
 // A text the fast parser does not take as it is (a syntax error, a key given
@@ -35,19 +36,25 @@ class TrainerFile {
     TrainerFile(TrainerFile&&) noexcept;
     TrainerFile& operator=(TrainerFile&&) noexcept;
 
-    // Reads the outline of `text`, which it keeps: a list of entries, each
-    // parsed when it is first used. False with `error` set as
-    // ParseTrainerFile sets it when the outline already shows that the text
-    // is no trainer file. A text whose outline the fast reader does not take
-    // (escapes, or no list) is read by ParseTrainerFile at once.
+    // Takes `text`, which it keeps, as a list of entries, each found and
+    // parsed when it is first used. A text the fast reader does not take at
+    // once (escapes, or no list) is read by ParseTrainerFile at once: false
+    // then, with `error` set as that parser sets it, when it is no trainer
+    // file.
     bool Parse(FileText text, std::string& error);
     // The same on a copy of `text`.
     bool Parse(std::string_view text, std::string& error) { return Parse(FileText(text), error); }
 
     // The whole file as values, when ParseTrainerFile has read it; else
-    // nullptr and the file is a list of Size() entries.
+    // nullptr and the file is a list whose entries Has gives.
     const Json* Values() const;
-    size_t Size() const;
+    // Whether the list has an entry `n`, which the questions below then ask
+    // about: the entries before it end, each followed by a comma. The list is
+    // read only as far as it is asked for. False past the last entry, and
+    // from where the text stops being a list, which Broken then tells; the
+    // file is then read as values (ReadValues), for that parser's words.
+    bool Has(size_t n) const;
+    bool Broken() const;
     // Whether the fast reader takes entry `n`: it parses, within the depth
     // the checked parser allows and with no key given twice. The questions
     // below that look at an entry's values ask only about such an entry;
@@ -61,8 +68,9 @@ class TrainerFile {
     // object whose first key is "index" with a whole number from 0 to
     // INT32_MAX. Read from the text alone, a guess for the checks below.
     std::optional<int32_t> DumpIndex(size_t n) const;
-    // Whether the text of entry `n` is byte for byte `text`. For the text
-    // dump writes for a trainer, the entry is that trainer's object.
+    // Whether the text of entry `n` is byte for byte `text`, the text of one
+    // whole value. For the text dump writes for a trainer, the entry is that
+    // trainer's object.
     bool HasText(size_t n, std::string_view text) const;
     // Whether entry `n` is, key for key in the same order and value for
     // value, the object TrainerJson gives for trainer `index`, which `editor`

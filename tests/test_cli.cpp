@@ -2045,11 +2045,19 @@ TEST(ApplyReaders, DecideAlikeForWholeFiles) {
     // Laid out otherwise, with the same values: passed over by its values.
     std::string spaced = sample.DumpText;
     spaced.replace(spaced.find("\"index\": 0,"), 11, "\"index\": 0 ,");
+    // A dump whose list breaks after its last entry, which matches by text.
+    const size_t close = sample.DumpText.rfind(']');
+    const std::string unclosed = sample.DumpText.substr(0, close);
+    const std::string trailingComma = unclosed + ",\n]\n";
+    const std::string trailingText = sample.DumpText + "x";
     const struct {
         std::string Text;
         bool Fast; // taken by the fast reader
     } cases[] = {
         {sample.DumpText, true},
+        {unclosed, false},
+        {trailingComma, false},
+        {trailingText, false},
         {edited, true},
         {spaced, true},
         {dump, true},
@@ -2153,7 +2161,9 @@ TEST(ApplyReaders, TheFastReaderTakesOnlyWhatItReadsAlike) {
         cli::TrainerFile file;
         std::string error;
         ASSERT_TRUE(file.Parse(text, error)) << error;
-        ASSERT_EQ(file.Size(), 1u);
+        ASSERT_TRUE(file.Has(0));
+        EXPECT_FALSE(file.Has(1));
+        EXPECT_FALSE(file.Broken());
         EXPECT_EQ(file.Readable(0), c.Taken);
         if (file.Readable(0)) {
             ASSERT_TRUE(parsed) << checkedError;
