@@ -85,7 +85,9 @@ class ChangeBuilder final : public RomFile {
     Status WriteAt(int64_t offset, std::span<const uint8_t> data) override;
 
   private:
-    static constexpr int64_t kPage = 4096;
+    // Small pages: a trainer's save changes a few dozen bytes in a few
+    // places, and each page it touches is copied and compared whole.
+    static constexpr int64_t kPage = 256;
     struct Page {
         std::vector<uint8_t> Before, Now;
     };
