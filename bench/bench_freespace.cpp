@@ -4,8 +4,12 @@
 // over memory; the search reports "vs <that pass>" as its label. Reading the
 // file alone is measured too: no search on the file can be faster.
 //
-// - Worst case: runs of 0x1FF bytes of 0xFF, each broken by two other bytes.
-//   No run of 0x200 exists, and every byte must be looked at to know it.
+// - Broken runs: runs of 0x1FF bytes of 0xFF, each broken by two other
+//   bytes. No run of 0x200 exists; a search that reads runs byte by byte, or
+//   back from their end, reads every byte to know it.
+// - Worst case: runs of 0x100 bytes of 0xFF, each broken by one other byte.
+//   The search reads every byte once here: each candidate's last byte is
+//   0xFF, and the other byte before it lies past the candidate's first bytes.
 // - Sample ROM: the 32 MiB sample FireRed ROM (filler, tables, parties); the
 //   first 0x200 bytes of 0xFF lie in its free space, three quarters in. Its
 //   figures count the bytes up to the end of the window holding the hit.
@@ -46,13 +50,23 @@ ScanFile Write(const std::string& name, std::vector<uint8_t> bytes) {
     return f;
 }
 
-const ScanFile& WorstCase() {
+const ScanFile& BrokenRuns() {
     static const ScanFile file = [] {
         std::vector<uint8_t> bytes(kFileSize);
         for (size_t k = 0; k < bytes.size(); ++k) {
             const size_t phase = k % 0x201;
             bytes[k] = phase < 0x1FF ? 0xFF : phase == 0x1FF ? 0x12 : 0x34;
         }
+        return Write("broken.gba", std::move(bytes));
+    }();
+    return file;
+}
+
+const ScanFile& WorstCase() {
+    static const ScanFile file = [] {
+        std::vector<uint8_t> bytes(kFileSize);
+        for (size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = k % 0x101 < 0x100 ? 0xFF : 0x12;
         return Write("worst.gba", std::move(bytes));
     }();
     return file;
@@ -143,14 +157,20 @@ void BM_ReadOnly_WorstCase(benchmark::State& state) {
     state.SetLabel("vs BM_Memchr_WorstCase");
 }
 
+void BM_Memchr_BrokenRuns(benchmark::State& state) {
+    Memchr(state, BrokenRuns(), kPartyNeeded, kPartyChunk);
+}
+void BM_FreeSpace_BrokenRuns_Party(benchmark::State& state) {
+    Search(state, BrokenRuns(), kPartyNeeded, kPartyChunk, "BM_Memchr_BrokenRuns");
+}
+void BM_FreeSpace_BrokenRuns_Table(benchmark::State& state) {
+    Search(state, BrokenRuns(), kTableNeeded, kTableChunk, "BM_Memchr_BrokenRuns");
+}
 void BM_Memchr_WorstCase(benchmark::State& state) {
     Memchr(state, WorstCase(), kPartyNeeded, kPartyChunk);
 }
 void BM_FreeSpace_WorstCase_Party(benchmark::State& state) {
     Search(state, WorstCase(), kPartyNeeded, kPartyChunk, "BM_Memchr_WorstCase");
-}
-void BM_FreeSpace_WorstCase_Table(benchmark::State& state) {
-    Search(state, WorstCase(), kTableNeeded, kTableChunk, "BM_Memchr_WorstCase");
 }
 void BM_Memchr_SampleRom_Party(benchmark::State& state) {
     Memchr(state, SampleRom(), kPartyNeeded, kPartyChunk);
@@ -167,7 +187,9 @@ void BM_FreeSpace_SampleRom_Table(benchmark::State& state) {
 BENCHMARK(BM_Memchr_WorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOnly_WorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeSpace_WorstCase_Party)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreeSpace_WorstCase_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memchr_BrokenRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeSpace_BrokenRuns_Party)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeSpace_BrokenRuns_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memchr_SampleRom_Party)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeSpace_SampleRom_Party)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memchr_SampleRom_Table)->Unit(benchmark::kMillisecond);

@@ -80,14 +80,38 @@ int64_t LastOther(const uint8_t* buf, int64_t from, int64_t to, uint8_t fill) {
     return from - 1;
 }
 
+// Which of a word's eight bytes, counted in memory order, is the first whose
+// bits are set in `difference` (not zero).
+int64_t FirstByteSet(uint64_t difference) {
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(difference) / 8;
+    else
+        return std::countl_zero(difference) / 8;
+}
+
+// The index of the first byte in buf[from, to) that is not `fill`, or `to`
+// when there is none; at most 32 bytes, four words, are read.
+int64_t FirstOtherNear(const uint8_t* buf, int64_t from, int64_t to, uint8_t fill) {
+    const uint64_t pattern = 0x0101010101010101ull * fill;
+    const int64_t end = std::min(to, from + 32);
+    int64_t k = from;
+    for (; end - k >= 8; k += 8)
+        if (const uint64_t difference = Word(buf + k) ^ pattern; difference != 0)
+            return k + FirstByteSet(difference);
+    for (; k < end; ++k)
+        if (buf[k] != fill) return k;
+    return end;
+}
+
 // The first index at which `needed` consecutive `fill` bytes begin in
 // buf[0, n), or -1. Looks at the last byte of each candidate run first: when
 // it is not fill, no run holding it exists and the next candidate starts past
-// it. When it is fill, the last other byte before it (looking back only as far
-// as the bytes already known to be fill) either does not exist, and the
-// candidate is the run, or is where the next candidate starts past. Every
-// byte is looked at no more than once; on data with few runs most of them not
-// at all.
+// it. When it is fill, the first bytes of the candidate come next: runs just
+// too short, each broken by another byte, are passed by that byte. Past them,
+// the last other byte before the last one (looking back only as far as the
+// bytes already known to be fill) either does not exist, and the candidate
+// is the run, or is where the next candidate starts past. Every byte is
+// looked at no more than once; on data with few runs most of them not at all.
 int64_t FindRun(const uint8_t* buf, int64_t n, int64_t needed, uint8_t fill) {
     int64_t p = 0;     // no run begins before p
     int64_t known = 0; // buf[p, known) are all fill
@@ -96,6 +120,15 @@ int64_t FindRun(const uint8_t* buf, int64_t n, int64_t needed, uint8_t fill) {
         if (buf[last] != fill) {
             p = known = last + 1;
             continue;
+        }
+        if (known < last) {
+            const int64_t from = std::max(p, known);
+            const int64_t near = FirstOtherNear(buf, from, last, fill);
+            if (near < std::min(last, from + 32)) {
+                p = known = near + 1;
+                continue;
+            }
+            known = std::max(known, near);
         }
         const int64_t other = LastOther(buf, known, last, fill);
         if (other < known) return p;

@@ -263,7 +263,8 @@ std::vector<uint8_t> NearMisses(int32_t size, uint8_t fill, int32_t period, int3
     return bytes;
 }
 
-// Runs a byte short of needed, just long enough and a byte longer, on every
+// Runs a byte short of needed, just long enough and a byte longer, and short
+// runs, on every
 // phase of the windows; then the same small files with a run that ends the
 // file (for zeros, the zeros past the end finish a short one). The larger
 // files take more than one read of the file, so windows meet the reads' borders.
@@ -294,7 +295,9 @@ TEST(FindFreeSpaceDifferential, NearMisses) {
             for (int32_t chunk : f.Chunks)
                 for (int32_t start : f.Starts)
                     probes.push_back({start, f.Needed, chunk, fill});
-            for (int32_t period : {f.Needed, f.Needed + 1, f.Needed + 2})
+            // Runs about as long as the first bytes the search reads of a
+            // candidate, and half as long as needed, come as well.
+            for (int32_t period : {33, 40, f.Needed / 2 + 1, f.Needed, f.Needed + 1, f.Needed + 2})
                 for (int32_t breakLength : {1, 2})
                     for (int32_t shift : f.Shifts) {
                         const auto bytes = NearMisses(f.Size, fill, period, breakLength, shift);
