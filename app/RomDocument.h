@@ -85,9 +85,10 @@ class ChangeBuilder final : public RomFile {
     Status WriteAt(int64_t offset, std::span<const uint8_t> data) override;
 
   private:
-    // Small pages: a trainer's save changes a few dozen bytes in a few
-    // places, and each page it touches is copied and compared whole.
-    static constexpr int64_t kPage = 256;
+    // A trainer's save changes a few dozen bytes in a few places, and each
+    // page it touches is copied and compared whole; a moved table takes a
+    // page per kilobyte.
+    static constexpr int64_t kPage = 1024;
     struct Page {
         std::vector<uint8_t> Before, Now;
     };
