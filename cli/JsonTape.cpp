@@ -49,15 +49,7 @@ uint32_t JsonTape::Add(Type kind) {
     return at;
 }
 
-namespace {
-
 using namespace wordscan;
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-} // namespace
 
 void JsonTape::SkipSpace() {
     // A file laid out by a person or a formatter is indented with spaces:

@@ -57,6 +57,9 @@ class JsonTape {
         uint32_t m_at;
     };
 
+    // JSON's white space: space, tab, line feed and carriage return.
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
     // Parses `text`: one value with white space around it, with containers
     // nested at most `maxDepth` deep. False when the text is no such value
     // or holds something left to the checked parser (see above).

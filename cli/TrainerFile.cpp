@@ -15,6 +15,7 @@
 namespace tolvane::cli {
 
 using Type = JsonTape::Type;
+constexpr auto IsSpace = JsonTape::IsSpace;
 
 namespace {
 
@@ -51,10 +52,6 @@ Json ToJson(JsonTape::Value value) {
         break;
     }
     return Json(nullptr);
-}
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 size_t SkipSpace(std::string_view text, size_t at) {

@@ -90,17 +90,16 @@ int64_t FirstByteSet(uint64_t difference) {
 }
 
 // The index of the first byte in buf[from, to) that is not `fill`, or `to`
-// when there is none; at most 32 bytes, four words, are read.
-int64_t FirstOtherNear(const uint8_t* buf, int64_t from, int64_t to, uint8_t fill) {
+// when there is none. For a few bytes: word by word.
+int64_t FirstOther(const uint8_t* buf, int64_t from, int64_t to, uint8_t fill) {
     const uint64_t pattern = 0x0101010101010101ull * fill;
-    const int64_t end = std::min(to, from + 32);
     int64_t k = from;
-    for (; end - k >= 8; k += 8)
+    for (; to - k >= 8; k += 8)
         if (const uint64_t difference = Word(buf + k) ^ pattern; difference != 0)
             return k + FirstByteSet(difference);
-    for (; k < end; ++k)
+    for (; k < to; ++k)
         if (buf[k] != fill) return k;
-    return end;
+    return to;
 }
 
 // The first index at which `needed` consecutive `fill` bytes begin in
@@ -121,15 +120,13 @@ int64_t FindRun(const uint8_t* buf, int64_t n, int64_t needed, uint8_t fill) {
             p = known = last + 1;
             continue;
         }
-        if (known < last) {
-            const int64_t from = std::max(p, known);
-            const int64_t near = FirstOtherNear(buf, from, last, fill);
-            if (near < std::min(last, from + 32)) {
-                p = known = near + 1;
-                continue;
-            }
-            known = std::max(known, near);
+        // The first bytes not yet known to be fill: up to 32 of them.
+        const int64_t probed = std::min(last, known + 32);
+        if (const int64_t near = FirstOther(buf, known, probed, fill); near < probed) {
+            p = known = near + 1;
+            continue;
         }
+        known = probed;
         const int64_t other = LastOther(buf, known, last, fill);
         if (other < known) return p;
         p = other + 1;
