@@ -887,42 +887,65 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
     // ---- check every entry against the ROM as it is
     EntryChecks checks(e);
     TrainerTextWriter dumped(e.Lists());
+    DumpLayout layout;
     std::vector<NumberChange> numbers;
-    // Whether to compare the next entry by its text first: only after an
-    // entry that changed nothing. The text costs as much to make as the
-    // values cost to compare, and an edited entry's text never matches; a
-    // dump with every level raised is mostly edited entries in a row.
+    // Whether to compare the next entry by its text first: not after one
+    // written otherwise than dump or a script writes it, whose neighbours
+    // likely are too, until an entry is passed over by its values. The text
+    // costs as much to make as the values cost to compare.
     bool textFirst = true;
+    // Entry `n`, trainer `index`, differs from the trainer's object in
+    // `numbers` alone: noted as that edit (or as nothing), unless a number
+    // is one the edit cannot take, which the full check then words.
+    auto takeNumbers = [&](size_t n, int32_t index) {
+        if (!numbers.empty()) {
+            auto edit = EditOfNumbers(e, index, EntryWhere(n, index), numbers);
+            if (!edit) return false;
+            checks.Edits.push_back(std::move(*edit));
+        }
+        checks.EntryOfTrainer.emplace(index, n + 1);
+        return true;
+    };
+    // Whether the last entry compared by its text differed from it: the next
+    // then likely does too (a dump with every level raised, or laid out by a
+    // script), and is compared with the text's layout at once.
+    bool laidOut = false;
+    // Whether entry `n` is the dump text of trainer `index`, which the editor
+    // has loaded, or that text with other white space and numbers (then in
+    // `numbers`).
+    auto byText = [&](size_t n, int32_t index) {
+        numbers.clear();
+        if (!laidOut && file.HasText(n, dumped.Write(e, index, 2))) return true;
+        const std::string_view text = dumped.Write(e, index, 2, &layout);
+        if (!file.IsEditedDumpText(n, text, layout, numbers)) return false;
+        laidOut = !numbers.empty() || !file.HasText(n, text);
+        return true;
+    };
     for (size_t n = 0; file.Has(n); ++n) {
-        // An entry that is exactly its trainer's dump object is passed over
-        // as the values' check would pass it over, without making values:
-        // by its text, when it is laid out as dump writes it (the usual case:
-        // a dump with a few values edited), else by its values. One that
-        // differs only in whole numbers (levels, attacks, items) becomes its
-        // edit from those numbers.
+        // An entry that is its trainer's dump object, or that object with
+        // whole numbers changed (levels, attacks, items), becomes its edit
+        // from those numbers, with no values made: by its text, when it is
+        // written as dump writes it, or laid out otherwise (the usual cases:
+        // a dump with values edited in place or by a script), else by its
+        // values.
         std::optional<int32_t> loaded;
         if (const auto index = file.DumpIndex(n); index && *index < checks.Trainers &&
                                                   !checks.EntryOfTrainer.contains(*index) &&
                                                   LoadTrainerForShow(e, *index)) {
+            bool walk = true;
             if (textFirst) {
-                if (file.HasText(n, dumped.Write(e, *index, 2))) {
-                    checks.EntryOfTrainer.emplace(*index, n + 1);
-                    continue;
+                if (byText(n, *index)) {
+                    if (takeNumbers(n, *index)) continue;
+                    walk = false; // the values' walk would find the same numbers
+                } else {
+                    textFirst = false;
                 }
             }
-            textFirst = false;
-            if (!file.Readable(n)) return asValues();
-            if (file.IsEditedDumpObject(n, e, *index, numbers)) {
-                if (numbers.empty()) {
-                    checks.EntryOfTrainer.emplace(*index, n + 1);
-                    textFirst = true;
-                    continue;
-                }
-                auto edit = EditOfNumbers(e, *index, EntryWhere(n, *index), numbers);
-                if (edit) {
-                    checks.EntryOfTrainer.emplace(*index, n + 1);
-                    checks.Edits.push_back(std::move(*edit));
-                    continue;
+            if (walk) {
+                if (!file.Readable(n)) return asValues();
+                if (file.IsEditedDumpObject(n, e, *index, numbers)) {
+                    if (numbers.empty()) textFirst = true;
+                    if (takeNumbers(n, *index)) continue;
                 }
             }
             loaded = *index;

@@ -4,6 +4,7 @@
 #include "cli/Apply.h"
 #include "cli/JsonTape.h"
 #include "cli/TrainerJson.h"
+#include "cli/WordScan.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -301,6 +302,105 @@ bool TrainerFile::HasText(size_t n, std::string_view text) const {
     // ends where it ends.
     if (text.empty() || m_doc->Text.View().substr(span.At, text.size()) != text) return false;
     m_doc->EndAt(n, span.At + text.size());
+    return true;
+}
+
+namespace {
+
+// How many bytes `a` and `b` have alike from their starts, up to `size`.
+size_t SameBytes(const char* a, const char* b, size_t size) {
+    constexpr size_t kBlock = 64;
+    size_t k = 0;
+    while (k + kBlock <= size && std::memcmp(a + k, b + k, kBlock) == 0)
+        k += kBlock;
+    for (; k + 8 <= size; k += 8)
+        if (const uint64_t differ = wordscan::Word(a + k) ^ wordscan::Word(b + k))
+            return k + wordscan::BytesBefore(differ);
+    while (k < size && a[k] == b[k])
+        ++k;
+    return k;
+}
+
+struct LeadingNumber {
+    int64_t Value = 0;
+    size_t Size = 0;
+};
+
+// The whole number that `text` starts with, when it is written as plain
+// digits that every reader reads alike: an optional minus and up to 18
+// digits, no leading zero, no "-0", no fraction or exponent after them.
+std::optional<LeadingNumber> LeadingWholeNumber(std::string_view text) {
+    constexpr size_t kMaxDigits = 18; // below 10^18: no overflow
+    const bool minus = !text.empty() && text[0] == '-';
+    const size_t first = minus ? 1 : 0;
+    size_t k = first;
+    int64_t value = 0;
+    auto digit = [&text](size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
+    for (; digit(k) && k - first < kMaxDigits; ++k)
+        value = value * 10 + (text[k] - '0');
+    if (k == first || (text[first] == '0' && k - first > 1) || (minus && value == 0))
+        return std::nullopt;
+    if (digit(k) || (k < text.size() && (text[k] == '.' || text[k] == 'e' || text[k] == 'E')))
+        return std::nullopt;
+    return LeadingNumber{minus ? -value : value, k};
+}
+
+} // namespace
+
+bool TrainerFile::IsEditedDumpText(size_t n, std::string_view text, const DumpLayout& layout,
+                                   std::vector<NumberChange>& changes) const {
+    changes.clear();
+    if (text.empty()) return false;
+    const Span span = m_doc->Spans[n];
+    // Up to the entry's end when it is known, else to the file's end.
+    const std::string_view entry =
+        m_doc->Text.View().substr(span.At, span.Size ? span.Size : std::string_view::npos);
+    size_t i = 0, j = 0; // in the text, in the entry
+    if (!layout.Complete()) return false;
+    const auto numbers = layout.Numbers();
+    const auto spaces = layout.Spaces();
+    auto number = numbers.begin();
+    auto space = spaces.begin();
+    for (;;) {
+        const size_t same = SameBytes(text.data() + i, entry.data() + j,
+                                      std::min(text.size() - i, entry.size() - j));
+        i += same;
+        j += same;
+        if (i == text.size()) break;
+        // The bytes differ. Where the text has white space between two
+        // tokens, or may have, the entry may have other white space: the
+        // bytes alike so far are white space in both, and the rest of each
+        // run is passed over.
+        while (space != spaces.end() && space->End < i)
+            ++space;
+        if (space != spaces.end() && space->At <= i) {
+            i = space->End;
+            while (j < entry.size() && IsSpace(entry[j]))
+                ++j;
+            ++space;
+            continue;
+        }
+        // Inside one of the text's numbers or just past its digits ("5,"
+        // against "55,"): the entry has another number there, which starts
+        // where the text's does.
+        while (number != numbers.end() && number->End < i)
+            ++number;
+        if (number == numbers.end() || number->At > i) return false;
+        const size_t start = j - (i - number->At);
+        const auto other = LeadingWholeNumber(entry.substr(start));
+        if (!other) return false;
+        if (other->Value != number->Value)
+            changes.push_back({number->Field, number->Value, other->Value});
+        i = number->End;
+        j = start + other->Size;
+        ++number;
+    }
+    if (span.Size != 0) return j == entry.size();
+    // The text is one whole value, and so is what matched it: the entry ends
+    // where it ends.
+    m_doc->EndAt(n, span.At + j);
     return true;
 }
 

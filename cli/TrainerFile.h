@@ -72,6 +72,16 @@ class TrainerFile {
     // whole value. For the text dump writes for a trainer, the entry is that
     // trainer's object.
     bool HasText(size_t n, std::string_view text) const;
+    // Whether entry `n` is `text`, the text TrainerTextWriter writes for its
+    // trainer with `layout`, but for white space at the layout's places and
+    // other whole numbers, written as plain digits, at its numbers. Then the
+    // entry is that trainer's object with those numbers changed: `changes`
+    // holds them as IsEditedDumpObject gives them, and the entry ends where
+    // the text does. Usually the text is a whole dump or one laid out by a
+    // script; an entry written otherwise (other escapes, 5.0 for 5) is not
+    // this, even where its values are.
+    bool IsEditedDumpText(size_t n, std::string_view text, const DumpLayout& layout,
+                          std::vector<NumberChange>& changes) const;
     // Whether entry `n` is, key for key in the same order and value for
     // value, the object TrainerJson gives for trainer `index`, which `editor`
     // has just loaded as ShowTrainer loads it, but for whole numbers given

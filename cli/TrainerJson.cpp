@@ -326,14 +326,21 @@ class NameTexts {
     std::vector<Span> m_spans;
 };
 
-// The trainer object written straight as text, in the layout FormatJson gives
-// it: no value objects and no string per key.
-class TrainerWriter {
-  public:
-    TrainerWriter(TextBuffer& out, const RomLists& lists)
-        : m_out(out), m_species(lists.Species), m_items(lists.Items), m_moves(lists.Moves) {}
+// The texts of the names a trainer object shows, made as they are first written.
+struct ListTexts {
+    explicit ListTexts(const RomLists& lists)
+        : Species(lists.Species), Items(lists.Items), Moves(lists.Moves) {}
+    NameTexts Species, Items, Moves;
+};
 
-    void Write(const TrainerEditor& editor, int32_t index, int indent);
+// The trainer object written straight as text, in the layout FormatJson gives
+// it: no value objects and no string per key. A writer for apply (kLayout)
+// also notes the text's layout; dump's pays nothing for that.
+template <bool kLayout> class TrainerWriter {
+  public:
+    TrainerWriter(TextBuffer& out, ListTexts& names) : m_out(out), m_names(names) {}
+
+    void Write(const TrainerEditor& editor, int32_t index, int indent, DumpLayout* layout);
 
   private:
     void Open(char bracket) {
@@ -346,6 +353,7 @@ class TrainerWriter {
     void Close(char bracket) {
         m_indent -= 2;
         const auto indent = static_cast<size_t>(std::max(m_indent, 0));
+        if constexpr (kLayout) m_layout->AddSpace(m_out.Size(), m_out.Size() + 1 + indent);
         char* at = m_out.Room(indent + 2);
         *at++ = '\n';
         at = std::fill_n(at, indent, ' ');
@@ -365,13 +373,16 @@ class TrainerWriter {
         char* at = m_out.Room(std::max(indent + 2, kBlock) + more);
         const size_t skip = m_first ? 1 : 0;
         m_first = false;
+        char* const end = at + 2 - skip + indent;
+        if constexpr (kLayout)
+            m_layout->AddSpace(m_out.Size() + 1 - skip, m_out.Size() + 2 - skip + indent);
         if (indent + 2 - skip > kBlock) {
             if (!skip) *at++ = ',';
             *at++ = '\n';
             return std::fill_n(at, indent, ' ');
         }
         std::memcpy(at, kLine + skip, kBlock);
-        return at + 2 - skip + indent;
+        return end;
     }
     // The start of a key's line: `,\n`, the indent, `"key": `.
     template <size_t N> void Key(const char (&key)[N]) {
@@ -384,6 +395,7 @@ class TrainerWriter {
         *at++ = ':';
         *at++ = ' ';
         m_out.EndAt(at);
+        if constexpr (kLayout) m_layout->AddSpace(m_out.Size() - 1, m_out.Size());
     }
     // The start of an array element's line.
     void Element() { m_out.EndAt(LineStart(0)); }
@@ -398,29 +410,52 @@ class TrainerWriter {
         }
         m_out.EndAt(std::to_chars(at, at + 24, value).ptr);
     }
+    // A number at `field`, noted in the layout when it is asked for.
+    void Number(int64_t value, [[maybe_unused]] NumberField field) {
+        [[maybe_unused]] const size_t at = m_out.Size();
+        Number(value);
+        if constexpr (kLayout) m_layout->AddNumber(at, m_out.Size(), field, value);
+    }
+    // A place between two tokens where white space may be.
+    void Space() {
+        if constexpr (kLayout) m_layout->AddSpace(m_out.Size(), m_out.Size());
+    }
     void String(std::u16string_view text) { PutString(m_out, text, m_scratch); }
     void Name(NameTexts& names, int64_t index) { m_out.Append(names.Get(index, m_scratch)); }
     // A list of plain values on one line.
     template <class Each> void FlatList(int count, Each each) {
         m_out.Append("[");
+        Space();
         for (int i = 0; i < count; ++i) {
-            if (i) m_out.Append(", ");
+            if (i) {
+                m_out.Append(", ");
+                if constexpr (kLayout) m_layout->AddSpace(m_out.Size() - 1, m_out.Size());
+            }
             each(i);
         }
+        Space();
         m_out.Append("]");
     }
 
     TextBuffer& m_out;
-    NameTexts m_species, m_items, m_moves;
+    ListTexts& m_names;
     std::string m_scratch;
+    DumpLayout* m_layout = nullptr;
     int m_indent = 0;
     bool m_first = true;
 };
 
-void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent) {
+template <bool kLayout>
+void TrainerWriter<kLayout>::Write(const TrainerEditor& editor, int32_t index, int indent,
+                                   DumpLayout* layout) {
+    using Kind = NumberField::Kind;
     const EditorView& v = editor.View();
     const TrainerRecord& record = editor.CurrentTrainer;
     m_indent = indent;
+    if constexpr (kLayout) {
+        m_layout = layout;
+        m_layout->Clear();
+    }
     Open('{');
     Key("index");
     Number(index);
@@ -441,17 +476,17 @@ void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent
     else
         m_out.Append("\"M\"");
     Key("music");
-    Number(*NumberFieldValue(editor, {NumberField::Kind::Music}));
+    Number(*NumberFieldValue(editor, {Kind::Music}), {Kind::Music});
     Key("sprite");
-    Number(record.Sprite());
+    Number(record.Sprite(), {Kind::Sprite});
     Key("items");
-    FlatList(4, [&](int i) { Number(record.Item(i)); });
+    FlatList(4, [&](int i) { Number(record.Item(i), {Kind::Item, -1, i}); });
     Key("doubleBattle");
     Number(v.DualChecked ? 1 : 0);
     Key("unknown");
-    Number(*NumberFieldValue(editor, {NumberField::Kind::Unknown}));
+    Number(*NumberFieldValue(editor, {Kind::Unknown}), {Kind::Unknown});
     Key("moneyRate");
-    Number(*NumberFieldValue(editor, {NumberField::Kind::MoneyRate}));
+    Number(*NumberFieldValue(editor, {Kind::MoneyRate}), {Kind::MoneyRate});
     Key("prizeMoney");
     Number(ParseDecimal(v.PrizeMoney).value_or(0));
     const int type = record.PartyType();
@@ -464,7 +499,9 @@ void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent
     Key("party");
     const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
     if (members == 0) {
-        m_out.Append("[]");
+        m_out.Append("[");
+        Space();
+        m_out.Append("]");
     } else {
         Open('[');
         for (int32_t m = 0; m < members; ++m) {
@@ -472,24 +509,24 @@ void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent
             Element();
             Open('{');
             Key("species");
-            Number(words.Species);
+            Number(words.Species, {Kind::Species, m});
             Key("speciesName");
-            Name(m_species, words.Species);
+            Name(m_names.Species, words.Species);
             Key("level");
-            Number(words.Level);
+            Number(words.Level, {Kind::Level, m});
             Key("ai");
-            Number(words.Ai);
+            Number(words.Ai, {Kind::Ai, m});
             if (words.HeldItem) {
                 Key("heldItem");
-                Number(*words.HeldItem);
+                Number(*words.HeldItem, {Kind::HeldItem, m});
                 Key("heldItemName");
-                Name(m_items, *words.HeldItem);
+                Name(m_names.Items, *words.HeldItem);
             }
             if (words.Attacks) {
                 Key("attacks");
-                FlatList(4, [&](int a) { Number(words.Attacks[a]); });
+                FlatList(4, [&](int a) { Number(words.Attacks[a], {Kind::Attack, m, a}); });
                 Key("attackNames");
-                FlatList(4, [&](int a) { Name(m_moves, words.Attacks[a]); });
+                FlatList(4, [&](int a) { Name(m_names.Moves, words.Attacks[a]); });
             }
             Close('}');
         }
@@ -501,9 +538,11 @@ void TrainerWriter::Write(const TrainerEditor& editor, int32_t index, int indent
 } // namespace
 
 struct TrainerTextWriter::State {
-    explicit State(const RomLists& lists) : Writer(Text, lists) {}
+    explicit State(const RomLists& lists) : Names(lists), Plain(Text, Names), Laid(Text, Names) {}
     TextBuffer Text;
-    TrainerWriter Writer;
+    ListTexts Names;
+    TrainerWriter<false> Plain;
+    TrainerWriter<true> Laid;
 };
 
 TrainerTextWriter::TrainerTextWriter(const RomLists& lists)
@@ -511,9 +550,13 @@ TrainerTextWriter::TrainerTextWriter(const RomLists& lists)
 
 TrainerTextWriter::~TrainerTextWriter() = default;
 
-std::string_view TrainerTextWriter::Write(const TrainerEditor& editor, int32_t index, int indent) {
+std::string_view TrainerTextWriter::Write(const TrainerEditor& editor, int32_t index, int indent,
+                                          DumpLayout* layout) {
     m_state->Text.Clear();
-    m_state->Writer.Write(editor, index, indent);
+    if (layout)
+        m_state->Laid.Write(editor, index, indent, layout);
+    else
+        m_state->Plain.Write(editor, index, indent, nullptr);
     return m_state->Text.Text();
 }
 
@@ -544,7 +587,8 @@ Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_vie
     // one array formatted whole, without holding it all.
     constexpr size_t kPiece = 0x10000;
     TextBuffer out(kPiece + 0x4000);
-    TrainerWriter writer(out, editor.Lists());
+    ListTexts names(editor.Lists());
+    TrainerWriter<false> writer(out, names);
     out.Append("[");
     const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
     for (int32_t i = 0; i < count; ++i) {
@@ -553,7 +597,7 @@ Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_vie
             return read;
         }
         out.Append(i ? ",\n  " : "\n  ");
-        writer.Write(editor, i, 2);
+        writer.Write(editor, i, 2, nullptr);
         if (out.Size() >= kPiece) {
             write(out.Text());
             out.Clear();

@@ -6,12 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane::cli {
 
@@ -47,14 +50,17 @@ Status LoadTrainerForShow(TrainerEditor& editor, int32_t index);
 // writes it, without building the object, one trainer after another: the
 // texts of the species, item and move names made for one trainer serve the
 // next, so the name lists must not change while it is used.
+class DumpLayout;
 class TrainerTextWriter {
   public:
     explicit TrainerTextWriter(const RomLists& lists);
     ~TrainerTextWriter();
     TrainerTextWriter(const TrainerTextWriter&) = delete;
     TrainerTextWriter& operator=(const TrainerTextWriter&) = delete;
-    // The text, valid until the next call.
-    std::string_view Write(const TrainerEditor& editor, int32_t index, int indent);
+    // The text, valid until the next call; with `layout`, also what an edit
+    // of the text may change.
+    std::string_view Write(const TrainerEditor& editor, int32_t index, int indent,
+                           DumpLayout* layout = nullptr);
 
   private:
     struct State;
@@ -99,6 +105,51 @@ struct NumberField {
     Kind Of = Kind::Music;
     int Member = -1;
     int Slot = 0;
+};
+// What an edit of a trainer's dump text may change without changing what
+// else it says, in text order: each number at a NumberField (its digits run
+// from At to End, and it reads Value), and each place between two tokens
+// where white space may be (the text's own runs of it, and the empty places
+// inside the brackets of a list written on one line).
+class DumpLayout {
+  public:
+    struct Number {
+        uint32_t At = 0, End = 0;
+        NumberField Field;
+        int64_t Value = 0;
+    };
+    struct Space {
+        uint32_t At = 0, End = 0;
+    };
+    std::span<const Number> Numbers() const { return {m_numbers.data(), m_numberCount}; }
+    std::span<const Space> Spaces() const { return {m_spaces.data(), m_spaceCount}; }
+    // False when the text had more of either than there is room for: the
+    // layout then tells nothing.
+    bool Complete() const { return m_complete; }
+
+    void Clear() {
+        m_numberCount = m_spaceCount = 0;
+        m_complete = true;
+    }
+    void AddNumber(size_t at, size_t end, NumberField field, int64_t value) {
+        if (m_numberCount == m_numbers.size()) m_complete = false;
+        if (m_complete)
+            m_numbers[m_numberCount++] = {static_cast<uint32_t>(at), static_cast<uint32_t>(end),
+                                          field, value};
+    }
+    void AddSpace(size_t at, size_t end) {
+        if (m_spaceCount == m_spaces.size()) m_complete = false;
+        if (m_complete)
+            m_spaces[m_spaceCount++] = {static_cast<uint32_t>(at), static_cast<uint32_t>(end)};
+    }
+
+  private:
+    // A trainer has eight numbers of its own and eight for each of six
+    // members, and about 250 places for white space.
+    std::array<Number, 64> m_numbers;
+    std::array<Space, 512> m_spaces;
+    size_t m_numberCount = 0, m_spaceCount = 0;
+    bool m_complete = true;
 };
 // The number TrainerJson gives the loaded trainer there, or nothing where
 // the object has no such field (a member it does not list, a held item or

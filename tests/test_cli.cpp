@@ -1970,6 +1970,14 @@ std::vector<Json> Variants(const Json& value) {
     return out;
 }
 
+// Trainer objects as dump writes them.
+std::string AsDumped(const Json& trainers) {
+    std::string text = "[";
+    for (size_t i = 0; i < trainers.size(); ++i)
+        text += (i ? ",\n  " : "\n  ") + cli::FormatJson(trainers[i], 2);
+    return text + (trainers.empty() ? "]\n" : "\n]\n");
+}
+
 TEST(ApplyReaders, DecideAlikeForEntriesThatDifferInOnePlace) {
     const ApplySample& sample = SampleForApply();
     ASSERT_TRUE(ExpectSameApply(sample.Dump.dump()));
@@ -1984,7 +1992,9 @@ TEST(ApplyReaders, DecideAlikeForEntriesThatDifferInOnePlace) {
             Json file = sample.Dump;
             file[static_cast<size_t>(t)] = std::move(changed);
             SCOPED_TRACE(file[static_cast<size_t>(t)].dump());
+            // Laid out as a script lays it out, and as dump does.
             EXPECT_TRUE(ExpectSameApply(file.dump(2), ++n % 2 == 0));
+            EXPECT_TRUE(ExpectSameApply(AsDumped(file), n % 2 == 0));
             if (::testing::Test::HasFailure()) return;
         }
     }
@@ -2045,6 +2055,35 @@ TEST(ApplyReaders, DecideAlikeForWholeFiles) {
     // Laid out otherwise, with the same values: passed over by its values.
     std::string spaced = sample.DumpText;
     spaced.replace(spaced.find("\"index\": 0,"), 11, "\"index\": 0 ,");
+    // The dump with one text put in place of the first level's number, or
+    // of a run of white space, or inside a name: number forms that JSON
+    // refuses or that only the values' check takes (5.0 for 5), numbers
+    // past 64 bits, white space in and out of place.
+    auto replaced = [&sample](std::string_view after, size_t cut, const std::string& with) {
+        std::string text = sample.DumpText;
+        const size_t at = text.find(after);
+        EXPECT_NE(at, std::string::npos);
+        return text.replace(at + after.size(), cut, with);
+    };
+    const size_t levelDigits =
+        sample.DumpText.find_first_not_of("0123456789", sample.DumpText.find("\"level\": ") + 9) -
+        (sample.DumpText.find("\"level\": ") + 9);
+    std::vector<std::string> forms;
+    for (const std::string with :
+         {"5", "05", "00", "-0", "-5", "5.0", "5e0", "5E1", "-", "1234567890123456789",
+          "12345678901234567890", "99999999999999999999999", "5 ", " 5", "\t5\r\n", "5 5", "\"5\"",
+          "null", "[5]"})
+        forms.push_back(replaced("\"level\": ", levelDigits, with));
+    forms.push_back(replaced("\"items\": [", 0, "\n      "));
+    forms.push_back(replaced("\"items\": [", 0, " 1, "));
+    forms.push_back(replaced("\"index\": 1,", 1, ""));
+    forms.push_back(replaced("\"index\": 1,\n", 4, "\t"));
+    forms.push_back(replaced("\"name\": \"J", 0, " "));
+    forms.push_back(replaced("\"name\": \"J", 0, "\\/"));
+    forms.push_back(replaced("\"na", 0, " "));
+    forms.push_back(replaced("\"doubleBattle\": ", 1, "1"));
+    forms.push_back(replaced("\"partyOffset\": ", 0, " "));
+    forms.push_back(replaced("\"attacks\": [", 0, "\n        "));
     // A dump whose list breaks after its last entry, which matches by text.
     const size_t close = sample.DumpText.rfind(']');
     const std::string unclosed = sample.DumpText.substr(0, close);
@@ -2092,6 +2131,13 @@ TEST(ApplyReaders, DecideAlikeForWholeFiles) {
         SCOPED_TRACE(c.Text.substr(0, 200));
         EXPECT_EQ(ExpectSameApply(c.Text), c.Fast);
     }
+    for (const std::string& text : forms) {
+        SCOPED_TRACE(text.substr(0, 600));
+        ExpectSameApply(text);
+    }
+    // Every number of the one-place table at once, laid out as dump does.
+    EXPECT_TRUE(ExpectSameApply(AsDumped(numbers)));
+    EXPECT_TRUE(ExpectSameApply(AsDumped(inRange)));
 }
 
 // Whether `a` and `b` are the same values of the same kinds: 5 and 5u and
