@@ -3,10 +3,14 @@
 namespace tolvane {
 
 std::vector<uint8_t> EncodeMoneyTable(const std::vector<MoneyEntry>& table) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(table.size() * 4);
-    for (const auto& e : table)
-        bytes.insert(bytes.end(), {e.Class, e.Rate, e.Rest[0], e.Rest[1]});
+    std::vector<uint8_t> bytes(table.size() * 4);
+    for (size_t i = 0; i < table.size(); ++i) {
+        const MoneyEntry& e = table[i];
+        bytes[4 * i] = e.Class;
+        bytes[4 * i + 1] = e.Rate;
+        bytes[4 * i + 2] = e.Rest[0];
+        bytes[4 * i + 3] = e.Rest[1];
+    }
     return bytes;
 }
 

@@ -1023,7 +1023,11 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
         }
         EditTrainer(e, edit);
         result.Changes.insert(result.Changes.end(), edit.Changes.begin(), edit.Changes.end());
-        if (const auto shared = PartiesChangedBySave(e, &parties.Near(e.CurrentTrainer));
+        // One plan serves the look at shared parties and the save: nothing
+        // changes between them.
+        const auto plan = e.PlanSave();
+        if (const auto shared = plan ? PartiesChangedBy(e, *plan, &parties.Near(e.CurrentTrainer))
+                                     : std::vector<int32_t>{};
             !shared.empty()) {
             std::string names;
             for (int32_t t : shared)
@@ -1034,7 +1038,7 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
         for (int m : e.MembersWithoutPokemon())
             result.Warnings.push_back(edit.Id + " party[" + std::to_string(m) +
                                       "] has species 0 or level 0: no Pokemon the game can use");
-        auto saved = e.Save();
+        Status saved = plan ? e.Save(*plan) : Status(plan.error());
         if (!saved && saved.error().Code == Errc::RepointPending) {
             if (!options.Repoint) {
                 AddProblem(refusals, edit.Id + ": " + kRepointPendingMessage +

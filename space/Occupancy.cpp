@@ -113,16 +113,20 @@ std::vector<int32_t> PartySharedWith(TrainerEditor& editor) {
 
 std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
                                           const std::vector<Occupant>* known) {
-    auto plan = editor.PlanSave();
-    if (!plan) return {};
-    const int32_t pointer = plan->Record.PartyPointer();
+    const auto plan = editor.PlanSave();
+    return plan ? PartiesChangedBy(editor, *plan, known) : std::vector<int32_t>{};
+}
+
+std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan,
+                                      const std::vector<Occupant>* known) {
+    const int32_t pointer = plan.Record.PartyPointer();
     if (pointer == 0 || !IsRomPointer(pointer)) return {};
     const int64_t partyAt = *PointerToOffset(pointer);
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return {};
     std::vector<int32_t> changed;
     std::vector<Occupant> read;
-    for (const auto& write : plan->Writes) {
+    for (const auto& write : plan.Writes) {
         if (write.Offset != partyAt) continue;
         std::vector<uint8_t> now(write.Bytes.size());
         if (!(*file)->Read(write.Offset, now)) continue;

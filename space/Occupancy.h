@@ -48,6 +48,7 @@ std::vector<int32_t> PartiesOverlapping(const std::vector<Occupant>& occupants, 
                                         int64_t length, int32_t trainer);
 
 class TrainerEditor;
+struct SavePlan;
 
 // The other trainers whose parties use bytes of the shown trainer's party as
 // the ROM holds it.
@@ -58,5 +59,8 @@ std::vector<int32_t> PartySharedWith(TrainerEditor& editor);
 // (a caller saving many trainers reads them once).
 std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
                                           const std::vector<Occupant>* occupants = nullptr);
+// The same for a save with `plan`, which the editor's PlanSave has just made.
+std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan,
+                                      const std::vector<Occupant>* occupants = nullptr);
 
 } // namespace tolvane

@@ -800,7 +800,7 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
     plan.MoneyTable = m_baseMoney.size() == rom.MoneyTable.size() ? m_baseMoney : rom.MoneyTable;
     const std::vector<MoneyEntry> moneyBefore = plan.MoneyTable;
     // The pointer that leads to each write, and where it leads, for a refusal below.
-    std::vector<std::pair<std::string, int64_t>> leads;
+    std::vector<std::pair<const char*, int64_t>> leads;
     const int classIndex = EffectiveClass();
     if (!plan.MoneyTable.empty()) {
         auto entry = std::find_if(plan.MoneyTable.begin(), plan.MoneyTable.end(),
@@ -879,12 +879,12 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         const int64_t end = w.Offset + std::ssize(w.Bytes);
         if (w.Offset >= 0 && end <= length) continue;
         const auto& [pointer, target] = leads[i];
-        return MakeError(Errc::OutsideFile,
-                         "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " + pointer +
-                             " " + HexNumber(target + 0x08000000, 8) + " (offset " +
-                             HexNumber(target) + ") puts " + std::to_string(w.Bytes.size()) +
-                             " bytes at offset " + HexNumber(w.Offset) +
-                             ", past the end of the file (" + HexNumber(length) + ").");
+        return MakeError(
+            Errc::OutsideFile,
+            "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " + std::string(pointer) +
+                " " + HexNumber(target + 0x08000000, 8) + " (offset " + HexNumber(target) +
+                ") puts " + std::to_string(w.Bytes.size()) + " bytes at offset " +
+                HexNumber(w.Offset) + ", past the end of the file (" + HexNumber(length) + ").");
     }
     return plan;
 }
@@ -924,9 +924,13 @@ bool TrainerEditor::HasUnsavedEdits() const {
 Status TrainerEditor::Save() {
     auto plan = PlanSave();
     if (!plan) return plan.error();
-    if (auto s = Transact(SaveLabel(), [&](RomFile& file) { return WritePlan(file, *plan); }); !s)
+    return Save(*plan);
+}
+
+Status TrainerEditor::Save(const SavePlan& plan) {
+    if (auto s = Transact(SaveLabel(), [&](RomFile& file) { return WritePlan(file, plan); }); !s)
         return s;
-    CompleteSave(*plan);
+    CompleteSave(plan);
     return {};
 }
 

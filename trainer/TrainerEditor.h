@@ -222,6 +222,8 @@ class TrainerEditor {
     // bookkeeping. When the file cannot be written nothing is written and
     // the editor's state stays as it was.
     Status Save();
+    // Save with `plan`, which PlanSave has just made, with nothing changed since.
+    Status Save(const SavePlan& plan);
     // The writes of a plan, onto a change being built.
     static Status WritePlan(RomFile& file, const SavePlan& plan);
     // After a plan's change was committed: the lists, the bookkeeping and
