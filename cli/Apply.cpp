@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <list>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -771,12 +771,16 @@ std::string EntryWhere(size_t n, std::optional<int32_t> trainer = std::nullopt) 
 struct EntryChecks {
     explicit EntryChecks(const TrainerEditor& e)
         : Trainers(static_cast<int64_t>(e.Lists().Trainers.size())),
-          LastId(HexPad(static_cast<int32_t>(Trainers - 1), 3)) {}
+          LastId(HexPad(static_cast<int32_t>(Trainers - 1), 3)),
+          EntryOfTrainer(static_cast<size_t>(Trainers)) {}
 
     int64_t Trainers;
     std::string LastId;
-    std::vector<TrainerEdit> Edits;
-    std::map<int32_t, size_t> EntryOfTrainer;
+    // A deque: an edit is never moved once made, and memory is taken as it
+    // is used, not as the list of edits doubles.
+    std::deque<TrainerEdit> Edits;
+    // The entry (counted from 1) that gives each trainer; 0 for none yet.
+    std::vector<size_t> EntryOfTrainer;
 };
 
 // Checks entry `n` (counted from 0) against the ROM as it is and notes what
@@ -821,11 +825,13 @@ void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, std::optional<int
     edit.Index = static_cast<int32_t>(index);
     edit.Id = HexPad(edit.Index, 3);
     edit.Where = EntryWhere(n, edit.Index);
-    if (const auto [it, fresh] = checks.EntryOfTrainer.emplace(edit.Index, n + 1); !fresh) {
-        AddProblem(result, edit.Where + ": the trainer is also given by entry " +
-                               std::to_string(it->second));
+    size_t& given = checks.EntryOfTrainer[static_cast<size_t>(edit.Index)];
+    if (given != 0) {
+        AddProblem(result,
+                   edit.Where + ": the trainer is also given by entry " + std::to_string(given));
         return;
     }
+    given = n + 1;
     const auto stored = loaded == edit.Index ? Result<Json>(TrainerJson(e, edit.Index))
                                              : LoadTrainerJson(e, edit.Index);
     if (!stored) {
@@ -846,7 +852,7 @@ ApplyResult RefusedResult(ApplyResult result, ApplyResult::Outcome outcome) {
     return result;
 }
 
-ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edits,
+ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
                        const ApplyOptions& options, ApplyResult result);
 
 } // namespace
@@ -903,7 +909,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
             if (!edit) return false;
             checks.Edits.push_back(std::move(*edit));
         }
-        checks.EntryOfTrainer.emplace(index, n + 1);
+        checks.EntryOfTrainer[static_cast<size_t>(index)] = n + 1;
         return true;
     };
     // Whether the last entry compared by its text differed from it: the next
@@ -929,9 +935,10 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
         // a dump with values edited in place or by a script), else by its
         // values.
         std::optional<int32_t> loaded;
-        if (const auto index = file.DumpIndex(n); index && *index < checks.Trainers &&
-                                                  !checks.EntryOfTrainer.contains(*index) &&
-                                                  LoadTrainerForShow(e, *index)) {
+        if (const auto index = file.DumpIndex(n);
+            index && *index < checks.Trainers &&
+            checks.EntryOfTrainer[static_cast<size_t>(*index)] == 0 &&
+            LoadTrainerForShow(e, *index)) {
             bool walk = true;
             if (textFirst) {
                 if (byText(n, *index)) {
@@ -1004,7 +1011,7 @@ class PartiesByOffset {
     int64_t m_longest = 0;
 };
 
-ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edits,
+ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
                        const ApplyOptions& options, ApplyResult result) {
     TrainerEditor& e = session.Editor();
     auto refuse = [&result](ApplyResult::Outcome outcome) {
@@ -1016,13 +1023,15 @@ ApplyResult ApplyEdits(RomSession& session, const std::vector<TrainerEdit>& edit
     // makes it read again.
     PartiesByOffset parties(RomOccupants(session.Staged(), e.Rom(), e.Lists()));
     ApplyResult refusals;
-    for (const TrainerEdit& edit : edits) {
+    for (TrainerEdit& edit : edits) {
         if (auto s = LoadFresh(e, edit.Index); !s) {
             AddProblem(result, edit.Where + ": " + s.error().Description);
             continue;
         }
         EditTrainer(e, edit);
-        result.Changes.insert(result.Changes.end(), edit.Changes.begin(), edit.Changes.end());
+        // The lines move to the result: only the read-back below uses the edit again.
+        result.Changes.insert(result.Changes.end(), std::make_move_iterator(edit.Changes.begin()),
+                              std::make_move_iterator(edit.Changes.end()));
         // One plan serves the look at shared parties and the save: nothing
         // changes between them.
         const auto plan = e.PlanSave();

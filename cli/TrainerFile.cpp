@@ -309,8 +309,15 @@ namespace {
 
 // How many bytes `a` and `b` have alike from their starts, up to `size`.
 size_t SameBytes(const char* a, const char* b, size_t size) {
-    constexpr size_t kBlock = 64;
+    // A word first: texts laid out otherwise differ again within a few
+    // bytes, and a block compare would cost more than it passes over.
     size_t k = 0;
+    if (size >= 8) {
+        if (const uint64_t differ = wordscan::Word(a) ^ wordscan::Word(b))
+            return wordscan::BytesBefore(differ);
+        k = 8;
+    }
+    constexpr size_t kBlock = 64;
     while (k + kBlock <= size && std::memcmp(a + k, b + k, kBlock) == 0)
         k += kBlock;
     for (; k + 8 <= size; k += 8)
