@@ -313,8 +313,14 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
     for (const auto& warning : result.Warnings)
         Fail("warning: " + warning);
     std::string out;
+    size_t size = 64;
     for (const auto& change : result.Changes)
-        out += change + '\n';
+        size += change.size() + 1;
+    out.reserve(size);
+    for (const auto& change : result.Changes) {
+        out += change;
+        out += '\n';
+    }
     const std::string trainers = std::to_string(result.TrainersSaved) +
                                  (result.TrainersSaved == 1 ? " trainer" : " trainers");
     if (dryRun) {
