@@ -157,6 +157,7 @@ void TrainerEditor::Restore(const State& state) {
     m_basePartyOffset = state.BasePartyOffset;
     m_baseParty = state.BaseParty;
     m_baseMoney = state.BaseMoney;
+    m_baseMoneyBytes.clear(); // a snapshot keeps the table, not the bytes it came from
     m_imported = state.Imported;
 }
 
@@ -797,8 +798,8 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
 
     // The class's money rate: the first entry that names the class is the
     // one the game reads, the last entry serves classes none names.
-    plan.MoneyTable = m_baseMoney.size() == rom.MoneyTable.size() ? m_baseMoney : rom.MoneyTable;
-    const std::vector<MoneyEntry> moneyBefore = plan.MoneyTable;
+    const bool fromBase = m_baseMoney.size() == rom.MoneyTable.size();
+    plan.MoneyTable = fromBase ? m_baseMoney : rom.MoneyTable;
     // The pointer that leads to each write, and where it leads, for a refusal below.
     std::vector<std::pair<const char*, int64_t>> leads;
     const int classIndex = EffectiveClass();
@@ -809,8 +810,15 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         // An empty box saves the last number it held.
         entry->Rate =
             static_cast<uint8_t>(m_view.MoneyRate.Number().value_or(m_view.MoneyRate.Value()));
-        plan.Writes.push_back({rom.MoneyTableOffset, EncodeMoneyTable(plan.MoneyTable),
-                               EncodeMoneyTable(moneyBefore)});
+        // The table's bytes as they were read, when the editor has them:
+        // the rate is the one byte that changes.
+        std::vector<uint8_t> before =
+            fromBase && m_baseMoneyBytes.size() == 4 * m_baseMoney.size()
+                ? m_baseMoneyBytes
+                : EncodeMoneyTable(fromBase ? m_baseMoney : rom.MoneyTable);
+        std::vector<uint8_t> after = before;
+        after[4 * static_cast<size_t>(entry - plan.MoneyTable.begin()) + 1] = entry->Rate;
+        plan.Writes.push_back({rom.MoneyTableOffset, std::move(after), std::move(before)});
         leads.emplace_back("the money table pointer", rom.MoneyTableOffset);
     }
 

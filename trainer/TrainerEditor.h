@@ -260,7 +260,7 @@ class TrainerEditor {
     int64_t m_basePartyOffset = -1;
     std::vector<uint8_t> m_baseParty;
     std::vector<MoneyEntry> m_baseMoney;
-    std::vector<uint8_t> m_baseMoneyBytes; // what m_baseMoney was decoded from
+    std::vector<uint8_t> m_baseMoneyBytes; // what m_baseMoney was decoded from, or nothing
     bool m_imported = false;
     OpenedRom m_opened;
     RomOpener m_opener;
