@@ -223,7 +223,13 @@ std::vector<ByteRange> ChangedRanges(std::span<const uint8_t> before,
     const uint8_t* const a = before.data();
     const uint8_t* const b = after.data();
     size_t i = 0;
+    // Runs of equal bytes, the most of what is compared, a block at a time.
+    constexpr size_t kBlock = 64;
     while (i < n) {
+        if (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) {
+            i += kBlock;
+            continue;
+        }
         if (i + 8 <= n && word(a + i) == word(b + i)) {
             i += 8;
             continue;
