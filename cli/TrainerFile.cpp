@@ -359,13 +359,12 @@ std::optional<LeadingNumber> LeadingWholeNumber(std::string_view text) {
 bool TrainerFile::IsEditedDumpText(size_t n, std::string_view text, const DumpLayout& layout,
                                    std::vector<NumberChange>& changes) const {
     changes.clear();
-    if (text.empty()) return false;
+    if (text.empty() || !layout.Complete()) return false;
     const Span span = m_doc->Spans[n];
     // Up to the entry's end when it is known, else to the file's end.
     const std::string_view entry =
         m_doc->Text.View().substr(span.At, span.Size ? span.Size : std::string_view::npos);
     size_t i = 0, j = 0; // in the text, in the entry
-    if (!layout.Complete()) return false;
     const auto numbers = layout.Numbers();
     const auto spaces = layout.Spaces();
     auto number = numbers.begin();
