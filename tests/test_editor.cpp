@@ -344,6 +344,29 @@ TEST(Editor, NumberBoxesKeepTheLastValidNumber) {
     EXPECT_EQ(wide.Max(), 32767);
     NumberBox zero;
     EXPECT_EQ(zero.SetText(u"1"), u"0");
+    // The number a box reads is the number its text says, whichever way the
+    // text came: typed (with a sign, a thousands comma or leading zeros),
+    // put back after a refusal, set as a number or by the arrows.
+    NumberBox typed(-100, 2000), entered(-100, 2000);
+    for (const std::u16string text : {u"5", u"+7", u"1,500", u"007", u"-3", u"", u"2001", u"x"}) {
+        typed.SetText(text);
+        const auto read = ParseDecimal(typed.Text());
+        EXPECT_EQ(typed.Number(),
+                  read ? std::optional<int32_t>(static_cast<int32_t>(*read)) : std::nullopt)
+            << ToUtf8(text);
+    }
+    for (const int64_t n : {int64_t{5}, int64_t{-100}, int64_t{2000}, int64_t{2001}, int64_t{-101},
+                            int64_t{1} << 41, -(int64_t{1} << 41)}) {
+        typed.SetText(DecimalText(n));
+        entered.SetNumber(n);
+        EXPECT_EQ(entered.Text(), typed.Text()) << n;
+        EXPECT_EQ(entered.Value(), typed.Value()) << n;
+        EXPECT_EQ(entered.Number(), typed.Number()) << n;
+    }
+    entered.SetValue(3000);
+    EXPECT_EQ(entered.Number(), 2000);
+    entered.Clear();
+    EXPECT_EQ(entered.Number(), std::nullopt);
 
     // An empty box at save time saves the last number it held.
     EditorFixture f;

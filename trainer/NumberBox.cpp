@@ -77,7 +77,7 @@ void NumberBox::SetMax(int32_t max) {
 
 const std::u16string& NumberBox::SetText(std::u16string_view text) {
     if (text.empty()) {
-        m_text.clear();
+        Clear();
         return m_text;
     }
     const auto n = ParseDecimal(text);
@@ -87,19 +87,21 @@ const std::u16string& NumberBox::SetText(std::u16string_view text) {
     } else {
         m_text = DecimalText(m_value);
     }
+    m_number = m_value;
     return m_text;
+}
+
+void NumberBox::SetNumber(int64_t number) {
+    // The decimal text of a number reads back as that number.
+    if (InRange(number)) m_value = static_cast<int32_t>(number);
+    m_text = DecimalText(m_value);
+    m_number = m_value;
 }
 
 void NumberBox::SetValue(int32_t value) {
     m_value = m_min > m_max ? m_min : std::clamp(value, m_min, m_max);
     m_text = DecimalText(m_value);
-}
-
-std::optional<int32_t> NumberBox::Number() const {
-    if (m_text.empty()) return std::nullopt;
-    const auto n = ParseDecimal(m_text);
-    if (!n) return std::nullopt;
-    return static_cast<int32_t>(*n);
+    m_number = m_value;
 }
 
 } // namespace tolvane

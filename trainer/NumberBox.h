@@ -41,14 +41,19 @@ class NumberBox {
     // A change of the box's text. Returns the text the box then holds: the
     // text itself when it is empty or a number in range, else the last valid number.
     const std::u16string& SetText(std::u16string_view text);
+    // SetText with the decimal text of `number`, as if its digits were typed.
+    void SetNumber(int64_t number);
     // Sets the number as the spin arrows do (limited to the range).
     void SetValue(int32_t value);
-    void Clear() { m_text.clear(); }
+    void Clear() {
+        m_text.clear();
+        m_number.reset();
+    }
 
     const std::u16string& Text() const { return m_text; }
     bool Empty() const { return m_text.empty(); }
     // The number the box shows; nothing while it is empty.
-    std::optional<int32_t> Number() const;
+    std::optional<int32_t> Number() const { return m_number; }
     // The last valid number (also while the box is empty).
     int32_t Value() const { return m_value; }
     bool InRange(int64_t n) const { return n >= m_min && n <= m_max; }
@@ -56,6 +61,9 @@ class NumberBox {
   private:
     int32_t m_min = 0, m_max = 0, m_value = 0;
     std::u16string m_text;
+    // What the text reads as a number, kept as the text changes: the boxes
+    // are read far more often than they are typed in.
+    std::optional<int32_t> m_number;
 };
 
 } // namespace tolvane

@@ -48,7 +48,7 @@ std::string HexNumber(int64_t value, int digits = 1) {
 // treats it as it treats typed text (out of range, the box puts back its last
 // valid number).
 void EnterNumber(NumberBox& box, int64_t number) {
-    box.SetText(DecimalText(number));
+    box.SetNumber(number);
 }
 
 // Encodes `text` and its terminator into `field`. False when they need more
@@ -311,8 +311,8 @@ void TrainerEditor::LoadTrainer(int32_t index) {
 
     SelectClass(CurrentTrainer.TrainerClass());
     m_view.Female = (CurrentTrainer.MusicAndGender() & 0x80) != 0;
-    m_view.Music.SetText(DecimalText(CurrentTrainer.MusicAndGender() & 0x7F));
-    m_view.Sprite.SetText(DecimalText(CurrentTrainer.Sprite()));
+    m_view.Music.SetNumber(CurrentTrainer.MusicAndGender() & 0x7F);
+    m_view.Sprite.SetNumber(CurrentTrainer.Sprite());
     m_view.TrainerName = DecodeText(CurrentTrainer.Name(), jp);
 
     const int32_t count = CurrentTrainer.PartyCount();
@@ -333,7 +333,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
         m_view.SlotMax = std::min(count - 1, kMaxPartySlots - 1);
         m_view.SlotEnabled = true;
     }
-    m_view.PartySize.SetText(DecimalText(count));
+    m_view.PartySize.SetNumber(count);
 
     for (int i = 0; i < 4; ++i)
         SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], CurrentTrainer.Item(i),
@@ -362,7 +362,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     file.reset();
     m_imported = false;
 
-    m_view.MoneyRate.SetText(DecimalText(FindMoneyRate(EffectiveClass())));
+    m_view.MoneyRate.SetNumber(FindMoneyRate(EffectiveClass()));
     UpdatePrizeMoney();
     IsLoading = false;
     ShowPartySlot();
@@ -378,9 +378,9 @@ void TrainerEditor::ApplyShowSlotValues(int s, int t) {
     const EntryWords w = WordsOf(slot, t);
     if (!w.Level) return;
     const RomLists& lists = m_opened.Lists;
-    m_view.Level.SetText(DecimalText(*w.Level));
+    m_view.Level.SetNumber(*w.Level);
     m_view.Species = ListIndexOf(*w.Species, lists.Species.size());
-    m_view.AiValue.SetText(DecimalText(*w.AiValue));
+    m_view.AiValue.SetNumber(*w.AiValue);
     m_view.HeldItem = w.HeldItem ? ListIndexOf(*w.HeldItem, lists.Items.size()) : kNoSelection;
     for (size_t i = 0; i < 4; ++i)
         m_view.Attacks[i] =
@@ -472,7 +472,7 @@ void TrainerEditor::SelectClass(int index) {
         m_view.ClassIndex >= 0
             ? std::u16string(m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)])
             : std::u16string();
-    m_view.MoneyRate.SetText(DecimalText(FindMoneyRate(EffectiveClass())));
+    m_view.MoneyRate.SetNumber(FindMoneyRate(EffectiveClass()));
     UpdatePrizeMoney();
 }
 
