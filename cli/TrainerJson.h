@@ -46,11 +46,12 @@ Json ShowTrainer(TrainerEditor& editor, int32_t index);
 Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index);
 // Loads trainer `index` as ShowTrainer does, or says why it cannot be read.
 Status LoadTrainerForShow(TrainerEditor& editor, int32_t index);
+
+class DumpLayout;
 // Writes the loaded trainer's object as FormatJson(TrainerJson(...), indent)
 // writes it, without building the object, one trainer after another: the
 // texts of the species, item and move names made for one trainer serve the
 // next, so the name lists must not change while it is used.
-class DumpLayout;
 class TrainerTextWriter {
   public:
     explicit TrainerTextWriter(const RomLists& lists);
