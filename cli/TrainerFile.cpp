@@ -119,6 +119,32 @@ size_t ValueEnd(std::string_view text, size_t at) {
     return k == at ? std::string_view::npos : k;
 }
 
+struct LeadingNumber {
+    int64_t Value = 0;
+    size_t Size = 0;
+};
+
+// The whole number that `text` starts with, when it is written as plain
+// digits that every reader reads alike: an optional minus and up to 18
+// digits, no leading zero, no "-0", no fraction or exponent after them.
+std::optional<LeadingNumber> LeadingWholeNumber(std::string_view text) {
+    constexpr size_t kMaxDigits = 18; // below 10^18: no overflow
+    const bool minus = !text.empty() && text[0] == '-';
+    const size_t first = minus ? 1 : 0;
+    size_t k = first;
+    int64_t value = 0;
+    auto digit = [&text](size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
+    for (; digit(k) && k - first < kMaxDigits; ++k)
+        value = value * 10 + (text[k] - '0');
+    if (k == first || (text[first] == '0' && k - first > 1) || (minus && value == 0))
+        return std::nullopt;
+    if (digit(k) || (k < text.size() && (text[k] == '.' || text[k] == 'e' || text[k] == 'E')))
+        return std::nullopt;
+    return LeadingNumber{minus ? -value : value, k};
+}
+
 struct Span {
     size_t At = 0, Size = 0;
 };
@@ -162,6 +188,12 @@ struct TrainerFile::Document {
     void EndAt(size_t n, size_t end) const;
     // Entry `n` with its end found; false when the list breaks there.
     bool Found(size_t n) const;
+    // The text of entry `n` up to its end when that is known, else up to the
+    // file's end: a value read from its start ends within it either way.
+    std::string_view KnownText(size_t n) const {
+        const Span span = Spans[n];
+        return Text.View().substr(span.At, span.Size ? span.Size : std::string_view::npos);
+    }
     // Entry `n` parsed, when the fast reader takes it: it parses within the
     // depth the checked parser allows, with no key given twice.
     bool At(size_t n) const;
@@ -273,11 +305,8 @@ bool TrainerFile::Broken() const {
 
 std::optional<int32_t> TrainerFile::DumpIndex(size_t n) const {
     // Read from the text: `{`, `"index"`, `:` and a whole number, with white
-    // space between them. Up to the entry's end when it is known, else to
-    // the file's: those bytes hold no bracket before the entry's end.
-    const Span span = m_doc->Spans[n];
-    const std::string_view text =
-        m_doc->Text.View().substr(span.At, span.Size ? span.Size : std::string_view::npos);
+    // space between them. The bytes before the entry's end hold no bracket.
+    const std::string_view text = m_doc->KnownText(n);
     size_t at = SkipSpace(text, 0);
     if (at == text.size() || text[at] != '{') return std::nullopt;
     at = SkipSpace(text, at + 1);
@@ -285,14 +314,12 @@ std::optional<int32_t> TrainerFile::DumpIndex(size_t n) const {
     at = SkipSpace(text, at + 7);
     if (at == text.size() || text[at] != ':') return std::nullopt;
     at = SkipSpace(text, at + 1);
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 10; ++at, ++digits)
-        value = value * 10 + (text[at] - '0');
-    if (digits == 0 || value > INT32_MAX || at == text.size() ||
-        !(IsSpace(text[at]) || text[at] == ',' || text[at] == '}'))
+    const auto index = LeadingWholeNumber(text.substr(at));
+    if (!index || index->Value < 0 || index->Value > INT32_MAX) return std::nullopt;
+    at += index->Size;
+    if (at == text.size() || !(IsSpace(text[at]) || text[at] == ',' || text[at] == '}'))
         return std::nullopt;
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(index->Value);
 }
 
 bool TrainerFile::HasText(size_t n, std::string_view text) const {
@@ -328,32 +355,6 @@ size_t SameBytes(const char* a, const char* b, size_t size) {
     return k;
 }
 
-struct LeadingNumber {
-    int64_t Value = 0;
-    size_t Size = 0;
-};
-
-// The whole number that `text` starts with, when it is written as plain
-// digits that every reader reads alike: an optional minus and up to 18
-// digits, no leading zero, no "-0", no fraction or exponent after them.
-std::optional<LeadingNumber> LeadingWholeNumber(std::string_view text) {
-    constexpr size_t kMaxDigits = 18; // below 10^18: no overflow
-    const bool minus = !text.empty() && text[0] == '-';
-    const size_t first = minus ? 1 : 0;
-    size_t k = first;
-    int64_t value = 0;
-    auto digit = [&text](size_t at) {
-        return at < text.size() && text[at] >= '0' && text[at] <= '9';
-    };
-    for (; digit(k) && k - first < kMaxDigits; ++k)
-        value = value * 10 + (text[k] - '0');
-    if (k == first || (text[first] == '0' && k - first > 1) || (minus && value == 0))
-        return std::nullopt;
-    if (digit(k) || (k < text.size() && (text[k] == '.' || text[k] == 'e' || text[k] == 'E')))
-        return std::nullopt;
-    return LeadingNumber{minus ? -value : value, k};
-}
-
 } // namespace
 
 bool TrainerFile::IsEditedDumpText(size_t n, std::string_view text, const DumpLayout& layout,
@@ -361,9 +362,7 @@ bool TrainerFile::IsEditedDumpText(size_t n, std::string_view text, const DumpLa
     changes.clear();
     if (text.empty() || !layout.Complete()) return false;
     const Span span = m_doc->Spans[n];
-    // Up to the entry's end when it is known, else to the file's end.
-    const std::string_view entry =
-        m_doc->Text.View().substr(span.At, span.Size ? span.Size : std::string_view::npos);
+    const std::string_view entry = m_doc->KnownText(n);
     size_t i = 0, j = 0; // in the text, in the entry
     const auto numbers = layout.Numbers();
     const auto spaces = layout.Spaces();
