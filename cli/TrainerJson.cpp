@@ -373,7 +373,6 @@ template <bool kLayout> class TrainerWriter {
         char* at = m_out.Room(std::max(indent + 2, kBlock) + more);
         const size_t skip = m_first ? 1 : 0;
         m_first = false;
-        char* const end = at + 2 - skip + indent;
         if constexpr (kLayout)
             m_layout->AddSpace(m_out.Size() + 1 - skip, m_out.Size() + 2 - skip + indent);
         if (indent + 2 - skip > kBlock) {
@@ -382,7 +381,7 @@ template <bool kLayout> class TrainerWriter {
             return std::fill_n(at, indent, ' ');
         }
         std::memcpy(at, kLine + skip, kBlock);
-        return end;
+        return at + 2 - skip + indent;
     }
     // The start of a key's line: `,\n`, the indent, `"key": `.
     template <size_t N> void Key(const char (&key)[N]) {
