@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <deque>
 #include <list>
 #include <optional>
@@ -23,6 +24,11 @@ constexpr std::string_view kTrainerKeys[] = {
                                                              // the number is what counts
 constexpr std::string_view kMemberKeys[] = {"species",  "speciesName",  "level",   "ai",
                                             "heldItem", "heldItemName", "attacks", "attackNames"};
+
+void AppendDecimal(std::string& out, int64_t value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
 
 bool IsKey(std::span<const std::string_view> keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -575,9 +581,19 @@ std::optional<TrainerEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, 
                      [](const NumberChange& a, const NumberChange& b) {
                          return ChangeRank(a.Field) < ChangeRank(b.Field);
                      });
-    for (const NumberChange& c : changes)
-        edit.Changes.push_back(edit.Id + " " + NumberFieldLabel(c.Field) + ": " +
-                               std::to_string(c.Before) + " -> " + std::to_string(c.After));
+    edit.Changes.reserve(changes.size());
+    for (const NumberChange& c : changes) {
+        // "01A party[2].level: 32 -> 33", made in one string.
+        std::string& line = edit.Changes.emplace_back();
+        line.reserve(64);
+        line += edit.Id;
+        line += ' ';
+        AppendNumberFieldLabel(line, c.Field);
+        line += ": ";
+        AppendDecimal(line, c.Before);
+        line += " -> ";
+        AppendDecimal(line, c.After);
+    }
     edit.Numbers = std::move(changes);
     return edit;
 }

@@ -102,11 +102,27 @@ bool HasSlot(NumberField field) {
 
 } // namespace
 
+void AppendNumberFieldLabel(std::string& out, NumberField field) {
+    auto index = [&out](int n) {
+        char digits[12];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    };
+    if (field.Member >= 0) {
+        out += "party[";
+        index(field.Member);
+        out += "].";
+    }
+    out += kNumberFieldKeys[static_cast<size_t>(field.Of)];
+    if (HasSlot(field)) {
+        out += '[';
+        index(field.Slot);
+        out += ']';
+    }
+}
+
 std::string NumberFieldLabel(NumberField field) {
     std::string label;
-    if (field.Member >= 0) label = "party[" + std::to_string(field.Member) + "].";
-    label += kNumberFieldKeys[static_cast<size_t>(field.Of)];
-    if (HasSlot(field)) label += "[" + std::to_string(field.Slot) + "]";
+    AppendNumberFieldLabel(label, field);
     return label;
 }
 

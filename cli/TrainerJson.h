@@ -158,6 +158,8 @@ class DumpLayout {
 std::optional<int64_t> NumberFieldValue(const TrainerEditor& editor, NumberField field);
 // The field as apply names it ("music", "items[2]", "party[1].level").
 std::string NumberFieldLabel(NumberField field);
+// The same label, added to the end of `out`.
+void AppendNumberFieldLabel(std::string& out, NumberField field);
 
 // JSON text for people and diffs: one key per line, and lists of plain values
 // (items, attacks, names) on one line. Ends without a newline.
