@@ -216,13 +216,14 @@ Status TrainerEditor::ReadBaselines(RomFile& file) {
             if (status) status = s;
         }
     }
-    std::vector<uint8_t> money(rom.MoneyTable.size() * 4);
+    std::vector<uint8_t>& money = m_moneyRead;
+    money.resize(rom.MoneyTable.size() * 4);
     Status moneyRead = money.empty() ? Status{} : file.Read(rom.MoneyTableOffset, money);
     if (!money.empty() && moneyRead) {
         // The same bytes as for the trainer before decode to the same table.
         if (money != m_baseMoneyBytes || m_baseMoney.empty()) {
             m_baseMoney = DecodeMoneyTable(money);
-            m_baseMoneyBytes = std::move(money);
+            std::swap(m_baseMoneyBytes, money);
         }
     } else {
         m_baseMoney = rom.MoneyTable;
@@ -362,8 +363,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     file.reset();
     m_imported = false;
 
-    m_view.MoneyRate.SetNumber(FindMoneyRate(EffectiveClass()));
-    UpdatePrizeMoney();
+    // SelectClass above has set the money rate, and showing the slot sets the prize.
     IsLoading = false;
     ShowPartySlot();
     DrawSprite(m_view.Sprite.Value());
@@ -473,7 +473,8 @@ void TrainerEditor::SelectClass(int index) {
             ? std::u16string(m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)])
             : std::u16string();
     m_view.MoneyRate.SetNumber(FindMoneyRate(EffectiveClass()));
-    UpdatePrizeMoney();
+    // A trainer being loaded has its prize set once its party slot is shown.
+    if (!IsLoading) UpdatePrizeMoney();
 }
 
 void TrainerEditor::SetClassText(std::u16string_view text) {

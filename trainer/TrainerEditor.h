@@ -261,6 +261,7 @@ class TrainerEditor {
     std::vector<uint8_t> m_baseParty;
     std::vector<MoneyEntry> m_baseMoney;
     std::vector<uint8_t> m_baseMoneyBytes; // what m_baseMoney was decoded from, or nothing
+    std::vector<uint8_t> m_moneyRead;      // the table's bytes as last read, kept for their room
     bool m_imported = false;
     OpenedRom m_opened;
     RomOpener m_opener;
