@@ -47,12 +47,32 @@ std::optional<int64_t> ParseHex(std::u16string_view text) {
     return value;
 }
 
-// Both texts are made on the stack and become a string once: the editor makes
-// several for every trainer it loads.
+namespace {
+
+// The digits are made on the stack and copied once: the editor makes several
+// for every trainer it loads.
+struct DecimalDigits {
+    explicit DecimalDigits(int64_t value) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        Length = static_cast<size_t>(end - digits);
+        std::copy(static_cast<const char*>(digits), end, Text);
+    }
+    char16_t Text[24];
+    size_t Length;
+};
+
+} // namespace
+
 std::u16string DecimalText(int64_t value) {
-    char text[24];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::u16string(text, end);
+    const DecimalDigits d(value);
+    return std::u16string(d.Text, d.Length);
+}
+
+void AssignDecimalText(std::u16string& text, int64_t value) {
+    const DecimalDigits d(value);
+    text.clear();
+    text.append(d.Text, d.Length);
 }
 
 std::u16string HexText(int64_t value) {
@@ -85,7 +105,7 @@ const std::u16string& NumberBox::SetText(std::u16string_view text) {
         m_value = static_cast<int32_t>(*n);
         m_text = text;
     } else {
-        m_text = DecimalText(m_value);
+        AssignDecimalText(m_text, m_value);
     }
     m_number = m_value;
     return m_text;
@@ -94,13 +114,13 @@ const std::u16string& NumberBox::SetText(std::u16string_view text) {
 void NumberBox::SetNumber(int64_t number) {
     // The decimal text of a number reads back as that number.
     if (InRange(number)) m_value = static_cast<int32_t>(number);
-    m_text = DecimalText(m_value);
+    AssignDecimalText(m_text, m_value);
     m_number = m_value;
 }
 
 void NumberBox::SetValue(int32_t value) {
     m_value = m_min > m_max ? m_min : std::clamp(value, m_min, m_max);
-    m_text = DecimalText(m_value);
+    AssignDecimalText(m_text, m_value);
     m_number = m_value;
 }
 

@@ -20,6 +20,8 @@ std::optional<int64_t> ParseDecimal(std::u16string_view text);
 std::optional<int64_t> ParseHex(std::u16string_view text);
 // Decimal text without separators.
 std::u16string DecimalText(int64_t value);
+// Puts the same text in `text`, in the room it already has.
+void AssignDecimalText(std::u16string& text, int64_t value);
 // Upper-case hexadecimal without leading zeros.
 std::u16string HexText(int64_t value);
 

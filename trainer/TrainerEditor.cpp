@@ -326,7 +326,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     }
     m_view.Slot = 0;
     if (count < 1) {
-        m_view.SelectedPoke = DecimalText(count);
+        AssignDecimalText(m_view.SelectedPoke, count);
         m_view.PartySize.SetMin(0);
         m_view.SlotEnabled = false;
     } else {
@@ -339,7 +339,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     for (int i = 0; i < 4; ++i)
         SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], CurrentTrainer.Item(i),
                              m_opened.Lists.Items.size());
-    m_view.Unknown = DecimalText(static_cast<int32_t>(CurrentTrainer.Unknown()));
+    AssignDecimalText(m_view.Unknown, static_cast<int32_t>(CurrentTrainer.Unknown()));
     // A type the list cannot show leaves the list on its former choice.
     if (IsKnownPartyType(CurrentTrainer.PartyType())) m_view.PartyType = CurrentTrainer.PartyType();
 
@@ -392,7 +392,7 @@ void TrainerEditor::ShowPartySlot() {
     const int s = std::clamp(m_view.Slot, 0, kMaxPartySlots - 1);
     const int t = m_view.PartyType;
     if (StoredPartyCount > 0) {
-        m_view.SelectedPoke = DecimalText(s + 1);
+        AssignDecimalText(m_view.SelectedPoke, s + 1);
         m_view.AttackFrameEnabled = (t & 1) != 0;
         m_view.HeldItemEnabled = t >= 2;
         m_view.AttacksEnabled = (t & 1) != 0;
@@ -439,7 +439,7 @@ void TrainerEditor::UpdatePrizeMoney() {
     }
     const int64_t rate = m_view.MoneyRate.Number().value_or(0);
     const int64_t prize = 4 * rate * level * (m_view.DualChecked ? 2 : 1);
-    m_view.PrizeMoney = DecimalText(prize);
+    AssignDecimalText(m_view.PrizeMoney, prize);
 }
 
 // ---- rules of the trainer controls
@@ -530,7 +530,7 @@ void TrainerEditor::SetUnknown(std::u16string_view text) {
 }
 
 void TrainerEditor::SetUnknown(int32_t value) {
-    m_view.Unknown = DecimalText(value);
+    AssignDecimalText(m_view.Unknown, value);
     if (!IsLoading) CurrentTrainer.SetUnknown(static_cast<uint32_t>(value));
 }
 
