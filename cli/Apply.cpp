@@ -511,91 +511,131 @@ int ChangeRank(NumberField field) {
     return 8 + field.Member * 8 + inMember;
 }
 
-// The edit of an entry that is its trainer's dump object but for the whole
-// numbers `changes` lists, made as EntryCheck makes it, without values; the
-// editor holds the trainer as LoadTrainerForShow loads it. Nothing when a
-// number is out of its range or a member changes in a party that cannot be
-// saved: the entry then goes through EntryCheck, which says why.
-std::optional<TrainerEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, std::string where,
-                                         std::vector<NumberChange>& changes) {
+// The range EntryCheck takes a whole number of field `f` in.
+std::pair<int64_t, int64_t> NumberRange(const TrainerEditor& e, NumberField f) {
     using Kind = NumberField::Kind;
     const EditorView& v = e.View();
     const RomLists& lists = e.Lists();
     auto last = [](const NameList& list) { return static_cast<int64_t>(list.size()) - 1; };
-    TrainerEdit edit;
-    edit.Index = index;
-    edit.Id = HexPad(index, 3);
-    edit.Where = std::move(where);
+    switch (f.Of) {
+    case Kind::Music:
+        return {v.Music.Min(), v.Music.Max()};
+    case Kind::Sprite:
+        return {v.Sprite.Min(), v.Sprite.Max()};
+    case Kind::Item:
+    case Kind::HeldItem:
+        return {0, last(lists.Items)};
+    case Kind::Unknown:
+        return {INT32_MIN, INT32_MAX};
+    case Kind::MoneyRate:
+        return {v.MoneyRate.Min(), v.MoneyRate.Max()};
+    case Kind::Species:
+        return {0, last(lists.Species)};
+    case Kind::Level:
+        return {v.Level.Min(), v.Level.Max()};
+    case Kind::Ai:
+        return {v.AiValue.Min(), v.AiValue.Max()};
+    case Kind::Attack:
+        return {0, last(lists.Moves)};
+    }
+    return {0, -1};
+}
+
+// The value of an edit that field `f` sets; the edit's members reach f's.
+std::optional<int>& NumberTarget(TrainerEdit& edit, NumberField f) {
+    using Kind = NumberField::Kind;
+    const auto slot = static_cast<size_t>(f.Slot);
+    switch (f.Of) {
+    case Kind::Music:
+        return edit.Music;
+    case Kind::Sprite:
+        return edit.Sprite;
+    case Kind::Item:
+        return edit.Items[slot];
+    case Kind::Unknown:
+        return edit.Unknown;
+    case Kind::MoneyRate:
+        return edit.MoneyRate;
+    default:
+        break;
+    }
+    MemberEdit& member = edit.Members[static_cast<size_t>(f.Member)];
+    switch (f.Of) {
+    case Kind::Species:
+        return member.Species;
+    case Kind::Level:
+        return member.Level;
+    case Kind::Ai:
+        return member.Ai;
+    case Kind::HeldItem:
+        return member.HeldItem;
+    default:
+        return member.Attacks[slot];
+    }
+}
+
+// The edit of an entry that is its trainer's dump object but for the whole
+// numbers `changes` lists, checked as EntryCheck checks it; the editor holds
+// the trainer as LoadTrainerForShow loads it. The edit keeps only the
+// numbers: EditTrainerNumbers and NumberChangeLines make its values and lines
+// when it is saved, so that a file that changes every trainer holds no more
+// than its numbers meanwhile. Nothing when a number is out of its range or a
+// member changes in a party that cannot be saved: the entry then goes
+// through EntryCheck, which says why.
+std::optional<TrainerEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, std::string where,
+                                         std::vector<NumberChange>& changes) {
     const int type = e.CurrentTrainer.PartyType();
     const int32_t count = e.CurrentTrainer.PartyCount();
-    edit.Members.resize(
-        static_cast<size_t>(ShownMembers(type, count, e.CurrentTrainer.PartyPointer())));
+    const int32_t shown = ShownMembers(type, count, e.CurrentTrainer.PartyPointer());
     bool memberChanged = false;
     for (const NumberChange& c : changes) {
-        const NumberField f = c.Field;
-        MemberEdit* member = f.Member >= 0 ? &edit.Members[static_cast<size_t>(f.Member)] : nullptr;
-        const auto slot = static_cast<size_t>(f.Slot);
-        // The field's range, as EntryCheck takes it, and where its value goes.
-        int64_t min = 0, max = 0;
-        std::optional<int>* target = nullptr;
-        switch (f.Of) {
-        case Kind::Music:
-            min = v.Music.Min(), max = v.Music.Max(), target = &edit.Music;
-            break;
-        case Kind::Sprite:
-            min = v.Sprite.Min(), max = v.Sprite.Max(), target = &edit.Sprite;
-            break;
-        case Kind::Item:
-            max = last(lists.Items), target = &edit.Items[slot];
-            break;
-        case Kind::Unknown:
-            min = INT32_MIN, max = INT32_MAX, target = &edit.Unknown;
-            break;
-        case Kind::MoneyRate:
-            min = v.MoneyRate.Min(), max = v.MoneyRate.Max(), target = &edit.MoneyRate;
-            break;
-        case Kind::Species:
-            max = last(lists.Species), target = &member->Species;
-            break;
-        case Kind::Level:
-            min = v.Level.Min(), max = v.Level.Max(), target = &member->Level;
-            break;
-        case Kind::Ai:
-            min = v.AiValue.Min(), max = v.AiValue.Max(), target = &member->Ai;
-            break;
-        case Kind::HeldItem:
-            max = last(lists.Items), target = &member->HeldItem;
-            break;
-        case Kind::Attack:
-            max = last(lists.Moves), target = &member->Attacks[slot];
-            break;
-        }
+        if (c.Field.Member >= shown) return std::nullopt;
+        const auto [min, max] = NumberRange(e, c.Field);
         if (c.After < min || c.After > max) return std::nullopt;
-        *target = static_cast<int>(c.After);
-        memberChanged = memberChanged || member;
+        memberChanged = memberChanged || c.Field.Member >= 0;
     }
-    const PartyState party = PartyStateOf(e, type, v.PartyType, count);
-    if (std::ssize(edit.Members) != party.Shown || (memberChanged && !party.Savable))
-        return std::nullopt;
+    const PartyState party = PartyStateOf(e, type, e.View().PartyType, count);
+    if (shown != party.Shown || (memberChanged && !party.Savable)) return std::nullopt;
     std::stable_sort(changes.begin(), changes.end(),
                      [](const NumberChange& a, const NumberChange& b) {
                          return ChangeRank(a.Field) < ChangeRank(b.Field);
                      });
-    edit.Changes.reserve(changes.size());
-    for (const NumberChange& c : changes) {
-        // "01A party[2].level: 32 -> 33", made in one string.
-        std::string& line = edit.Changes.emplace_back();
-        line.reserve(64);
-        line += edit.Id;
+    TrainerEdit edit;
+    edit.Index = index;
+    edit.Id = HexPad(index, 3);
+    edit.Where = std::move(where);
+    edit.Numbers = std::move(changes);
+    return edit;
+}
+
+// The values of an edit made by EditOfNumbers, as EditTrainer takes them,
+// for the trainer the editor has loaded.
+void ValuesOfNumbers(const TrainerEditor& e, const TrainerEdit& edit, TrainerEdit& values) {
+    values = TrainerEdit{};
+    values.Members.resize(static_cast<size_t>(ShownMembers(e.CurrentTrainer.PartyType(),
+                                                           e.CurrentTrainer.PartyCount(),
+                                                           e.CurrentTrainer.PartyPointer())));
+    for (const NumberChange& c : edit.Numbers) {
+        if (c.Field.Member >= std::ssize(values.Members))
+            values.Members.resize(static_cast<size_t>(c.Field.Member) + 1);
+        NumberTarget(values, c.Field) = static_cast<int>(c.After);
+    }
+}
+
+// The change lines of an edit made by EditOfNumbers ("01A party[2].level:
+// 32 -> 33"), each made in one string of its own length.
+void AddNumberChangeLines(const TrainerEdit& edit, std::vector<std::string>& lines) {
+    std::string line;
+    for (const NumberChange& c : edit.Numbers) {
+        line.assign(edit.Id);
         line += ' ';
         AppendNumberFieldLabel(line, c.Field);
         line += ": ";
         AppendDecimal(line, c.Before);
         line += " -> ";
         AppendDecimal(line, c.After);
+        lines.emplace_back(line);
     }
-    edit.Numbers = std::move(changes);
-    return edit;
 }
 
 // Carries one entry's changes into the editor, control by control, in the
@@ -1039,15 +1079,23 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
     // makes it read again.
     PartiesByOffset parties(RomOccupants(session.Staged(), e.Rom(), e.Lists()));
     ApplyResult refusals;
+    TrainerEdit numberValues; // the values of the edit being saved, when made from numbers
     for (TrainerEdit& edit : edits) {
         if (auto s = LoadFresh(e, edit.Index); !s) {
             AddProblem(result, edit.Where + ": " + s.error().Description);
             continue;
         }
-        EditTrainer(e, edit);
-        // The lines move to the result: only the read-back below uses the edit again.
-        result.Changes.insert(result.Changes.end(), std::make_move_iterator(edit.Changes.begin()),
-                              std::make_move_iterator(edit.Changes.end()));
+        if (edit.Numbers.empty()) {
+            EditTrainer(e, edit);
+            // The lines move to the result: only the read-back below uses the edit again.
+            result.Changes.insert(result.Changes.end(),
+                                  std::make_move_iterator(edit.Changes.begin()),
+                                  std::make_move_iterator(edit.Changes.end()));
+        } else {
+            ValuesOfNumbers(e, edit, numberValues);
+            EditTrainer(e, numberValues);
+            AddNumberChangeLines(edit, result.Changes);
+        }
         // One plan serves the look at shared parties and the save: nothing
         // changes between them.
         const auto plan = e.PlanSave();
