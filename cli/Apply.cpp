@@ -10,6 +10,7 @@
 #include <charconv>
 #include <deque>
 #include <list>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -152,10 +153,18 @@ struct TrainerEdit {
     std::vector<MemberEdit> Members;
     std::vector<Expectation> Expected;
     std::vector<std::string> Changes;
-    // An edit made from whole numbers alone lists them here instead of in
-    // Expected, and is read back number by number.
+    bool Any() const { return !Expected.empty(); }
+};
+
+// An edit as the checks leave it. One that whole numbers alone make keeps
+// only its trainer, its entry and its numbers until it is saved, so that a
+// file that changes every trainer holds little more than its numbers
+// meanwhile, and is read back number by number; any other is kept whole.
+struct PlannedEdit {
+    int32_t Index = 0;
+    size_t Entry = 0; // counted from 0
     std::vector<NumberChange> Numbers;
-    bool Any() const { return !Expected.empty() || !Numbers.empty(); }
+    std::unique_ptr<TrainerEdit> Whole;
 };
 
 struct UnstorableCharacter {
@@ -574,15 +583,12 @@ std::optional<int>& NumberTarget(TrainerEdit& edit, NumberField f) {
     }
 }
 
-// The edit of an entry that is its trainer's dump object but for the whole
-// numbers `changes` lists, checked as EntryCheck checks it; the editor holds
-// the trainer as LoadTrainerForShow loads it. The edit keeps only the
-// numbers: EditTrainerNumbers and NumberChangeLines make its values and lines
-// when it is saved, so that a file that changes every trainer holds no more
-// than its numbers meanwhile. Nothing when a number is out of its range or a
-// member changes in a party that cannot be saved: the entry then goes
-// through EntryCheck, which says why.
-std::optional<TrainerEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, std::string where,
+// The edit of entry `n`, which is its trainer's dump object but for the
+// whole numbers `changes` lists, checked as EntryCheck checks it; the editor
+// holds the trainer as LoadTrainerForShow loads it. Nothing when a number is
+// out of its range or a member changes in a party that cannot be saved: the
+// entry then goes through EntryCheck, which says why.
+std::optional<PlannedEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, size_t n,
                                          std::vector<NumberChange>& changes) {
     const int type = e.CurrentTrainer.PartyType();
     const int32_t count = e.CurrentTrainer.PartyCount();
@@ -600,34 +606,30 @@ std::optional<TrainerEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, 
                      [](const NumberChange& a, const NumberChange& b) {
                          return ChangeRank(a.Field) < ChangeRank(b.Field);
                      });
-    TrainerEdit edit;
-    edit.Index = index;
-    edit.Id = HexPad(index, 3);
-    edit.Where = std::move(where);
-    edit.Numbers = std::move(changes);
-    return edit;
+    return PlannedEdit{index, n, std::move(changes), nullptr};
 }
 
-// The values of an edit made by EditOfNumbers, as EditTrainer takes them,
-// for the trainer the editor has loaded.
-void ValuesOfNumbers(const TrainerEditor& e, const TrainerEdit& edit, TrainerEdit& values) {
-    values = TrainerEdit{};
-    values.Members.resize(static_cast<size_t>(ShownMembers(e.CurrentTrainer.PartyType(),
-                                                           e.CurrentTrainer.PartyCount(),
-                                                           e.CurrentTrainer.PartyPointer())));
-    for (const NumberChange& c : edit.Numbers) {
-        if (c.Field.Member >= std::ssize(values.Members))
-            values.Members.resize(static_cast<size_t>(c.Field.Member) + 1);
-        NumberTarget(values, c.Field) = static_cast<int>(c.After);
+// Puts the values that `numbers` give in the fields of `edit`, as EditTrainer
+// takes them, for the trainer the editor has loaded.
+void SetValuesOfNumbers(const TrainerEditor& e, std::span<const NumberChange> numbers,
+                        TrainerEdit& edit) {
+    edit.Members.resize(static_cast<size_t>(ShownMembers(e.CurrentTrainer.PartyType(),
+                                                         e.CurrentTrainer.PartyCount(),
+                                                         e.CurrentTrainer.PartyPointer())));
+    for (const NumberChange& c : numbers) {
+        if (c.Field.Member >= std::ssize(edit.Members))
+            edit.Members.resize(static_cast<size_t>(c.Field.Member) + 1);
+        NumberTarget(edit, c.Field) = static_cast<int>(c.After);
     }
 }
 
-// The change lines of an edit made by EditOfNumbers ("01A party[2].level:
-// 32 -> 33"), each made in one string of its own length.
-void AddNumberChangeLines(const TrainerEdit& edit, std::vector<std::string>& lines) {
+// The change lines of trainer `id`'s edit made from `numbers` ("01A
+// party[2].level: 32 -> 33"), each made in one string of its own length.
+void AddNumberChangeLines(const std::string& id, std::span<const NumberChange> numbers,
+                          std::vector<std::string>& lines) {
     std::string line;
-    for (const NumberChange& c : edit.Numbers) {
-        line.assign(edit.Id);
+    for (const NumberChange& c : numbers) {
+        line.assign(id);
         line += ' ';
         AppendNumberFieldLabel(line, c.Field);
         line += ": ";
@@ -834,7 +836,7 @@ struct EntryChecks {
     std::string LastId;
     // A deque: an edit is never moved once made, and memory is taken as it
     // is used, not as the list of edits doubles.
-    std::deque<TrainerEdit> Edits;
+    std::deque<PlannedEdit> Edits;
     // The entry (counted from 1) that gives each trainer; 0 for none yet.
     std::vector<size_t> EntryOfTrainer;
 };
@@ -898,7 +900,8 @@ void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, std::optional<int
     // nothing and has nothing to check: the usual case in a whole dump.
     if (entry == *stored) return;
     EntryCheck(e, entry, *stored, edit, result).Run();
-    if (edit.Any()) checks.Edits.push_back(std::move(edit));
+    if (edit.Any())
+        checks.Edits.push_back({edit.Index, n, {}, std::make_unique<TrainerEdit>(std::move(edit))});
 }
 
 ApplyResult RefusedResult(ApplyResult result, ApplyResult::Outcome outcome) {
@@ -908,7 +911,7 @@ ApplyResult RefusedResult(ApplyResult result, ApplyResult::Outcome outcome) {
     return result;
 }
 
-ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
+ApplyResult ApplyEdits(RomSession& session, std::deque<PlannedEdit>& edits,
                        const ApplyOptions& options, ApplyResult result);
 
 } // namespace
@@ -961,7 +964,7 @@ ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
     // is one the edit cannot take, which the full check then words.
     auto takeNumbers = [&](size_t n, int32_t index) {
         if (!numbers.empty()) {
-            auto edit = EditOfNumbers(e, index, EntryWhere(n, index), numbers);
+            auto edit = EditOfNumbers(e, index, n, numbers);
             if (!edit) return false;
             checks.Edits.push_back(std::move(*edit));
         }
@@ -1067,7 +1070,7 @@ class PartiesByOffset {
     int64_t m_longest = 0;
 };
 
-ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
+ApplyResult ApplyEdits(RomSession& session, std::deque<PlannedEdit>& edits,
                        const ApplyOptions& options, ApplyResult result) {
     TrainerEditor& e = session.Editor();
     auto refuse = [&result](ApplyResult::Outcome outcome) {
@@ -1079,22 +1082,31 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
     // makes it read again.
     PartiesByOffset parties(RomOccupants(session.Staged(), e.Rom(), e.Lists()));
     ApplyResult refusals;
-    TrainerEdit numberValues; // the values of the edit being saved, when made from numbers
-    for (TrainerEdit& edit : edits) {
+    // The edit being saved, when it was made from numbers: its values are
+    // set once its trainer is loaded.
+    TrainerEdit fromNumbers;
+    for (PlannedEdit& planned : edits) {
+        if (!planned.Whole) {
+            fromNumbers = TrainerEdit{};
+            fromNumbers.Index = planned.Index;
+            fromNumbers.Id = HexPad(planned.Index, 3);
+            fromNumbers.Where = EntryWhere(planned.Entry, planned.Index);
+        }
+        TrainerEdit& edit = planned.Whole ? *planned.Whole : fromNumbers;
         if (auto s = LoadFresh(e, edit.Index); !s) {
             AddProblem(result, edit.Where + ": " + s.error().Description);
             continue;
         }
-        if (edit.Numbers.empty()) {
+        if (planned.Whole) {
             EditTrainer(e, edit);
             // The lines move to the result: only the read-back below uses the edit again.
             result.Changes.insert(result.Changes.end(),
                                   std::make_move_iterator(edit.Changes.begin()),
                                   std::make_move_iterator(edit.Changes.end()));
         } else {
-            ValuesOfNumbers(e, edit, numberValues);
-            EditTrainer(e, numberValues);
-            AddNumberChangeLines(edit, result.Changes);
+            SetValuesOfNumbers(e, planned.Numbers, edit);
+            EditTrainer(e, edit);
+            AddNumberChangeLines(edit.Id, planned.Numbers, result.Changes);
         }
         // One plan serves the look at shared parties and the save: nothing
         // changes between them.
@@ -1148,28 +1160,31 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
     }
 
     // ---- read every changed field back: what the file asks for must be what the ROM now holds
-    auto wouldRead = [&](const TrainerEdit& edit, const std::string& label,
+    auto wouldRead = [&](const std::string& where, const std::string& label,
                          const std::string& actual, const std::string& wanted) {
-        AddProblem(result, edit.Where + ": " + label + " would read " + actual +
-                               " after saving, not " + wanted +
+        AddProblem(result, where + ": " + label + " would read " + actual + " after saving, not " +
+                               wanted +
                                (SharedWithOtherTrainers(label)
                                     ? " (another entry changes the same bytes, or the "
                                       "value cannot be stored as given)"
                                     : " (the value cannot be stored as given)"));
     };
-    for (const TrainerEdit& edit : edits) {
-        if (!edit.Numbers.empty()) {
-            if (auto read = LoadTrainerForShow(e, edit.Index); !read) {
-                AddProblem(result, edit.Where + ": " + read.error().Description);
+    for (const PlannedEdit& planned : edits) {
+        if (!planned.Whole) {
+            // Named only for a problem: most entries read back as they should.
+            auto where = [&planned] { return EntryWhere(planned.Entry, planned.Index); };
+            if (auto read = LoadTrainerForShow(e, planned.Index); !read) {
+                AddProblem(result, where() + ": " + read.error().Description);
                 continue;
             }
-            for (const NumberChange& c : edit.Numbers)
+            for (const NumberChange& c : planned.Numbers)
                 if (const auto actual = NumberFieldValue(e, c.Field); actual != c.After)
-                    wouldRead(edit, NumberFieldLabel(c.Field),
+                    wouldRead(where(), NumberFieldLabel(c.Field),
                               actual ? std::to_string(*actual) : "nothing",
                               std::to_string(c.After));
             continue;
         }
+        const TrainerEdit& edit = *planned.Whole;
         const auto read = LoadTrainerJson(e, edit.Index);
         if (!read) {
             AddProblem(result, edit.Where + ": " + read.error().Description);
@@ -1186,7 +1201,7 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
                 if (session.Staged().Read(at, field)) actual = ToUtf8(DecodeText(field, false));
             }
             if (!Same(actual, x.Value))
-                wouldRead(edit, x.Label, actual.is_discarded() ? "nothing" : Text(actual),
+                wouldRead(edit.Where, x.Label, actual.is_discarded() ? "nothing" : Text(actual),
                           Text(x.Value));
         }
     }
