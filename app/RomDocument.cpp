@@ -209,42 +209,8 @@ RomChange RomChange::Inverse() const {
 
 std::vector<ByteRange> ChangedRanges(std::span<const uint8_t> before,
                                      std::span<const uint8_t> after) {
-    // Eight bytes at a time: the XOR of two words is zero where all eight
-    // are equal, and has no zero byte where all eight differ.
-    constexpr uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-    auto word = [](const uint8_t* p) {
-        uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    auto allDiffer = [&](uint64_t x) { return ((x - kLow) & ~x & kHigh) == 0; };
     std::vector<ByteRange> ranges;
-    const size_t n = std::min(before.size(), after.size());
-    const uint8_t* const a = before.data();
-    const uint8_t* const b = after.data();
-    size_t i = 0;
-    // Runs of equal bytes, the most of what is compared, a block at a time.
-    constexpr size_t kBlock = 64;
-    while (i < n) {
-        if (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) {
-            i += kBlock;
-            continue;
-        }
-        if (i + 8 <= n && word(a + i) == word(b + i)) {
-            i += 8;
-            continue;
-        }
-        if (a[i] == b[i]) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        while (i + 8 <= n && allDiffer(word(a + i) ^ word(b + i)))
-            i += 8;
-        while (i < n && a[i] != b[i])
-            ++i;
-        ranges.push_back({static_cast<int64_t>(start), static_cast<int64_t>(i - start)});
-    }
+    ForEachChangedRange(before, after, [&ranges](ByteRange r) { ranges.push_back(r); });
     return ranges;
 }
 
@@ -294,12 +260,13 @@ Status ChangeBuilder::WriteAt(int64_t offset, std::span<const uint8_t> data) {
 Status WriteOwnedBytes(RomFile& file, int64_t offset, std::span<const uint8_t> data,
                        std::span<const uint8_t> baseline) {
     if (baseline.size() != data.size()) return file.Write(offset, data);
-    for (const ByteRange& r : ChangedRanges(baseline, data))
-        if (auto s = file.Write(offset + r.Offset, data.subspan(static_cast<size_t>(r.Offset),
-                                                                static_cast<size_t>(r.Length)));
-            !s)
-            return s;
-    return {};
+    Status written;
+    ForEachChangedRange(baseline, data, [&](ByteRange r) {
+        if (written)
+            written = file.Write(offset + r.Offset, data.subspan(static_cast<size_t>(r.Offset),
+                                                                 static_cast<size_t>(r.Length)));
+    });
+    return written;
 }
 
 Status ChangeBuilder::WriteOwned(int64_t offset, std::span<const uint8_t> data,
@@ -312,13 +279,14 @@ std::vector<ByteRange> ChangeBuilder::Changes() const {
     for (const auto& [number, page] : m_pages) {
         const int64_t base = number * kPage;
         const auto inFile = static_cast<size_t>(std::clamp<int64_t>(m_length - base, 0, kPage));
-        for (const ByteRange& r : ChangedRanges(std::span(page.Before).first(inFile),
-                                                std::span(page.Now).first(inFile))) {
-            if (!ranges.empty() && ranges.back().Offset + ranges.back().Length == base + r.Offset)
-                ranges.back().Length += r.Length;
-            else
-                ranges.push_back({base + r.Offset, r.Length});
-        }
+        ForEachChangedRange(std::span(page.Before).first(inFile), std::span(page.Now).first(inFile),
+                            [&](ByteRange r) {
+                                if (!ranges.empty() &&
+                                    ranges.back().Offset + ranges.back().Length == base + r.Offset)
+                                    ranges.back().Length += r.Length;
+                                else
+                                    ranges.push_back({base + r.Offset, r.Length});
+                            });
     }
     return ranges;
 }

@@ -21,7 +21,9 @@
 #include "app/Error.h"
 #include "app/RomFile.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -52,6 +54,49 @@ struct RomChange {
     // The change that puts every byte back.
     RomChange Inverse() const;
 };
+
+// Calls `each(range)` for every run of bytes where `after` differs from
+// `before`, in order, over the bytes both have. Made for every save's every
+// write, so it keeps no list of its own.
+template <class Each>
+void ForEachChangedRange(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                         Each&& each) {
+    // Eight bytes at a time: the XOR of two words is zero where all eight
+    // are equal, and has no zero byte where all eight differ.
+    constexpr uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    auto word = [](const uint8_t* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    auto allDiffer = [&](uint64_t x) { return ((x - kLow) & ~x & kHigh) == 0; };
+    const size_t n = std::min(before.size(), after.size());
+    const uint8_t* const a = before.data();
+    const uint8_t* const b = after.data();
+    size_t i = 0;
+    // Runs of equal bytes, the most of what is compared, a block at a time.
+    constexpr size_t kBlock = 64;
+    while (i < n) {
+        if (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) {
+            i += kBlock;
+            continue;
+        }
+        if (i + 8 <= n && word(a + i) == word(b + i)) {
+            i += 8;
+            continue;
+        }
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i + 8 <= n && allDiffer(word(a + i) ^ word(b + i)))
+            i += 8;
+        while (i < n && a[i] != b[i])
+            ++i;
+        each(ByteRange{static_cast<int64_t>(start), static_cast<int64_t>(i - start)});
+    }
+}
 
 // The bytes where `after` differs from `before`, as ranges (equal lengths).
 std::vector<ByteRange> ChangedRanges(std::span<const uint8_t> before,
