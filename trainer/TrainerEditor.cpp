@@ -803,6 +803,9 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
     plan.MoneyTable = fromBase ? m_baseMoney : rom.MoneyTable;
     // The pointer that leads to each write, and where it leads, for a refusal below.
     std::vector<std::pair<const char*, int64_t>> leads;
+    // The money table, the record, the party and the class name at most.
+    plan.Writes.reserve(4);
+    leads.reserve(4);
     const int classIndex = EffectiveClass();
     if (!plan.MoneyTable.empty()) {
         auto entry = std::find_if(plan.MoneyTable.begin(), plan.MoneyTable.end(),
