@@ -53,26 +53,28 @@ namespace {
 // for every trainer it loads.
 struct DecimalDigits {
     explicit DecimalDigits(int64_t value) {
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        Length = static_cast<size_t>(end - digits);
-        std::copy(static_cast<const char*>(digits), end, Text);
+        // From the last digit back; the magnitude as unsigned holds INT64_MIN's too.
+        uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        do {
+            Text[--Start] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        if (value < 0) Text[--Start] = u'-';
     }
+    std::u16string_view View() const { return {Text + Start, std::size(Text) - Start}; }
     char16_t Text[24];
-    size_t Length;
+    size_t Start = std::size(Text);
 };
 
 } // namespace
 
 std::u16string DecimalText(int64_t value) {
-    const DecimalDigits d(value);
-    return std::u16string(d.Text, d.Length);
+    return std::u16string(DecimalDigits(value).View());
 }
 
 void AssignDecimalText(std::u16string& text, int64_t value) {
-    const DecimalDigits d(value);
     text.clear();
-    text.append(d.Text, d.Length);
+    text.append(DecimalDigits(value).View());
 }
 
 std::u16string HexText(int64_t value) {
