@@ -606,7 +606,8 @@ std::optional<PlannedEdit> EditOfNumbers(const TrainerEditor& e, int32_t index, 
                      [](const NumberChange& a, const NumberChange& b) {
                          return ChangeRank(a.Field) < ChangeRank(b.Field);
                      });
-    return PlannedEdit{index, n, std::move(changes), nullptr};
+    // A copy of its own size: `changes` keeps its room for the next entry.
+    return PlannedEdit{index, n, {changes.begin(), changes.end()}, nullptr};
 }
 
 // Puts the values that `numbers` give in the fields of `edit`, as EditTrainer
@@ -1082,6 +1083,12 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<PlannedEdit>& edits,
     // makes it read again.
     PartiesByOffset parties(RomOccupants(session.Staged(), e.Rom(), e.Lists()));
     ApplyResult refusals;
+    // Room for a line per change at once; a note of a shared or moved party
+    // may add a few.
+    size_t lines = result.Changes.size();
+    for (const PlannedEdit& planned : edits)
+        lines += planned.Whole ? planned.Whole->Changes.size() : planned.Numbers.size();
+    result.Changes.reserve(lines);
     // The edit being saved, when it was made from numbers: its values are
     // set once its trainer is loaded.
     TrainerEdit fromNumbers;
