@@ -102,6 +102,7 @@ const std::u16string& NumberBox::SetText(std::u16string_view text) {
         Clear();
         return m_text;
     }
+    m_textDue = false;
     const auto n = ParseDecimal(text);
     if (n && InRange(*n)) {
         m_value = static_cast<int32_t>(*n);
@@ -116,13 +117,13 @@ const std::u16string& NumberBox::SetText(std::u16string_view text) {
 void NumberBox::SetNumber(int64_t number) {
     // The decimal text of a number reads back as that number.
     if (InRange(number)) m_value = static_cast<int32_t>(number);
-    AssignDecimalText(m_text, m_value);
+    m_textDue = true;
     m_number = m_value;
 }
 
 void NumberBox::SetValue(int32_t value) {
     m_value = m_min > m_max ? m_min : std::clamp(value, m_min, m_max);
-    AssignDecimalText(m_text, m_value);
+    m_textDue = true;
     m_number = m_value;
 }
 

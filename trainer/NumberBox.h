@@ -49,11 +49,18 @@ class NumberBox {
     void SetValue(int32_t value);
     void Clear() {
         m_text.clear();
+        m_textDue = false;
         m_number.reset();
     }
 
-    const std::u16string& Text() const { return m_text; }
-    bool Empty() const { return m_text.empty(); }
+    const std::u16string& Text() const {
+        if (m_textDue) {
+            AssignDecimalText(m_text, m_value);
+            m_textDue = false;
+        }
+        return m_text;
+    }
+    bool Empty() const { return !m_textDue && m_text.empty(); }
     // The number the box shows; nothing while it is empty.
     std::optional<int32_t> Number() const { return m_number; }
     // The last valid number (also while the box is empty).
@@ -62,7 +69,11 @@ class NumberBox {
 
   private:
     int32_t m_min = 0, m_max = 0, m_value = 0;
-    std::u16string m_text;
+    // A number set as a number shows as the decimal text of m_value, made
+    // when the text is first asked for: loading a trainer sets a dozen boxes
+    // that only the window ever reads as text.
+    mutable std::u16string m_text;
+    mutable bool m_textDue = false;
     // What the text reads as a number, kept as the text changes: the boxes
     // are read far more often than they are typed in.
     std::optional<int32_t> m_number;
