@@ -189,16 +189,20 @@ Result<std::shared_ptr<RomFile>> TrainerEditor::OpenRom(OpenMode mode) const {
     return m_opener(mode);
 }
 
-Status TrainerEditor::ReadBaselines(RomFile& file) {
+Status TrainerEditor::ReadBaselines(RomFile& file, const TrainerRecord* justRead) {
     const LoadedRom& rom = m_opened.Rom;
     Status status;
-    m_baseRecord.assign(static_cast<size_t>(rom.TrainerSize()), 0);
-    if (auto s =
-            file.Read(int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
-                      m_baseRecord);
-        !s) {
-        m_baseRecord.clear();
-        status = s;
+    if (justRead && justRead->Size() == rom.TrainerSize()) {
+        m_baseRecord.assign(justRead->Bytes().begin(), justRead->Bytes().end());
+    } else {
+        m_baseRecord.assign(static_cast<size_t>(rom.TrainerSize()), 0);
+        if (auto s = file.Read(int64_t{rom.TrainerOffset} +
+                                   int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
+                               m_baseRecord);
+            !s) {
+            m_baseRecord.clear();
+            status = s;
+        }
     }
     TrainerRecord record(rom.IsJapanese());
     if (m_baseRecord.size() == record.Bytes().size())
@@ -314,7 +318,8 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     m_view.Female = (CurrentTrainer.MusicAndGender() & 0x80) != 0;
     m_view.Music.SetNumber(CurrentTrainer.MusicAndGender() & 0x7F);
     m_view.Sprite.SetNumber(CurrentTrainer.Sprite());
-    m_view.TrainerName = DecodeText(CurrentTrainer.Name(), jp);
+    m_view.TrainerName.clear();
+    DecodeTextAppend(CurrentTrainer.Name(), jp, m_view.TrainerName);
 
     const int32_t count = CurrentTrainer.PartyCount();
     if (count >= 2) {
@@ -358,8 +363,10 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     }
     StoredPartyType = CurrentTrainer.PartyType();
     StoredPartyCount = count;
+    // The record is as ReadTrainer read it from this file: nothing changes
+    // it while a trainer loads.
     if (file)
-        if (auto s = ReadBaselines(*file); !s && m_loadStatus) m_loadStatus = s;
+        if (auto s = ReadBaselines(*file, &CurrentTrainer); !s && m_loadStatus) m_loadStatus = s;
     file.reset();
     m_imported = false;
 
@@ -468,10 +475,11 @@ bool TrainerEditor::ClassNameFits(std::u16string_view text) {
 void TrainerEditor::SelectClass(int index) {
     if (!m_hasRom) return;
     SetSelectionIfListed(m_view.ClassIndex, index, m_opened.Lists.Classes.size());
-    m_view.ClassText =
-        m_view.ClassIndex >= 0
-            ? std::u16string(m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)])
-            : std::u16string();
+    // Assigned in place: the name takes the room the last one had.
+    if (m_view.ClassIndex >= 0)
+        m_view.ClassText.assign(m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)]);
+    else
+        m_view.ClassText.clear();
     m_view.MoneyRate.SetNumber(FindMoneyRate(EffectiveClass()));
     // A trainer being loaded has its prize set once its party slot is shown.
     if (!IsLoading) UpdatePrizeMoney();

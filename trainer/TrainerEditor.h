@@ -251,8 +251,9 @@ class TrainerEditor {
     void LevelChanged();
     void AiValueChanged();
     // Takes the record, party and money table as the ROM now holds them as
-    // what the editor read.
-    Status ReadBaselines(RomFile& file);
+    // what the editor read; the record from `justRead` when the caller has
+    // just read it from `file`.
+    Status ReadBaselines(RomFile& file, const TrainerRecord* justRead = nullptr);
     bool m_hasRom = false;
     Status m_loadStatus;
     RomCommitter m_committer;
