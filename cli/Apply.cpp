@@ -821,8 +821,13 @@ namespace {
 // How a problem names entry `n` (counted from 0), and the trainer it gives
 // when that is known: "entry 4 (trainer 003)".
 std::string EntryWhere(size_t n, std::optional<int32_t> trainer = std::nullopt) {
-    std::string where = "entry " + std::to_string(n + 1);
-    if (trainer) where += " (trainer " + HexPad(*trainer, 3) + ")";
+    std::string where = "entry ";
+    AppendDecimal(where, static_cast<int64_t>(n + 1));
+    if (trainer) {
+        where += " (trainer ";
+        where += HexPad(*trainer, 3);
+        where += ')';
+    }
     return where;
 }
 
