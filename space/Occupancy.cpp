@@ -1,6 +1,7 @@
 #include "space/Occupancy.h"
 
 #include "app/Pointers.h"
+#include "app/RomDocument.h"
 #include "text/Text.h"
 #include "trainer/NumberBox.h"
 #include "trainer/Records.h"
@@ -131,13 +132,13 @@ std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& pla
         std::vector<uint8_t> now(write.Bytes.size());
         if (!(*file)->Read(write.Offset, now)) continue;
         const auto& base = write.Baseline.size() == write.Bytes.size() ? write.Baseline : now;
-        for (const ByteRange& r : ChangedRanges(base, write.Bytes)) {
+        ForEachChangedRange(base, write.Bytes, [&](ByteRange r) {
             if (!known && read.empty()) read = RomOccupants(**file, editor.Rom(), editor.Lists());
             for (int32_t t : PartiesOverlapping(known ? *known : read, write.Offset + r.Offset,
                                                 r.Length, editor.CurrentTrainerIndex))
                 if (std::find(changed.begin(), changed.end(), t) == changed.end())
                     changed.push_back(t);
-        }
+        });
     }
     return changed;
 }
