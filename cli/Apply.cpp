@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <deque>
 #include <list>
 #include <memory>
@@ -25,11 +24,6 @@ constexpr std::string_view kTrainerKeys[] = {
                                                              // the number is what counts
 constexpr std::string_view kMemberKeys[] = {"species",  "speciesName",  "level",   "ai",
                                             "heldItem", "heldItemName", "attacks", "attackNames"};
-
-void AppendDecimal(std::string& out, int64_t value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 bool IsKey(std::span<const std::string_view> keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -831,6 +825,12 @@ std::string EntryWhere(size_t n, std::optional<int32_t> trainer = std::nullopt) 
     return where;
 }
 
+// How a problem names the entry of a planned edit. Made only for a problem:
+// most edits are saved and read back as they should be.
+std::string WhereOf(const PlannedEdit& planned) {
+    return planned.Whole ? planned.Whole->Where : EntryWhere(planned.Entry, planned.Index);
+}
+
 // What the check of a file's entries has gathered so far.
 struct EntryChecks {
     explicit EntryChecks(const TrainerEditor& e)
@@ -1102,11 +1102,10 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<PlannedEdit>& edits,
             fromNumbers = TrainerEdit{};
             fromNumbers.Index = planned.Index;
             fromNumbers.Id = HexPad(planned.Index, 3);
-            fromNumbers.Where = EntryWhere(planned.Entry, planned.Index);
         }
         TrainerEdit& edit = planned.Whole ? *planned.Whole : fromNumbers;
         if (auto s = LoadFresh(e, edit.Index); !s) {
-            AddProblem(result, edit.Where + ": " + s.error().Description);
+            AddProblem(result, WhereOf(planned) + ": " + s.error().Description);
             continue;
         }
         if (planned.Whole) {
@@ -1157,7 +1156,7 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<PlannedEdit>& edits,
             }
         }
         if (!saved) {
-            AddProblem(result, edit.Where + ": " + saved.error().Description);
+            AddProblem(result, WhereOf(planned) + ": " + saved.error().Description);
             continue;
         }
         ++result.TrainersSaved;
@@ -1183,15 +1182,13 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<PlannedEdit>& edits,
     };
     for (const PlannedEdit& planned : edits) {
         if (!planned.Whole) {
-            // Named only for a problem: most entries read back as they should.
-            auto where = [&planned] { return EntryWhere(planned.Entry, planned.Index); };
             if (auto read = LoadTrainerForShow(e, planned.Index); !read) {
-                AddProblem(result, where() + ": " + read.error().Description);
+                AddProblem(result, WhereOf(planned) + ": " + read.error().Description);
                 continue;
             }
             for (const NumberChange& c : planned.Numbers)
                 if (const auto actual = NumberFieldValue(e, c.Field); actual != c.After)
-                    wouldRead(where(), NumberFieldLabel(c.Field),
+                    wouldRead(WhereOf(planned), NumberFieldLabel(c.Field),
                               actual ? std::to_string(*actual) : "nothing",
                               std::to_string(c.After));
             continue;

@@ -103,19 +103,15 @@ bool HasSlot(NumberField field) {
 } // namespace
 
 void AppendNumberFieldLabel(std::string& out, NumberField field) {
-    auto index = [&out](int n) {
-        char digits[12];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-    };
     if (field.Member >= 0) {
         out += "party[";
-        index(field.Member);
+        AppendDecimal(out, field.Member);
         out += "].";
     }
     out += kNumberFieldKeys[static_cast<size_t>(field.Of)];
     if (HasSlot(field)) {
         out += '[';
-        index(field.Slot);
+        AppendDecimal(out, field.Slot);
         out += ']';
     }
 }

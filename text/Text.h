@@ -44,6 +44,8 @@ std::optional<size_t> FindUnencodableChar(std::u16string_view text);
 // 32-bit two's complement.
 std::string HexPad(int32_t value, int32_t width);
 std::u16string HexPadU(int32_t value, int32_t width);
+// Adds the decimal digits of `value` (a minus first when negative) to `out`.
+void AppendDecimal(std::string& out, int64_t value);
 // True for one to eight hexadecimal digits (either case), nothing else.
 bool IsHexNumber(std::u16string_view text);
 bool IsHexNumber(std::string_view text);

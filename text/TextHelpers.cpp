@@ -1,5 +1,7 @@
 #include "text/Text.h"
 
+#include <charconv>
+
 namespace tolvane {
 namespace {
 
@@ -83,6 +85,11 @@ std::string HexPad(int32_t value, int32_t width) {
 
 std::u16string HexPadU(int32_t value, int32_t width) {
     return HexPadAs<std::u16string>(value, width);
+}
+
+void AppendDecimal(std::string& out, int64_t value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 bool IsHexNumber(std::u16string_view text) {
