@@ -109,8 +109,10 @@ void MainWindow::BuildWindow() {
     InstallAccessibleInterfaces();
     m_ui->setupUi(this);
     setFont(WindowFont());
-    setWindowIcon(AppIcon());
-    QApplication::setWindowIcon(AppIcon());
+    // One icon for both: making it decodes every size of its picture.
+    const QIcon icon = AppIcon();
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
 
     m_client = m_ui->client;
     imgBanner = m_ui->imgBanner;

@@ -4,6 +4,8 @@
 #include "ui/Pictures.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QPixmap>
 #include <QSize>
 
@@ -19,6 +21,7 @@ constexpr const char* kHelp =
     "\n"
     "Options:\n"
     "  --screenshot OUT.png  open ROM, save a picture of the window as OUT.png and exit\n"
+    "                        (PNG, or the picture format OUT's suffix names, such as .bmp)\n"
     "  --size WIDTHxHEIGHT   with --screenshot: the window's size (default and smallest:\n"
     "                        the size it opens at)\n"
     "  -h, --help            print this help and exit\n"
@@ -86,7 +89,11 @@ int main(int argc, char** argv) {
     window.OpenCommandLineFile(arguments);
     if (!screenshot.isEmpty()) {
         QApplication::processEvents();
-        return window.grab().save(screenshot, "PNG") ? 0 : 1;
+        // The suffix picks the format when Qt writes one by that name: an
+        // uncompressed .bmp lets a benchmark time the window, not the encoder.
+        QByteArray format = QFileInfo(screenshot).suffix().toLower().toLatin1();
+        if (!QImageWriter::supportedImageFormats().contains(format)) format = "PNG";
+        return window.grab().save(screenshot, format.constData()) ? 0 : 1;
     }
     return QApplication::exec();
 }
