@@ -76,7 +76,7 @@ BENCHMARK(BM_FreshProcessEmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_FreshProcessToTrainer001(benchmark::State& state) {
     FreshProcessRuns(state, Started::Trainer001);
-    state.SetLabel("vs BM_FreshProcessBareQtWindow/real_time");
+    state.SetLabel("vs BM_FreshProcessEmptyWindow/real_time");
 }
 BENCHMARK(BM_FreshProcessToTrainer001)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
