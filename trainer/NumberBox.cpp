@@ -73,8 +73,7 @@ std::u16string DecimalText(int64_t value) {
 }
 
 void AssignDecimalText(std::u16string& text, int64_t value) {
-    text.clear();
-    text.append(DecimalDigits(value).View());
+    text.assign(DecimalDigits(value).View());
 }
 
 std::u16string HexText(int64_t value) {
