@@ -3,7 +3,7 @@
 // same bytes written in place, with and without a flush; and one undo step.
 // Each waits on the disk, so times, iteration counts and rates follow the
 // clock on the wall, not the processor.
-#include "app/RomDocument.h"
+#include "rom/RomDocument.h"
 #include "samples/SampleRom.h"
 #include "trainer/Records.h"
 

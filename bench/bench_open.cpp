@@ -2,8 +2,8 @@
 // identify, all name tables, the trainer list with its scan, the money table.
 // The ROMs are built afresh for each run in a folder of its own.
 #include "TempFolder.h"
-#include "app/LoadedRom.h"
-#include "app/RomDocument.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomDocument.h"
 #include "samples/SampleRom.h"
 
 #include <benchmark/benchmark.h>

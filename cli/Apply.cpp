@@ -1,6 +1,6 @@
 #include "cli/Apply.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "space/Occupancy.h"
 #include "space/Relocation.h"
 #include "text/Text.h"

@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
-#include "app/LoadedRom.h"
-#include "app/Pointers.h"
+#include "rom/LoadedRom.h"
+#include "rom/Pointers.h"
 #include "cli/Apply.h"
 #include "cli/FileText.h"
 #include "cli/RomSession.h"

@@ -6,8 +6,8 @@
 // on a change builder over the document: the file sees nothing until the
 // whole command has worked, and then the change is committed in one step
 // (locked, checked against the file as read, backed up, written whole).
-#include "app/LoadedRom.h"
-#include "app/RomDocument.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomDocument.h"
 #include "trainer/TrainerEditor.h"
 
 #include <memory>

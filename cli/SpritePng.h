@@ -1,6 +1,6 @@
 #pragma once
 // The sprite box's picture as a PNG file.
-#include "app/Error.h"
+#include "rom/Error.h"
 #include "sprite/Sprite.h"
 
 #include <cstdint>

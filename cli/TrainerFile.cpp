@@ -1,6 +1,6 @@
 #include "cli/TrainerFile.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "cli/Apply.h"
 #include "cli/JsonTape.h"
 #include "cli/TrainerJson.h"

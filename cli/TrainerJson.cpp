@@ -1,6 +1,6 @@
 #include "cli/TrainerJson.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "text/Text.h"
 #include "trainer/AiFlags.h"
 

@@ -1,7 +1,7 @@
 #include "exchange/Batch.h"
 
-#include "app/Pointers.h"
-#include "app/RomDocument.h"
+#include "rom/Pointers.h"
+#include "rom/RomDocument.h"
 #include "text/Text.h"
 #include "trainer/Records.h"
 

@@ -15,9 +15,9 @@
 // (editor.Rom(), editor.Lists()), stages in TrainerEditor::Transact(kBatchLabel,
 // ...) and then loads the trainer it shows again: the editor's own copy of
 // that trainer knows nothing of the batch.
-#include "app/Error.h"
-#include "app/LoadedRom.h"
-#include "app/RomFile.h"
+#include "rom/Error.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomFile.h"
 
 #include <cstdint>
 #include <optional>

@@ -27,8 +27,8 @@
 // how the text keeps a name the ROM lists twice, an empty name, or a number
 // beyond the ROM's list (a hack's larger tables), so every party comes back
 // with its own bytes.
-#include "app/Error.h"
-#include "app/LoadedRom.h"
+#include "rom/Error.h"
+#include "rom/LoadedRom.h"
 #include "trainer/AiFlags.h"
 #include "trainer/Records.h"
 

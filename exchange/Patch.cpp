@@ -1,7 +1,7 @@
 #include "exchange/Patch.h"
 
-#include "app/LoadedRom.h"
-#include "app/RomFile.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomFile.h"
 
 #include <algorithm>
 #include <zlib.h>

@@ -3,9 +3,9 @@
 // formats that patching tools apply. BPS carries any size and checks the
 // source, the result and itself with CRC-32s; IPS is the older format that
 // many tools still expect, and reaches only the first 16 MiB.
-#include "app/Error.h"
-#include "app/GameProfile.h"
-#include "app/RomDocument.h"
+#include "rom/Error.h"
+#include "rom/GameProfile.h"
+#include "rom/RomDocument.h"
 
 #include <cstdint>
 #include <span>

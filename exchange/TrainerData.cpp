@@ -1,6 +1,6 @@
 #include "exchange/TrainerData.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "text/Text.h"
 
 #include <algorithm>

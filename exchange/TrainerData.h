@@ -2,7 +2,7 @@
 // The trainer data file (.tvd): one trainer and its party, no header. Bytes
 // 0-39 are a 40-byte trainer record (in Japanese ROMs too), then the money
 // rate, the 13-byte class name and the party members of the record's type.
-#include "app/Error.h"
+#include "rom/Error.h"
 #include "trainer/TrainerEditor.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // A sample ROM built and opened once per harness process, and the checks
 // every harness makes of a change: it stays inside the file as it is.
-#include "app/LoadedRom.h"
-#include "app/RomDocument.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomDocument.h"
 #include "samples/SampleRom.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "samples/Lz77Compress.h"
 #include "sprite/Sprite.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 
 #include <algorithm>
 #include <cstdlib>

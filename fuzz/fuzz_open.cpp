@@ -2,8 +2,8 @@
 // follow pointers anywhere, list names and trainers, load and save trainers.
 // Nothing may crash, hang, or touch memory outside its buffers.
 #include "FuzzRom.h"
-#include "app/LoadedRom.h"
-#include "app/Pointers.h"
+#include "rom/LoadedRom.h"
+#include "rom/Pointers.h"
 #include "trainer/TrainerEditor.h"
 
 #include <algorithm>

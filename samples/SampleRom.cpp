@@ -1,7 +1,7 @@
 #include "samples/SampleRom.h"
 
-#include "app/Pointers.h"
-#include "app/RomFile.h"
+#include "rom/Pointers.h"
+#include "rom/RomFile.h"
 #include "samples/Lz77Compress.h"
 #include "trainer/Records.h"
 

@@ -4,8 +4,8 @@
 // four party layouts and the awkward cases the editor must survive, LZ77
 // sprites, and runs of 0xFF and 0x00 for the free-space search. Nothing here
 // comes from a real game: names and pictures are generated.
-#include "app/Error.h"
-#include "app/GameProfile.h"
+#include "rom/Error.h"
+#include "rom/GameProfile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Free space: runs of identical fill bytes (0xFF or 0x00) that the relocation
 // dialogs suggest as new homes for a party or the trainer table.
-#include "app/RomFile.h"
+#include "rom/RomFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // What occupies the bytes of a ROM: the tables the game profile locates and
 // every trainer's party. Moved data may only go where none of them lies.
-#include "app/LoadedRom.h"
-#include "app/RomFile.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomFile.h"
 
 #include <cstdint>
 #include <string>

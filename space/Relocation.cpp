@@ -1,6 +1,6 @@
 #include "space/Relocation.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "space/FreeSpace.h"
 #include "space/Occupancy.h"
 #include "text/Text.h"

@@ -2,9 +2,9 @@
 // Moving data inside the ROM: a party that outgrew its bytes, and the whole
 // trainer table (grown, shrunk or moved, ended by an end-marker record, its
 // pointer redirected). Also the small rules the two relocation dialogs share.
-#include "app/Error.h"
-#include "app/RomDocument.h"
-#include "app/RomFile.h"
+#include "rom/Error.h"
+#include "rom/RomDocument.h"
+#include "rom/RomFile.h"
 
 #include <cstdint>
 #include <optional>

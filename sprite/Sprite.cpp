@@ -1,6 +1,6 @@
 #include "sprite/Sprite.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // Trainer sprites: the GBA BIOS LZ77 format (type 0x10), 15-bit palettes and
 // 4-bit 8x8 tiles drawn into a 64x64 picture.
-#include "app/RomFile.h"
+#include "rom/RomFile.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // A sample ROM held in memory with a trainer editor attached to it.
-#include "app/LoadedRom.h"
+#include "rom/LoadedRom.h"
 #include "samples/SampleRom.h"
 #include "trainer/TrainerEditor.h"
 

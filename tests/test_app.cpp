@@ -1,6 +1,6 @@
 // Identification, pointer conversions and the open pass over sample ROMs.
-#include "app/LoadedRom.h"
-#include "app/Pointers.h"
+#include "rom/LoadedRom.h"
+#include "rom/Pointers.h"
 #include "samples/SampleRom.h"
 #include "text/Text.h"
 

@@ -2,8 +2,8 @@
 // temporary folder, its output, its exit codes and the ROM's bytes afterwards.
 #include "PatchAppliers.h"
 
-#include "app/LoadedRom.h"
-#include "app/Pointers.h"
+#include "rom/LoadedRom.h"
+#include "rom/Pointers.h"
 #include "cli/Apply.h"
 #include "cli/JsonTape.h"
 #include "cli/RomSession.h"

@@ -1,6 +1,6 @@
 // The ROM document: commits, undo and redo, and what the file on disk holds
 // when a commit fails, is killed, or meets another program's work.
-#include "app/RomDocument.h"
+#include "rom/RomDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // values and the save, checked against the bytes of a sample ROM.
 #include "EditorFixture.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "text/Text.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // trainer.
 #include "EditorFixture.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "space/FreeSpace.h"
 #include "space/Occupancy.h"
 #include "space/Relocation.h"

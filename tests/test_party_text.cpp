@@ -4,7 +4,7 @@
 // SetParty down to the bytes a save writes.
 #include "EditorFixture.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "exchange/PartyText.h"
 #include "space/Relocation.h"
 #include "text/Text.h"

@@ -1,5 +1,5 @@
 // Trainer records and party entries: every byte read is written back as it was.
-#include "app/LoadedRom.h"
+#include "rom/LoadedRom.h"
 #include "samples/SampleRom.h"
 #include "trainer/Records.h"
 

@@ -2,7 +2,7 @@
 // What the trainer's "Unknown" value and a member's AI value mean to the
 // game: the first is the trainer's AI flags, one bit per behaviour of the
 // battle AI; the second sets the member's individual values.
-#include "app/GameProfile.h"
+#include "rom/GameProfile.h"
 
 #include <cstdint>
 #include <string>

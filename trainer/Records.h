@@ -3,8 +3,8 @@
 // ROMs), the party entries in their four layouts and the class-name entry.
 // Records are kept as their raw bytes, so every byte the editor does not
 // interpret goes back to the ROM exactly as it was read.
-#include "app/RomFile.h"
-#include "app/RomTables.h"
+#include "rom/RomFile.h"
+#include "rom/RomTables.h"
 
 #include <array>
 #include <cstdint>

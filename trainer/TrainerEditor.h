@@ -5,8 +5,8 @@
 // party layout, loading a trainer and saving it. The desktop window binds its
 // widgets to this class and the command-line tool drives the same calls, so
 // both write the very same bytes.
-#include "app/LoadedRom.h"
-#include "app/RomDocument.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomDocument.h"
 #include "sprite/Sprite.h"
 #include "trainer/NumberBox.h"
 #include "trainer/Records.h"

@@ -2,7 +2,7 @@
 // The 32 bits of a trainer's "Unknown" value as a check list, each named as
 // the game's AI knows it. The dialog only collects the value; the window
 // puts it into the box, where the box's own rule stores it.
-#include "app/GameProfile.h"
+#include "rom/GameProfile.h"
 
 #include <QDialog>
 

@@ -3,8 +3,8 @@
 #include "ui/QtConversions.h"
 #include "ui_MainWindow.h"
 
-#include "app/LoadedRom.h"
-#include "app/RomFile.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomFile.h"
 #include "exchange/Batch.h"
 #include "exchange/Randomize.h"
 #include "exchange/TrainerData.h"

@@ -5,9 +5,9 @@
 // loaded ROM through the core's TrainerEditor and binds every editing widget
 // to it: a widget event calls the matching editor operation, then the window
 // shows the editor's state again.
-#include "app/Error.h"
-#include "app/GameProfile.h"
-#include "app/RomDocument.h"
+#include "rom/Error.h"
+#include "rom/GameProfile.h"
+#include "rom/RomDocument.h"
 #include "trainer/TrainerEditor.h"
 #include "ui/controls/FileDialogs.h"
 

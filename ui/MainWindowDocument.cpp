@@ -3,7 +3,7 @@
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
 
-#include "app/LoadedRom.h"
+#include "rom/LoadedRom.h"
 #include "exchange/Patch.h"
 #include "text/Text.h"
 #include "ui/CreatePatchDialog.h"

@@ -3,7 +3,7 @@
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "exchange/PartyText.h"
 #include "trainer/AiFlags.h"
 #include "ui/AiFlagsDialog.h"

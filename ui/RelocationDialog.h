@@ -5,7 +5,7 @@
 // ROM for free space once, on its first activation. It knows nothing of the
 // main window: each dialog gets the values it shows and the calls that check
 // and carry out its request when it is made.
-#include "app/Error.h"
+#include "rom/Error.h"
 
 #include <QWidget>
 

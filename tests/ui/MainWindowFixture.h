@@ -1,7 +1,7 @@
 #pragma once
 // A shown main window on the offscreen platform, with its message boxes and
 // ROM dialog answered by the test, and sample ROMs written to a temporary folder.
-#include "app/LoadedRom.h"
+#include "rom/LoadedRom.h"
 #include "samples/SampleRom.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"

@@ -3,7 +3,7 @@
 // tips of "Unknown" and "AI Value" say what the numbers mean.
 #include "MainWindowFixture.h"
 
-#include "app/RomFile.h"
+#include "rom/RomFile.h"
 #include "ui/AiFlagsDialog.h"
 
 #include <QDialogButtonBox>

@@ -3,8 +3,8 @@
 // and the shown trainer is read again.
 #include "MainWindowFixture.h"
 
-#include "app/LoadedRom.h"
-#include "app/RomDocument.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomDocument.h"
 #include "exchange/Batch.h"
 #include "ui/BatchEditDialog.h"
 

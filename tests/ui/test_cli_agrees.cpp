@@ -2,7 +2,7 @@
 // after selecting it: both read through the same editor core.
 #include "MainWindowFixture.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "cli/Commands.h"
 #include "cli/TrainerJson.h"
 #include "space/Relocation.h"

@@ -6,7 +6,7 @@
 // Every write is checked against the whole file.
 #include "MainWindowFixture.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "space/Relocation.h"
 #include "trainer/NumberBox.h"
 #include "trainer/Records.h"

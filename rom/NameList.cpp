@@ -1,4 +1,4 @@
-#include "app/NameList.h"
+#include "rom/NameList.h"
 
 #include "text/Text.h"
 

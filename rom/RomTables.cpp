@@ -1,4 +1,4 @@
-#include "app/RomTables.h"
+#include "rom/RomTables.h"
 
 namespace tolvane {
 

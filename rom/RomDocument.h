@@ -18,8 +18,8 @@
 //
 // Committed changes form the undo history; undo and redo commit the inverse
 // or the change again in the same way.
-#include "app/Error.h"
-#include "app/RomFile.h"
+#include "rom/Error.h"
+#include "rom/RomFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/RomFile.h"
+#include "rom/RomFile.h"
 
 #include <algorithm>
 #include <atomic>

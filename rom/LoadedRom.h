@@ -3,11 +3,11 @@
 // it: identify the cartridge, follow the profile's pointers, decode the name
 // tables, list the trainers (scanning past the table's nominal end) and read
 // the money-rate table.
-#include "app/Error.h"
-#include "app/GameProfile.h"
-#include "app/NameList.h"
-#include "app/RomFile.h"
-#include "app/RomTables.h"
+#include "rom/Error.h"
+#include "rom/GameProfile.h"
+#include "rom/NameList.h"
+#include "rom/RomFile.h"
+#include "rom/RomTables.h"
 
 #include <optional>
 #include <string>

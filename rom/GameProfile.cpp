@@ -1,4 +1,4 @@
-#include "app/GameProfile.h"
+#include "rom/GameProfile.h"
 
 #include <array>
 

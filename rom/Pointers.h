@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between file offsets and the 0x08000000-based pointers that the
 // cartridge stores. All values are 32-bit signed, as the ROM's own fields are.
-#include "app/Error.h"
+#include "rom/Error.h"
 
 #include <cstdint>
 

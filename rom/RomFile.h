@@ -2,7 +2,7 @@
 // All ROM access goes through RomFile: read or write at an absolute offset.
 // Reads past the end of the file give zero bytes and are no error; a read or
 // write at a negative offset is (it means a pointer led before the file).
-#include "app/Error.h"
+#include "rom/Error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "app/LoadedRom.h"
+#include "rom/LoadedRom.h"
 
-#include "app/Pointers.h"
+#include "rom/Pointers.h"
 #include "text/Text.h"
 
 #include <algorithm>

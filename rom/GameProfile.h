@@ -1,8 +1,8 @@
 #pragma once
 // Identification of a cartridge from its header, and the fixed table of
 // supported games: where each ROM stores the pointers to its tables.
-#include "app/Error.h"
-#include "app/RomFile.h"
+#include "rom/Error.h"
+#include "rom/RomFile.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/RomDocument.h"
+#include "rom/RomDocument.h"
 
 #include <algorithm>
 #include <cerrno>
