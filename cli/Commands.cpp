@@ -1,7 +1,5 @@
 #include "cli/Commands.h"
 
-#include "rom/LoadedRom.h"
-#include "rom/Pointers.h"
 #include "cli/Apply.h"
 #include "cli/FileText.h"
 #include "cli/RomSession.h"
@@ -11,6 +9,8 @@
 #include "exchange/PartyText.h"
 #include "exchange/Patch.h"
 #include "exchange/TrainerData.h"
+#include "rom/LoadedRom.h"
+#include "rom/Pointers.h"
 #include "samples/SampleRom.h"
 #include "space/Occupancy.h"
 #include "text/Text.h"

@@ -1,10 +1,10 @@
 #include "cli/TrainerFile.h"
 
-#include "rom/Pointers.h"
 #include "cli/Apply.h"
 #include "cli/JsonTape.h"
 #include "cli/TrainerJson.h"
 #include "cli/WordScan.h"
+#include "rom/Pointers.h"
 #include "text/Text.h"
 
 #include <algorithm>

@@ -1,10 +1,13 @@
-# One place that registers a GoogleTest file as a ctest test.
-function(tolvane_add_gtest source)
-  get_filename_component(name ${source} NAME_WE)
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE tolvane::core tolvane::samples GTest::gtest GTest::gtest_main
-                        tolvane_warnings ${ARGN})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+# One test program from many GoogleTest files, each test a ctest test of its
+# own. A program per area would link the core (and, for the widget tests, Qt)
+# once per file: one program links it once, and the headers every file
+# includes are compiled once, ahead.
+function(tolvane_add_test_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;PRECOMPILE")
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} tolvane_warnings)
+  target_precompile_headers(${name} PRIVATE ${arg_PRECOMPILE})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

@@ -2,9 +2,9 @@
 // sample ROM with the expected fields patched here, straight from the bytes
 // at the offsets the builder reports; the preview; and the bounds of every
 // value a batch takes.
+#include "exchange/Batch.h"
 #include "rom/LoadedRom.h"
 #include "rom/RomDocument.h"
-#include "exchange/Batch.h"
 #include "samples/SampleRom.h"
 #include "text/Text.h"
 

@@ -2,14 +2,14 @@
 // temporary folder, its output, its exit codes and the ROM's bytes afterwards.
 #include "PatchAppliers.h"
 
-#include "rom/LoadedRom.h"
-#include "rom/Pointers.h"
 #include "cli/Apply.h"
 #include "cli/JsonTape.h"
 #include "cli/RomSession.h"
 #include "cli/TrainerJson.h"
 #include "exchange/Batch.h"
 #include "exchange/TrainerData.h"
+#include "rom/LoadedRom.h"
+#include "rom/Pointers.h"
 #include "samples/SampleRom.h"
 #include "space/FreeSpace.h"
 #include "sprite/Sprite.h"

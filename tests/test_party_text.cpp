@@ -4,8 +4,8 @@
 // SetParty down to the bytes a save writes.
 #include "EditorFixture.h"
 
-#include "rom/Pointers.h"
 #include "exchange/PartyText.h"
+#include "rom/Pointers.h"
 #include "space/Relocation.h"
 #include "text/Text.h"
 

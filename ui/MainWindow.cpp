@@ -3,11 +3,11 @@
 #include "ui/QtConversions.h"
 #include "ui_MainWindow.h"
 
-#include "rom/LoadedRom.h"
-#include "rom/RomFile.h"
 #include "exchange/Batch.h"
 #include "exchange/Randomize.h"
 #include "exchange/TrainerData.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomFile.h"
 #include "space/FreeSpace.h"
 #include "space/Occupancy.h"
 #include "space/Relocation.h"

@@ -3,8 +3,8 @@
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
 
-#include "rom/LoadedRom.h"
 #include "exchange/Patch.h"
+#include "rom/LoadedRom.h"
 #include "text/Text.h"
 #include "ui/CreatePatchDialog.h"
 #include "ui/Prompts.h"

@@ -3,8 +3,8 @@
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
 
-#include "rom/Pointers.h"
 #include "exchange/PartyText.h"
+#include "rom/Pointers.h"
 #include "trainer/AiFlags.h"
 #include "ui/AiFlagsDialog.h"
 #include "ui/Prompts.h"

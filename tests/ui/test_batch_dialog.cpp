@@ -3,9 +3,9 @@
 // and the shown trainer is read again.
 #include "MainWindowFixture.h"
 
+#include "exchange/Batch.h"
 #include "rom/LoadedRom.h"
 #include "rom/RomDocument.h"
-#include "exchange/Batch.h"
 #include "ui/BatchEditDialog.h"
 
 #include <QAction>

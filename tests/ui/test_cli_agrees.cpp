@@ -2,9 +2,9 @@
 // after selecting it: both read through the same editor core.
 #include "MainWindowFixture.h"
 
-#include "rom/Pointers.h"
 #include "cli/Commands.h"
 #include "cli/TrainerJson.h"
+#include "rom/Pointers.h"
 #include "space/Relocation.h"
 #include "trainer/TrainerEditor.h"
 #include "ui/RepointPartyDialog.h"
