@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -971,11 +972,10 @@ int RunCommand(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // Help and version go out through std::cout, which flushes as it
-        // goes: a failure's reason is known only right afterwards.
-        errno = 0;
-        const int code = app.exit(e) == 0 ? kExitOk : kExitUsage;
-        if (std::ferror(stdout) && g_outputError == 0 && errno != 0) g_outputError = errno;
+        // Help and version go out as every other output does, checked.
+        std::ostringstream out;
+        const int code = app.exit(e, out, std::cerr) == 0 ? kExitOk : kExitUsage;
+        Out(out.str());
         return code;
     }
     if (*info) return Info(rom, json);

@@ -353,16 +353,17 @@ void MainWindow::OpenRom() {
     UpdateHistoryActions();
     UpdateTitle();
     RememberRecentRom(m_loadedFile);
-    QString opened = QStringLiteral("Opened %1: %2 trainers.")
-                         .arg(QFileInfo(m_loadedFile).fileName())
-                         .arg(m_trainerModel->rowCount());
+    QString openedText = QStringLiteral("Opened %1: %2 trainers.")
+                             .arg(QFileInfo(m_loadedFile).fileName())
+                             .arg(m_trainerModel->rowCount());
     // A save puts a new file under this name: other names of the file (hard
     // links) keep the old content, which nobody would expect without a word.
     if (const uint64_t links = m_document->LinkCount(); links > 1)
-        opened += QStringLiteral(" It has %1 names (hard links): a save writes a new file under "
-                                 "this name, and the other names keep the old content.")
-                      .arg(links);
-    ShowStatus(opened);
+        openedText +=
+            QStringLiteral(" It has %1 names (hard links): a save writes a new file under "
+                           "this name, and the other names keep the old content.")
+                .arg(links);
+    ShowStatus(openedText);
 }
 
 void MainWindow::FailOpen(const QString& message) {
