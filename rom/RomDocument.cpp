@@ -491,8 +491,9 @@ Status RomDocument::Write(const RomChange& change, CommitOptions options) {
     };
     const Error readOnlyError =
         MakeError(Errc::OpenFailed, "Cannot write " + m_path +
-                                        ": the file is read-only (its owner has no write "
-                                        "permission). Allow writing with: chmod u+w " +
+                                        ": Permission denied (the file is read-only: its "
+                                        "owner has no write permission). Allow writing with: "
+                                        "chmod u+w " +
                                         m_path);
     if (struct stat st{}; ::stat(m_path.c_str(), &st) == 0 && readOnly(st)) return readOnlyError;
     // Opening for writing tells at once whether the user may change this file.
