@@ -25,7 +25,9 @@
 #include <initializer_list>
 #include <iostream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolvane::cli {
@@ -37,8 +39,26 @@ constexpr int64_t kMaxTrainerFile = 64 * 1024 * 1024;
 // Six members with every line team builders write take a few KiB.
 constexpr int64_t kMaxPartyText = 1024 * 1024;
 
-void Out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+// The first failure to write standard output (an errno value), or 0. A
+// command whose output was cut off has not done what it was asked.
+int g_outputError = 0;
+
+void Out(std::string_view text) {
+    if (text.empty()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && g_outputError == 0)
+        g_outputError = errno != 0 ? errno : EIO;
+}
+
+// The command's exit code once everything it printed has reached standard
+// output, or exit 2 with the reason where it could not.
+int FinishOutput(int code) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 && g_outputError == 0) g_outputError = errno != 0 ? errno : EIO;
+    if (g_outputError == 0 && std::ferror(stdout)) g_outputError = EIO;
+    if (g_outputError == 0) return code;
+    std::cerr << "Cannot write the output: " << std::strerror(g_outputError) << ".\n";
+    return code != kExitOk ? code : kExitUnusable;
 }
 void Fail(const std::string& text) {
     std::cerr << text << '\n';
@@ -64,15 +84,31 @@ std::string PrintableTitle(const std::string& title) {
     return out;
 }
 
-// Writes an output file whole (a temporary file renamed over it); a ROM the
-// command reads, under any name, is never an output.
+// "-" as an output names standard output.
+constexpr char kStandardOutput[] = "-";
+
+// True when standard output is the file at `path` (a shell's ">>" onto it).
+bool StandardOutputIs(const std::string& path) {
+    struct stat out {
+    }, file{};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &file) == 0 &&
+           out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+}
+
+// Writes an output file whole (a temporary file renamed over it), or the
+// bytes to standard output for "-"; a ROM the command reads, under any name,
+// is never an output.
 Status WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
                    std::initializer_list<std::string> roms = {}) {
+    const bool toStandardOutput = path == kStandardOutput;
     for (const std::string& rom : roms)
-        if (IsSameFile(path, rom))
+        if (toStandardOutput ? StandardOutputIs(rom) : IsSameFile(path, rom))
             return MakeError(Errc::InvalidArgument,
-                             "Cannot write " + path + ": it is the ROM " + rom + " itself.");
-    return WriteFileAtomically(path, bytes);
+                             "Cannot write " + (toStandardOutput ? "standard output" : path) +
+                                 ": it is the ROM " + rom + " itself.");
+    if (!toStandardOutput) return WriteFileAtomically(path, bytes);
+    Out(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return {};
 }
 
 // 1234567 as "1,234,567".
@@ -118,7 +154,17 @@ std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mo
                                     RomSession::Reads reads = RomSession::Reads::Few) {
     RomError error;
     auto session = RomSession::Open(path, mode, error, reads);
-    if (!session) Fail(error.Message);
+    if (!session) {
+        Fail(error.Message);
+        return session;
+    }
+    // A save puts a new file under this name: other names of the file (hard
+    // links) keep the old content, which nobody would expect without a word.
+    if (const uint64_t links = session->Document().LinkCount();
+        mode == RomSession::Mode::Edit && links > 1)
+        Fail("note: " + path + " has " + std::to_string(links) +
+             " names (hard links); a save writes a new file under this name, and the other names "
+             "keep the old content.");
     return session;
 }
 
@@ -245,9 +291,7 @@ int DumpAll(const std::string& path) {
     if (!session) return kExitUnusable;
     // Printed as it is made. A trainer that cannot be read ends the output
     // there, with the reason on stderr and exit 2.
-    const Status written = WriteDump(session->Editor(), [](std::string_view piece) {
-        std::fwrite(piece.data(), 1, piece.size(), stdout);
-    });
+    const Status written = WriteDump(session->Editor(), [](std::string_view piece) { Out(piece); });
     if (!written) {
         std::fflush(stdout);
         Fail(written.error().Description);
@@ -339,6 +383,7 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
 // What `batch` was asked for, as typed.
 struct BatchArguments {
     std::string Range, Name, MinLevel, MaxLevel, AiValue, SetFlags, ClearFlags;
+    bool RangeGiven = false; // an empty --range is a bad range, not every trainer
     std::vector<std::string> Classes, Levels;
     bool DryRun = false, Backup = true;
 };
@@ -368,7 +413,7 @@ bool ReadBatchArguments(const BatchArguments& a, BatchSelection& selection, Batc
         if (bits) into = *bits;
         return bits.ok();
     };
-    if (!a.Range.empty()) {
+    if (a.RangeGiven) {
         auto range = ParseTrainerRange(a.Range);
         if (!range) {
             Fail("--range: " + range.error().Description);
@@ -459,7 +504,7 @@ int Export(const std::string& path, const std::string& indexText, const std::str
 }
 
 int Import(const std::string& path, const std::string& indexText, const std::string& in,
-           bool repoint, bool backup) {
+           bool repoint, bool backup, bool classData) {
     auto session = OpenRom(path, RomSession::Mode::Edit);
     if (!session) return kExitUnusable;
     const auto index = TrainerArgument(indexText, session->Editor());
@@ -475,9 +520,22 @@ int Import(const std::string& path, const std::string& indexText, const std::str
         Fail("Trainer " + HexPad(*index, 3) + " cannot be read. " + read.error().Description);
         return kExitUnusable;
     }
-    if (auto s = ImportTrainerData(editor, *bytes); !s) {
+    // The class's name and money rate belong to every trainer of the class.
+    const auto shared = ClassDataChange(editor, *bytes);
+    if (auto s = ImportTrainerData(editor, *bytes, classData ? ClassData::Change : ClassData::Keep);
+        !s) {
         Fail(in + ": " + s.error().Description);
         return kExitUnusable;
+    }
+    if (shared) {
+        const std::string what = shared->Name && shared->MoneyRate
+                                     ? "class name and money rate"
+                                     : (shared->Name ? "class name" : "money rate");
+        Fail(classData ? "note: " + in + " changes the " + what + " of " +
+                             SharedClassText(editor, *shared) + "."
+                       : "note: " + in + " has another " + what + " for " +
+                             SharedClassText(editor, *shared) +
+                             "; the ROM's is kept (--class-data takes the file's).");
     }
     editor.MarkImported();
     std::string moved;
@@ -688,7 +746,11 @@ int Sprite(const std::string& path, int sprite, const std::string& out) {
     return kExitOk;
 }
 
-int SampleRom(const std::string& path, const std::string& code, int version) {
+int SampleRom(const std::string& path, const std::string& code, int version, bool force) {
+    if (struct stat st{}; !force && ::lstat(path.c_str(), &st) == 0) {
+        Fail("Cannot write " + path + ": it exists already (--force replaces it).");
+        return kExitUnusable;
+    }
     samples::SampleOptions options;
     options.Code = code;
     options.Version = static_cast<uint8_t>(version);
@@ -706,28 +768,50 @@ int SampleRom(const std::string& path, const std::string& code, int version) {
     return kExitOk;
 }
 
-int MakePatch(const std::string& cleanPath, const std::string& modifiedPath,
-              const std::string& out) {
-    const std::string type = GetExtension(out);
+int MakePatch(const std::string& cleanPath, const std::string& modifiedPath, const std::string& out,
+              const std::string& format) {
+    // Standard output has no name to take the type from: --format gives it.
+    const bool toStandardOutput = out == kStandardOutput;
+    const std::string type = toStandardOutput ? format : GetExtension(out);
     if (type != "bps" && type != "ips") {
-        Fail("The patch type follows the name of " + out + ": it must end in .bps or .ips.");
+        Fail(toStandardOutput
+                 ? "A patch on standard output needs --format bps or --format ips."
+                 : "The patch type follows the name of " + out + ": it must end in .bps or .ips.");
         return kExitUsage;
     }
-    const auto written = WritePatchFile(cleanPath, modifiedPath, out,
-                                        type == "bps" ? PatchFormat::Bps : PatchFormat::Ips);
+    const PatchFormat chosen = type == "bps" ? PatchFormat::Bps : PatchFormat::Ips;
+    Result<PatchSummary> written = MakeError(Errc::InvalidArgument, "");
+    if (toStandardOutput) {
+        auto made = MakePatchFromFiles(cleanPath, modifiedPath, chosen);
+        if (made) {
+            if (auto s = WriteOutput(out, made->Bytes, {cleanPath, modifiedPath}); !s)
+                written = s.error();
+            else
+                written = made->Summary;
+        } else {
+            written = made.error();
+        }
+    } else {
+        written = WritePatchFile(cleanPath, modifiedPath, out, chosen);
+    }
     if (!written) {
         Fail(written.error().Description);
         return kExitUnusable;
     }
     const size_t ranges = written->Ranges;
-    Out("Wrote " + out + ": " + Grouped(static_cast<uint64_t>(written->Bytes)) + " bytes, " +
-        Grouped(ranges) + (ranges == 1 ? " changed range.\n" : " changed ranges.\n"));
+    const std::string summary =
+        "Wrote " + (toStandardOutput ? std::string("standard output") : out) + ": " +
+        Grouped(static_cast<uint64_t>(written->Bytes)) + " bytes, " + Grouped(ranges) +
+        (ranges == 1 ? " changed range." : " changed ranges.");
+    // On standard output only the patch: the summary goes with the messages.
+    if (toStandardOutput)
+        Fail(summary);
+    else
+        Out(summary + '\n');
     return kExitOk;
 }
 
-} // namespace
-
-int RunCommandLine(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
     CLI::App app{"tolvane-cli: read and edit the trainer data of a GBA ROM image.\n"
                  "Trainer indexes are hexadecimal (01A, 1a, 0x1A); sprite numbers are decimal.\n"
                  "Exit codes: 0 done, 1 bad usage, 2 a ROM or file that cannot be used,\n"
@@ -735,9 +819,10 @@ int RunCommandLine(int argc, char** argv) {
     // Usage lines name the program, not the path it was started by.
     app.name("tolvane-cli");
     app.require_subcommand(1);
-    std::string rom, index, file, out, modified, code = "BPRE";
+    std::string rom, index, file, out, modified, code = "BPRE", patchFormat;
     int version = 0, sprite = 0;
-    bool json = false, dryRun = false, repoint = false, noBackup = false;
+    bool json = false, dryRun = false, repoint = false, noBackup = false, force = false,
+         classData = false;
 
     auto romArgument = [&rom](CLI::App* command) {
         command->add_option("ROM", rom, "ROM image")->required();
@@ -781,10 +866,11 @@ int RunCommandLine(int argc, char** argv) {
     auto* batch = app.add_subcommand(
         "batch", "Change the parties and AI flags of many trainers at once, as one change");
     romArgument(batch);
-    batch
-        ->add_option("--range", batchArguments.Range,
-                     "only trainers FIRST to LAST, hexadecimal, both included (100-1FF)")
-        ->type_name("FIRST-LAST");
+    auto* rangeOption =
+        batch
+            ->add_option("--range", batchArguments.Range,
+                         "only trainers FIRST to LAST, hexadecimal, both included (100-1FF)")
+            ->type_name("FIRST-LAST");
     batch
         ->add_option("--class", batchArguments.Classes,
                      "only trainers of class N (decimal, as the class list numbers it); repeat "
@@ -827,7 +913,8 @@ int RunCommandLine(int argc, char** argv) {
         app.add_subcommand("export", "Write one trainer to a trainer data file (.tvd)");
     romArgument(exportCommand);
     indexArgument(exportCommand);
-    exportCommand->add_option("OUT", out, "trainer data file to write")->required();
+    exportCommand->add_option("OUT", out, "trainer data file to write; - writes standard output")
+        ->required();
 
     auto* importCommand = app.add_subcommand(
         "import", "Read a trainer data file (.tvd) into one trainer and save it");
@@ -837,6 +924,9 @@ int RunCommandLine(int argc, char** argv) {
     importCommand->add_flag("--repoint", repoint,
                             "move a party that outgrew its bytes to the suggested free space");
     importCommand->add_flag("--no-backup", noBackup, "keep no backup of the ROM before writing it");
+    importCommand->add_flag("--class-data", classData,
+                            "also take the file's class name and money rate, which every trainer "
+                            "of the class shares");
 
     auto* partyCommand = app.add_subcommand(
         "party", "Print one trainer's party as text that team builders read, or set it from such "
@@ -858,26 +948,35 @@ int RunCommandLine(int argc, char** argv) {
     auto* spriteCommand = app.add_subcommand("sprite", "Write a trainer sprite as a 64x64 PNG");
     romArgument(spriteCommand);
     spriteCommand->add_option("SPRITE", sprite, "sprite number, decimal")->required();
-    spriteCommand->add_option("OUT", out, "PNG file to write")->required();
+    spriteCommand->add_option("OUT", out, "PNG file to write; - writes standard output")
+        ->required();
 
     auto* sample =
         app.add_subcommand("sample-rom", "Write a sample ROM made by the sample-ROM builder");
     sample->add_option("OUT", out, "file to write")->required();
     sample->add_option("--code", code, "game code and region letter")->capture_default_str();
     sample->add_option("--version", version, "software version byte")->check(CLI::Range(0, 255));
+    sample->add_flag("--force", force, "replace OUT if it exists");
 
     auto* patch = app.add_subcommand(
         "patch", "Write a BPS or IPS patch that turns a clean ROM into a modified one");
     patch->add_option("CLEAN", rom, "the unmodified ROM image")->required();
     patch->add_option("MODIFIED", modified, "the ROM image with the changes")->required();
-    patch->add_option("OUT", out, "patch file to write: .bps or .ips")->required();
+    patch->add_option("OUT", out, "patch file to write: .bps or .ips; - writes standard output")
+        ->required();
+    patch->add_option("--format", patchFormat, "bps or ips: the patch type for OUT -")
+        ->check(CLI::IsMember({"bps", "ips"}));
 
     // One version for the tool and the window: the project's.
     app.set_version_flag("--version", std::string("tolvane-cli ") + TOLVANE_VERSION);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+        // Help and version go out as every other output does, checked.
+        std::ostringstream out;
+        const int code = app.exit(e, out, std::cerr) == 0 ? kExitOk : kExitUsage;
+        Out(out.str());
+        return code;
     }
     if (*info) return Info(rom, json);
     if (*list) return List(rom);
@@ -886,17 +985,27 @@ int RunCommandLine(int argc, char** argv) {
     if (*apply) return Apply(rom, file, dryRun, repoint, !noBackup);
     if (*batch) {
         batchArguments.Backup = !noBackup;
+        batchArguments.RangeGiven = rangeOption->count() > 0;
         return Batch(rom, batchArguments);
     }
     if (*exportCommand) return Export(rom, index, out);
-    if (*importCommand) return Import(rom, index, file, repoint, !noBackup);
+    if (*importCommand) return Import(rom, index, file, repoint, !noBackup, classData);
     if (*partyCommand)
         return partyFile->count() ? PartySet(rom, index, file, dryRun, repoint, !noBackup)
                                   : PartyPrint(rom, index);
     if (*spriteCommand) return Sprite(rom, sprite, out);
-    if (*sample) return SampleRom(out, code, version);
-    if (*patch) return MakePatch(rom, modified, out);
+    if (*sample) return SampleRom(out, code, version, force);
+    if (*patch) return MakePatch(rom, modified, out, patchFormat);
     return kExitUsage;
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    // Each run in a process (tests run several) starts with an unbroken output.
+    g_outputError = 0;
+    std::clearerr(stdout);
+    return FinishOutput(RunCommand(argc, argv));
 }
 
 } // namespace tolvane::cli

@@ -7,6 +7,7 @@ std::string LoadErrorText(const Error& error) {
     case Errc::OpenFailed:
     case Errc::ReadFailed:
     case Errc::TooLarge:
+    case Errc::TooShort:
         return error.Description;
     default: {
         // One line break for the terminal where the message box had CR LF.
@@ -20,7 +21,9 @@ std::string LoadErrorText(const Error& error) {
 
 std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode, RomError& error,
                                              Reads reads) {
-    auto document = RomDocument::Open(path);
+    // A command that only reads (a dry run too) leaves the ROM's folder as
+    // it is: what killed commits left is taken away by the next commit.
+    auto document = RomDocument::Open(path, RomDocument::Purpose::Reading);
     if (!document) {
         error.Message = LoadErrorText(document.error());
         return nullptr;
@@ -78,7 +81,9 @@ Status RomSession::Commit(const std::string& label, bool backup) {
     if (!m_staged) return {};
     if (!m_document) return MakeError(Errc::InvalidArgument, "There is no file to commit to.");
     m_document->SetBackupsEnabled(backup);
-    return m_document->Commit(m_staged->Finish(label));
+    RomChange change = m_staged->Finish(label);
+    if (!change.Empty()) m_document->RemoveAbandonedFiles();
+    return m_document->Commit(std::move(change));
 }
 
 } // namespace tolvane::cli

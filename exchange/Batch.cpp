@@ -142,6 +142,9 @@ std::string PartyProblem(const TrainerRecord& record, int64_t fileLength) {
                " is none of the four layouts (0 to 3)";
     const int64_t offset = *PointerToOffset(pointer); // ROM pointers always convert
     const int64_t bytes = PartyBytes(record.PartyType(), record.PartyCount());
+    if (ReachesIntoHeader(offset, bytes))
+        return "party pointer " + HexWord(static_cast<uint32_t>(pointer)) +
+               " is an invalid pointer: its party would lie in the cartridge header (0x0 to 0xBF)";
     if (offset + bytes > fileLength)
         return "its party (" + std::to_string(bytes) + " bytes at offset " + HexOffset(offset) +
                ") runs past the end of the file (" + HexOffset(fileLength) + ")";
@@ -334,8 +337,12 @@ Result<BatchPlan> PlanBatch(RomFile& file, const LoadedRom& rom, const RomLists&
     std::vector<bool> inBatch(static_cast<size_t>(count), false);
     for (size_t k = 0; k < chosen.size(); ++k) {
         const int32_t i = chosen[k];
-        skipped[k] = i < recordsInFile ? PartyProblem(recordAt(i), fileLength)
-                                       : "its record lies past the end of the file";
+        if (ReachesIntoHeader(int64_t{rom.TrainerOffset} + int64_t{i} * size, size))
+            skipped[k] = "its record would lie in the cartridge header (0x0 to 0xBF): the trainer "
+                         "table pointer is an invalid pointer";
+        else
+            skipped[k] = i < recordsInFile ? PartyProblem(recordAt(i), fileLength)
+                                           : "its record lies past the end of the file";
         inBatch[static_cast<size_t>(i)] = skipped[k].empty();
     }
 

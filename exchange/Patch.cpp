@@ -198,15 +198,12 @@ Status CheckSameGame(const RomHeader& clean, const std::string& cleanName,
 
 namespace {
 
-// The most a GBA cartridge holds.
-constexpr int64_t kMaxRomImage = 32 * 1024 * 1024;
-
 // A whole ROM image and its header, from a regular file only.
 Result<std::vector<uint8_t>> ReadRomImage(const std::string& path, RomHeader& header) {
     auto file = DiskRomFile::Open(path, OpenMode::Read);
     if (!file) return file.error();
     if ((*file)->Length() > kMaxRomImage)
-        return MakeError(Errc::TooLarge, path + " is larger than 32 MiB: it is no GBA ROM image.");
+        return MakeError(Errc::TooLarge, path + kLargerThanRomText);
     std::vector<uint8_t> bytes(static_cast<size_t>((*file)->Length()));
     if (auto s = (*file)->Read(0, bytes); !s) return s.error();
     header = ReadRomHeader(**file);
@@ -215,8 +212,8 @@ Result<std::vector<uint8_t>> ReadRomImage(const std::string& path, RomHeader& he
 
 } // namespace
 
-Result<PatchSummary> WritePatchFile(const std::string& cleanPath, const std::string& modifiedPath,
-                                    const std::string& outPath, PatchFormat format) {
+Result<MadePatch> MakePatchFromFiles(const std::string& cleanPath, const std::string& modifiedPath,
+                                     PatchFormat format) {
     RomHeader cleanHeader, modifiedHeader;
     auto clean = ReadRomImage(cleanPath, cleanHeader);
     if (!clean) return clean.error();
@@ -227,13 +224,21 @@ Result<PatchSummary> WritePatchFile(const std::string& cleanPath, const std::str
     auto patch = format == PatchFormat::Bps ? MakeBpsPatch(*clean, *modified)
                                             : MakeIpsPatch(*clean, *modified);
     if (!patch) return patch.error();
+    const PatchSummary summary{static_cast<int64_t>(patch->size()),
+                               PatchedRanges(*clean, *modified).size()};
+    return MadePatch{std::move(*patch), summary};
+}
+
+Result<PatchSummary> WritePatchFile(const std::string& cleanPath, const std::string& modifiedPath,
+                                    const std::string& outPath, PatchFormat format) {
+    auto made = MakePatchFromFiles(cleanPath, modifiedPath, format);
+    if (!made) return made.error();
     for (const std::string& rom : {cleanPath, modifiedPath})
         if (IsSameFile(outPath, rom))
             return MakeError(Errc::InvalidArgument,
                              "Cannot write " + outPath + ": it is the ROM " + rom + " itself.");
-    if (auto s = WriteFileAtomically(outPath, *patch); !s) return s.error();
-    return PatchSummary{static_cast<int64_t>(patch->size()),
-                        PatchedRanges(*clean, *modified).size()};
+    if (auto s = WriteFileAtomically(outPath, made->Bytes); !s) return s.error();
+    return made->Summary;
 }
 
 } // namespace tolvane

@@ -44,6 +44,15 @@ struct PatchSummary {
     size_t Ranges = 0; // changed ranges it carries
 };
 
+struct MadePatch {
+    std::vector<uint8_t> Bytes;
+    PatchSummary Summary;
+};
+// Makes the patch that turns the ROM at `cleanPath` into the one at
+// `modifiedPath`, as WritePatchFile does, and keeps it in memory.
+Result<MadePatch> MakePatchFromFiles(const std::string& cleanPath, const std::string& modifiedPath,
+                                     PatchFormat format);
+
 // Makes the patch that turns the ROM at `cleanPath` into the one at
 // `modifiedPath` and writes it to `outPath` whole (a temporary file renamed
 // over it). Both must be regular files of at most 32 MiB and the same game;

@@ -100,7 +100,44 @@ Status CheckTrainerData(const TrainerEditor& editor, std::span<const uint8_t> by
     return {};
 }
 
-Status ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) {
+std::optional<SharedClassChange> ClassDataChange(const TrainerEditor& editor,
+                                                 std::span<const uint8_t> bytes) {
+    if (!CheckTrainerData(editor, bytes)) return std::nullopt;
+    SharedClassChange change;
+    change.Class = bytes[1]; // the record's class
+    const auto cls = static_cast<size_t>(change.Class);
+    // A Japanese ROM shows its own class names: the file's is never taken.
+    change.Name = !editor.Rom().IsJapanese() && DecodeText(bytes.subspan(41, kClassNameSize),
+                                                           false) != editor.Lists().Classes[cls];
+    change.MoneyRate = bytes[40] != editor.FindMoneyRate(change.Class);
+    if (!change.Name && !change.MoneyRate) return std::nullopt;
+    const LoadedRom& rom = editor.Rom();
+    const int32_t count = rom.MaxTrainer() + 1;
+    const int32_t size = rom.TrainerSize();
+    std::vector<uint8_t> table(static_cast<size_t>(std::max(count, 0)) * static_cast<size_t>(size));
+    if (auto file = editor.Opener() ? editor.Opener()(OpenMode::Read)
+                                    : Result<std::shared_ptr<RomFile>>(Error{});
+        file && (*file)->Read(rom.TrainerOffset, table))
+        for (int32_t i = 0; i < count; ++i)
+            if (i != editor.CurrentTrainerIndex &&
+                table[static_cast<size_t>(i) * static_cast<size_t>(size) + 1] == change.Class)
+                change.Sharers.push_back(i);
+    return change;
+}
+
+std::string SharedClassText(const TrainerEditor& editor, const SharedClassChange& change) {
+    std::string text = "class " + std::to_string(change.Class);
+    if (const auto cls = static_cast<size_t>(change.Class); cls < editor.Lists().Classes.size())
+        text += " (" + ToUtf8(editor.Lists().Classes[cls]) + ")";
+    if (change.Sharers.empty()) return text + ", which no other trainer has";
+    text += ", shared with ";
+    for (size_t i = 0; i < change.Sharers.size(); ++i)
+        text += (i ? ", " : "") + TrainerLabel(editor.Lists(), change.Sharers[i]);
+    return text;
+}
+
+Status ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes,
+                         ClassData classData) {
     if (auto s = CheckTrainerData(editor, bytes); !s) return s;
     TrainerRecord record(false);
     std::copy_n(bytes.begin(), kTrainerSize, record.Bytes().begin());
@@ -125,14 +162,16 @@ Status ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes) 
     editor.SetSprite(DecimalText(record.Sprite()));
     if (!jp) {
         editor.SetTrainerName(DecodeText(record.Name(), false));
-        editor.SetClassText(DecodeText(head.subspan(41, kClassNameSize), false));
+        // Selecting the class showed the ROM's name and rate for it.
+        if (classData == ClassData::Change)
+            editor.SetClassText(DecodeText(head.subspan(41, kClassNameSize), false));
     }
     for (int i = 0; i < 4; ++i)
         editor.SelectItem(i, record.Item(i));
     editor.SetDualBattle(record.DualBattle() != 0);
     editor.SetUnknown(DecimalText(static_cast<int32_t>(record.Unknown())));
     editor.SetPartySize(DecimalText(record.PartyCount()));
-    editor.SetMoneyRate(DecimalText(head[40]));
+    if (classData == ClassData::Change) editor.SetMoneyRate(DecimalText(head[40]));
     // The party address stays the trainer's own: the file's names where the
     // exported trainer's party lay, which in this ROM is another trainer's
     // party or unrelated bytes.

@@ -2,6 +2,7 @@
 // A sample ROM built and opened once per harness process, and the checks
 // every harness makes of a change: it stays inside the file as it is.
 #include "rom/LoadedRom.h"
+#include "rom/Pointers.h"
 #include "rom/RomDocument.h"
 #include "samples/SampleRom.h"
 
@@ -42,11 +43,12 @@ inline const SampleImage& Sample() {
     return image;
 }
 
-// A staged change never reaches past the end of the file and replaces bytes
-// the file really holds there.
+// A staged change never reaches past the end of the file nor into the
+// cartridge header, and replaces bytes the file really holds there.
 inline void CheckChange(RomFile& base, const RomChange& change) {
     for (const RomWrite& w : change.Writes) {
         Check(w.Offset >= 0 && w.Before.size() == w.After.size());
+        Check(!ReachesIntoHeader(w.Offset, std::ssize(w.After)));
         Check(w.Offset + std::ssize(w.After) <= base.Length());
         std::vector<uint8_t> now(w.Before.size());
         Check(base.Read(w.Offset, now).ok());

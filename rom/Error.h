@@ -21,6 +21,7 @@ enum class Errc : int {
     Busy = 10,           // another program is committing to the same file
     OutsideFile = 11,    // a write would reach past the end of the file
     RepointPending = 12, // a party needs more bytes than it has: it must be moved before a save
+    TooShort = 13,       // a file too short to be what it claims to be
 };
 
 struct Error {

@@ -36,10 +36,31 @@ std::span<const uint8_t> NameField(std::span<const uint8_t> record, bool japanes
 
 } // namespace
 
+static Status CheckRomFileSize(const RomFile& file, const GameProfile& p) {
+    const int64_t length = file.Length();
+    if (length > kMaxRomImage)
+        return MakeError(Errc::TooLarge, std::string("The file") + kLargerThanRomText);
+    // Where the tables are is read from these words: a file that ends before
+    // them would show tables made of the zeros past its end.
+    int64_t needed = 0;
+    for (const int32_t at :
+         {p.MoveNamesPointer, p.SpeciesNamesPointer, p.ItemsPointer, p.ClassNamesPointer,
+          p.TrainerPointer, p.SpritePointer, p.MoneyPointer})
+        needed = std::max(needed, int64_t{at} + 4);
+    if (length < needed)
+        return MakeError(Errc::TooShort, "The file is too short for a " +
+                                             std::string(FamilyName(p.Family)) + " ROM: it has " +
+                                             std::to_string(length) +
+                                             " bytes, and the pointers to its tables end at byte " +
+                                             std::to_string(needed) + ".");
+    return {};
+}
+
 Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists) {
     const GameProfile& p = rom.Profile;
     const bool jp = p.IsJapanese;
     std::vector<uint8_t> buffer;
+    if (auto s = CheckRomFileSize(file, p); !s) return s;
 
     lists = RomLists{};
 
@@ -188,6 +209,9 @@ std::string LoadFailureMessage(const Error& error) {
         return kNotSupportedMessage;
     case Errc::BeforeStart:
         return kCorruptedMessage;
+    case Errc::TooLarge:
+    case Errc::TooShort:
+        return error.Description;
     default:
         return "Error " + std::to_string(static_cast<int>(error.Code)) +
                " while loading the ROM.\r\n" + error.Description;

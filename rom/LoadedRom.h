@@ -17,6 +17,9 @@
 namespace tolvane {
 
 inline constexpr int32_t kMaxTrainerLimit = 4095; // the list holds trainers 000 to FFF
+// The most a GBA cartridge holds.
+inline constexpr int64_t kMaxRomImage = 32 * 1024 * 1024;
+inline constexpr char kLargerThanRomText[] = " is larger than 32 MiB: it is no GBA ROM image.";
 
 struct LoadedRom {
     std::string LoadedFile;
@@ -54,10 +57,12 @@ struct OpenedRom {
 
 inline constexpr char16_t kNoItemText[] = u"--------";
 
-// Reads the tables of an identified ROM (the file is already open). A pointer
-// leading before the file fails with Errc::BeforeStart, a pointer that leaves
-// the 32-bit range with Errc::Overflow. Parts of tables past the end of the
-// file read as zeros.
+// Reads the tables of an identified ROM (the file is already open). A file
+// larger than a cartridge fails with Errc::TooLarge, one that ends before the
+// pointers to the profile's tables with Errc::TooShort; a pointer leading
+// before the file fails with Errc::BeforeStart, a pointer that leaves the
+// 32-bit range with Errc::Overflow. Parts of tables past the end of the file
+// read as zeros.
 Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists);
 
 // Re-reads the trainer list after the table moved or changed size: resolves

@@ -9,6 +9,15 @@ namespace tolvane {
 
 inline constexpr int32_t kRomBase = 0x08000000;
 
+// The cartridge header: the entry branch, the logo, the title, the game code
+// and the checksum. No table or party starts or lies there, and no change
+// writes there.
+inline constexpr int64_t kCartridgeHeaderEnd = 0xC0;
+// True when any of `length` bytes at `offset` lies in the cartridge header.
+inline bool ReachesIntoHeader(int64_t offset, int64_t length) {
+    return length > 0 && offset < kCartridgeHeaderEnd;
+}
+
 // 0 gives 0; otherwise p - 0x08000000. Pointers from 0x80000000 to 0x87FFFFFF
 // (as unsigned) leave the 32-bit signed range and fail with Errc::Overflow.
 Result<int32_t> PointerToOffset(int32_t p);

@@ -1,5 +1,7 @@
 #include "rom/RomDocument.h"
 
+#include "rom/Pointers.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -109,10 +111,17 @@ Status SyncFolder(const fs::path& folder) {
     return {};
 }
 
+// What the names of a file's temporary files start with (after the dot): its
+// own name, shortened so that ".tolvane-XXXXXX" still fits.
+std::string TempStem(const std::string& name) {
+    return FitFileName(name, std::strlen(".") + std::strlen(".tolvane-XXXXXX"));
+}
+
 // A new file beside `target` that only this process knows of.
 Result<int> MakeTemp(const fs::path& target, std::string& tempPath) {
     std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".tolvane-XXXXXX")).string();
+        (target.parent_path() / ("." + TempStem(target.filename().string()) + ".tolvane-XXXXXX"))
+            .string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return SystemError(Errc::WriteFailed,
@@ -157,15 +166,19 @@ std::string TimeStamp() {
     return text;
 }
 
-// Removes the temporary files that commits to `target` left when they were
-// ended before their rename (the ROM itself was never touched by them). A
+// Removes the temporary files in `folder` that commits left when they were
+// ended before their rename (the file they were made for was never touched
+// by them): ".STEM.tolvane-XXXXXX" for every STEM that `ours` accepts. A
 // temporary file that a running commit still holds locked stays.
-void RemoveAbandonedTemps(const fs::path& target) {
-    const std::string prefix = "." + target.filename().string() + ".tolvane-";
+template <class Ours> void RemoveAbandonedTemps(const fs::path& folder, Ours&& ours) {
+    static constexpr std::string_view kSuffix = ".tolvane-";
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        if (name.size() < 1 + kSuffix.size() + 6 || name[0] != '.') continue;
+        const size_t suffixAt = name.size() - 6 - kSuffix.size();
+        if (name.compare(suffixAt, kSuffix.size(), kSuffix) != 0 ||
+            !ours(std::string_view(name).substr(1, suffixAt - 1)))
             continue;
         Descriptor fd(::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
@@ -175,12 +188,12 @@ void RemoveAbandonedTemps(const fs::path& target) {
 }
 
 // "NAME." + "YYYYMMDD-HHMMSS-mmm" + ".bak": a backup of the ROM called NAME.
-bool IsBackupOf(const std::string& file, const std::string& name) {
+bool IsBackupOf(std::string_view file, const std::string& name) {
     constexpr size_t kStampLength = 19;
     if (file.size() != name.size() + 1 + kStampLength + 4) return false;
     if (file.compare(0, name.size(), name) != 0 || file[name.size()] != '.') return false;
     if (file.compare(file.size() - 4, 4, ".bak") != 0) return false;
-    const std::string stamp = file.substr(name.size() + 1, kStampLength);
+    const std::string_view stamp = file.substr(name.size() + 1, kStampLength);
     for (size_t i = 0; i < stamp.size(); ++i) {
         const bool dash = i == 8 || i == 15;
         if (dash ? stamp[i] != '-' : (stamp[i] < '0' || stamp[i] > '9')) return false;
@@ -315,7 +328,7 @@ RomChange ChangeBuilder::Finish(std::string label) const {
 
 // ---- the document
 
-Result<std::unique_ptr<RomDocument>> RomDocument::Open(const std::string& path) {
+Result<std::unique_ptr<RomDocument>> RomDocument::Open(const std::string& path, Purpose purpose) {
     std::error_code ec;
     fs::path real = fs::canonical(path, ec);
     if (ec) real = fs::absolute(path, ec);
@@ -330,8 +343,24 @@ Result<std::unique_ptr<RomDocument>> RomDocument::Open(const std::string& path) 
         }
         return e;
     }
-    RemoveAbandonedTemps(doc->m_path);
+    if (purpose == Purpose::Editing) doc->RemoveAbandonedFiles();
     return doc;
+}
+
+void RomDocument::RemoveAbandonedFiles() const {
+    const fs::path rom(m_path);
+    const std::string stem = TempStem(rom.filename().string());
+    RemoveAbandonedTemps(rom.parent_path(), [&](std::string_view s) { return s == stem; });
+    // A backup is written the same way, and a kill leaves its temporary file.
+    const std::string base = BackupBaseName();
+    RemoveAbandonedTemps(BackupFolder(), [&](std::string_view s) { return IsBackupOf(s, base); });
+}
+
+RomDocument::Stamp RomDocument::StampOf(const struct ::stat& st) {
+    return {static_cast<uint64_t>(st.st_dev),         static_cast<uint64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size),         static_cast<int64_t>(st.st_mtim.tv_sec),
+            static_cast<int64_t>(st.st_mtim.tv_nsec), static_cast<int64_t>(st.st_ctim.tv_sec),
+            static_cast<int64_t>(st.st_ctim.tv_nsec)};
 }
 
 RomDocument::~RomDocument() = default;
@@ -353,9 +382,8 @@ Status RomDocument::Reopen() {
     if (::stat(m_path.c_str(), &st) != 0)
         return SystemError(Errc::OpenFailed, "Cannot open " + m_path, errno);
     m_reader = std::move(*reader);
-    m_stamp = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-               static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
-               static_cast<int64_t>(st.st_mtim.tv_nsec)};
+    m_stamp = StampOf(st);
+    m_links = static_cast<uint64_t>(st.st_nlink);
     return {};
 }
 
@@ -366,14 +394,24 @@ Status RomDocument::Reload() {
 bool RomDocument::ChangedOnDisk() const {
     struct stat st {};
     if (::stat(m_path.c_str(), &st) != 0) return true;
-    const Stamp now{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                    static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
-                    static_cast<int64_t>(st.st_mtim.tv_nsec)};
+    // Renaming the file away and back, or changing its permissions, moves its
+    // change time and nothing it holds: against what was read, the change
+    // time does not count (within one commit, CheckStillAsCopied counts it).
+    Stamp now = StampOf(st);
+    now.ChangedSeconds = m_stamp.ChangedSeconds;
+    now.ChangedNanoseconds = m_stamp.ChangedNanoseconds;
     return !(now == m_stamp);
 }
 
 std::string RomDocument::BackupFolder() const {
     return (fs::path(m_path).parent_path() / "tolvane-backups").string();
+}
+
+std::string RomDocument::BackupBaseName() const {
+    // "." + "YYYYMMDD-HHMMSS-mmm" + ".bak", and what its temporary file adds.
+    constexpr size_t kStamp = 1 + 19 + 4;
+    return FitFileName(fs::path(m_path).filename().string(),
+                       kStamp + std::strlen(".") + std::strlen(".tolvane-XXXXXX"));
 }
 
 const std::string& RomDocument::UndoLabel() const {
@@ -414,7 +452,7 @@ Status RomDocument::MakeBackup(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return SystemError(Errc::ReadFailed, "Cannot read " + m_path, errno);
     const fs::path folder = BackupFolder();
-    const std::string name = fs::path(m_path).filename().string();
+    const std::string name = BackupBaseName();
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
@@ -437,7 +475,33 @@ Status RomDocument::MakeBackup(int fd) {
     return {};
 }
 
+Status RomDocument::CheckStillAsCopied(const struct ::stat& locked, int fd, const RomChange& change,
+                                       CommitOptions options) const {
+    const Error changed = MakeError(Errc::ChangedOnDisk, m_path + kChangedOnDiskText);
+    struct stat now {};
+    if (::stat(m_path.c_str(), &now) != 0 || !(StampOf(now) == StampOf(locked))) return changed;
+    if (options.Overwrite) return {};
+    for (const RomWrite& w : change.Writes) {
+        std::vector<uint8_t> bytes(w.Before.size());
+        if (auto s = ReadAll(fd, w.Offset, bytes, m_path); !s) return s;
+        if (bytes != w.Before) return changed;
+    }
+    return {};
+}
+
 Status RomDocument::Write(const RomChange& change, CommitOptions options) {
+    // Whoever may write it (root may write any file), a ROM whose owner may
+    // not is one its owner keeps as it is.
+    const auto readOnly = [this](const struct stat& st) {
+        return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+    };
+    const Error readOnlyError =
+        MakeError(Errc::OpenFailed, "Cannot write " + m_path +
+                                        ": Permission denied (the file is read-only: its "
+                                        "owner has no write permission). Allow writing with: "
+                                        "chmod u+w " +
+                                        m_path);
+    if (struct stat st{}; ::stat(m_path.c_str(), &st) == 0 && readOnly(st)) return readOnlyError;
     // Opening for writing tells at once whether the user may change this file.
     Descriptor rom(::open(m_path.c_str(), O_RDWR | O_CLOEXEC));
     if (rom.Fd < 0) return SystemError(Errc::OpenFailed, "Cannot open " + m_path, errno);
@@ -446,6 +510,7 @@ Status RomDocument::Write(const RomChange& change, CommitOptions options) {
     struct stat locked {};
     if (::fstat(rom.Fd, &locked) != 0 || !S_ISREG(locked.st_mode))
         return MakeError(Errc::OpenFailed, "Cannot open " + m_path + ": not a regular file.");
+    if (readOnly(locked)) return readOnlyError;
     // The lock holds the file that was opened; a commit that finished while
     // this one waited has put another file in its place.
     if (ChangedOnDisk() && !options.Overwrite)
@@ -463,6 +528,12 @@ Status RomDocument::Write(const RomChange& change, CommitOptions options) {
                                                     " bytes at offset " + std::to_string(w.Offset) +
                                                     ": the file ends at " + std::to_string(length) +
                                                     ".");
+        if (ReachesIntoHeader(w.Offset, std::ssize(w.After)))
+            return MakeError(Errc::OutsideFile,
+                             "Cannot write " + std::to_string(w.After.size()) +
+                                 " bytes at offset " + std::to_string(w.Offset) +
+                                 ": that is the cartridge header (offsets 0 to 191), where no "
+                                 "table or party lies.");
         if (options.Overwrite) continue;
         // The bytes this change replaces must be the ones it was made from.
         std::vector<uint8_t> now(w.Before.size());
@@ -495,6 +566,10 @@ Status RomDocument::Write(const RomChange& change, CommitOptions options) {
     if (::fsync(out.Fd) != 0)
         return SystemError(Errc::WriteFailed, "Cannot flush " + temp.Path, errno);
     if (auto s = Step(CommitStep::TempSynced); !s) return s;
+    // The copy is only right if nobody wrote the ROM since it was locked: a
+    // program that ignores the lock may have written in place or put a new
+    // file in its place meanwhile, and the rename would undo its work.
+    if (auto s = CheckStillAsCopied(locked, rom.Fd, change, options); !s) return s;
     if (::rename(temp.Path.c_str(), m_path.c_str()) != 0)
         return SystemError(Errc::WriteFailed, "Cannot write " + m_path, errno);
     temp.Path.clear();

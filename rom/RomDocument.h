@@ -14,7 +14,10 @@
 //   - the new content is written to a temporary file in the same folder,
 //     flushed to disk and renamed over the ROM (permissions kept), so the
 //     ROM on disk holds the old content or the new, never a mix, whatever
-//     fails or however the process ends.
+//     fails or however the process ends;
+//   - right before the rename the file is checked again: a write another
+//     program made while the temporary file was written would otherwise be
+//     lost without a word.
 //
 // Committed changes form the undo history; undo and redo commit the inverse
 // or the change again in the same way.
@@ -31,6 +34,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+struct stat;
 
 namespace tolvane {
 
@@ -164,9 +169,15 @@ class RomDocument {
     static constexpr size_t kHistoryLimit = 200;
     static constexpr int kBackupsKept = 5;
 
+    // What the document is opened for. Opening for editing takes away the
+    // temporary files (the ROM's and its backups') that killed commits left
+    // and no running commit holds; a command that only reads changes nothing
+    // in the folder.
+    enum class Purpose { Editing, Reading };
     // Opens a ROM file for reading. Links are followed: commits replace the
     // file a link names, not the link.
-    static Result<std::unique_ptr<RomDocument>> Open(const std::string& path);
+    static Result<std::unique_ptr<RomDocument>> Open(const std::string& path,
+                                                     Purpose purpose = Purpose::Editing);
     RomDocument(const RomDocument&) = delete;
     RomDocument& operator=(const RomDocument&) = delete;
     ~RomDocument();
@@ -191,12 +202,21 @@ class RomDocument {
 
     // True when the file on disk is no longer the one that was read.
     bool ChangedOnDisk() const;
+    // Takes away the temporary files (the ROM's and its backups') that killed
+    // commits left and no running commit holds, as opening for editing does.
+    void RemoveAbandonedFiles() const;
+    // How many names (hard links) the file had when it was read. A commit
+    // puts a new file under this name only: the other names keep the old
+    // content.
+    uint64_t LinkCount() const { return m_links; }
     // Reads the file as it is now; the undo history stays (each step checks
     // its own bytes before it is undone or redone).
     Status Reload();
 
     // Backups: on by default. The folder is BackupFolder(); each file is
     // "NAME.YYYYMMDD-HHMMSS-mmm.bak", and the newest five of a ROM are kept.
+    // A NAME too long to leave room for the rest is shortened in the
+    // backup's name (never the ROM's own), see FitFileName.
     void SetBackupsEnabled(bool enabled) { m_backups = enabled; }
     bool BackupsEnabled() const { return m_backups; }
     std::string BackupFolder() const;
@@ -213,8 +233,11 @@ class RomDocument {
         uint64_t Device = 0, Inode = 0;
         int64_t Size = 0;
         int64_t ModifiedSeconds = 0, ModifiedNanoseconds = 0;
+        // Any write changes this one, also one that sets the modification time back.
+        int64_t ChangedSeconds = 0, ChangedNanoseconds = 0;
         bool operator==(const Stamp&) const = default;
     };
+    static Stamp StampOf(const struct ::stat& st);
     // Reads whatever file the document holds now.
     class View final : public RomFile {
       public:
@@ -232,12 +255,20 @@ class RomDocument {
     Status Reopen();
     Status Write(const RomChange& change, CommitOptions options);
     Status MakeBackup(int fd);
+    // The ROM's name as the backups' names start with it.
+    std::string BackupBaseName() const;
+    // After the temporary file is complete: the file is still the one that
+    // was locked and copied, and (unless overwriting) the change's bytes
+    // still hold what it replaces.
+    Status CheckStillAsCopied(const struct ::stat& locked, int fd, const RomChange& change,
+                              CommitOptions options) const;
     Status Step(CommitStep step) { return m_hook ? m_hook(step) : Status{}; }
 
     std::string m_path;
     std::unique_ptr<DiskRomFile> m_reader;
     View m_view;
     Stamp m_stamp;
+    uint64_t m_links = 1;
     std::vector<RomChange> m_history;
     size_t m_done = 0; // steps of m_history that are in the file
     bool m_backups = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -215,9 +216,11 @@ Status WriteFileAtomically(const std::string& path, std::span<const uint8_t> byt
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = (folder / ("." + target.filename().string() + ".tolvane-" +
-                          std::to_string(::getpid()) + "-" + std::to_string(serial++)))
-                   .string();
+        const std::string suffix =
+            ".tolvane-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        temp =
+            (folder / ("." + FitFileName(target.filename().string(), 1 + suffix.size()) + suffix))
+                .string();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return MakeError(Errc::OpenFailed,
@@ -240,6 +243,25 @@ Status WriteFileAtomically(const std::string& path, std::span<const uint8_t> byt
     if (status && ::rename(temp.c_str(), target.c_str()) != 0) status = failed(path, errno);
     if (!status) ::unlink(temp.c_str());
     return status;
+}
+
+std::string FitFileName(const std::string& name, size_t room) {
+    if (room >= kMaxFileNameBytes) return {};
+    const size_t limit = kMaxFileNameBytes - room;
+    if (name.size() <= limit) return name;
+    // FNV-1a of the whole name, as "~" and eight hexadecimal digits.
+    uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "~%08x", hash);
+    const size_t tailSize = std::strlen(tail);
+    if (limit < tailSize) return std::string(tail).substr(0, limit);
+    size_t keep = limit - tailSize;
+    // Never half a character: back up over UTF-8 continuation bytes.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + tail;
 }
 
 std::string GetExtension(const std::string& path) {

@@ -129,6 +129,12 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // renamed over it, so the path holds the old content or the new, never a part.
 // A path that names anything but a regular file (a FIFO, a device) is refused.
 Status WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+// The bytes a file name may have on the systems Tolvane runs on.
+inline constexpr size_t kMaxFileNameBytes = 255;
+// `name` when `room` more bytes still fit beside it in one file name;
+// otherwise its start (whole UTF-8 characters) and a hash of all of it, so
+// that two long names still give two names, and the same name the same one.
+std::string FitFileName(const std::string& name, size_t room);
 // The extension of `path` in lower case, or empty text; a '/' or '\' after the
 // last dot means there is none.
 std::string GetExtension(const std::string& path);

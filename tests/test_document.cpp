@@ -26,6 +26,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // Three pages and a part, so the last page of the file is not a whole one.
+// Its first 192 bytes stand for a cartridge header, which no change writes:
+// every edit lies after them.
 constexpr int64_t kSize = 3 * 4096 + 100;
 
 constexpr CommitStep kSteps[] = {CommitStep::Locked,     CommitStep::BackupWritten,
@@ -182,7 +184,7 @@ TEST_F(DocumentTest, UndoAndRedoGiveBackEveryState) {
 
     const std::vector<Edit> first = {Xor(m_old, 4090, 12, 0xFF)}; // across a page border
     const Bytes a = Apply(m_old, first);
-    const std::vector<Edit> second = {Xor(a, 10, 3, 0xFF), Xor(a, kSize - 5, 5, 0xFF)};
+    const std::vector<Edit> second = {Xor(a, 1010, 3, 0xFF), Xor(a, kSize - 5, 5, 0xFF)};
     const Bytes b = Apply(a, second);
     ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, first, "First"))));
     ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, second, "Second"))));
@@ -228,7 +230,7 @@ TEST_F(DocumentTest, HistoryKeepsTheNewestSteps) {
     Bytes now = m_old, afterDropped;
     for (size_t i = 0; i < RomDocument::kHistoryLimit + kDropped; ++i) {
         if (i == kDropped) afterDropped = now;
-        const std::vector<Edit> edit = {Xor(now, static_cast<int64_t>(i), 1, 0xFF)};
+        const std::vector<Edit> edit = {Xor(now, 0x100 + static_cast<int64_t>(i), 1, 0xFF)};
         ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, edit, "Step " + std::to_string(i)))));
         now = Apply(now, edit);
     }
@@ -245,7 +247,7 @@ TEST_F(DocumentTest, FailedCommitLeavesTheOldFile) {
         SCOPED_TRACE(static_cast<int>(failAt));
         Reset();
         auto doc = OpenRom();
-        const std::vector<Edit> edit = {Xor(m_old, 100, 8, 0xFF)};
+        const std::vector<Edit> edit = {Xor(m_old, 1100, 8, 0xFF)};
         doc->SetStepHook([failAt](CommitStep step) -> Status {
             if (step == failAt) return MakeError(Errc::WriteFailed, "Made to fail.");
             return {};
@@ -297,7 +299,7 @@ TEST_F(DocumentTest, KilledCommitLeavesTheOldFileOrTheNew) {
         auto doc = OpenRom();
         EXPECT_TRUE(TempFiles().empty());
         const Bytes now = ReadFile(m_rom);
-        const std::vector<Edit> next = {Xor(now, 20, 4, 0xFF)};
+        const std::vector<Edit> next = {Xor(now, 1020, 4, 0xFF)};
         ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, next, "Next"))));
         EXPECT_TRUE(FileHolds(m_rom, Apply(now, next)));
     }
@@ -394,7 +396,7 @@ TEST_F(DocumentTest, FirstCommitOfTwoDocumentsWins) {
         SCOPED_TRACE(during ? "during" : "after");
         Reset();
         auto first = OpenRom(), second = OpenRom();
-        const std::vector<Edit> a = {Xor(m_old, 100, 8, 0xFF)};
+        const std::vector<Edit> a = {Xor(m_old, 1100, 8, 0xFF)};
         const RomChange theirs = Stage(*second, {Xor(m_old, 7000, 8, 0xFF)}, "B");
         Errc refused = Errc::Ok;
         if (during)
@@ -412,7 +414,7 @@ TEST_F(DocumentTest, FirstCommitOfTwoDocumentsWins) {
 
 TEST_F(DocumentTest, LockedFileIsBusyAndNothingIsWritten) {
     auto doc = OpenRom();
-    const std::vector<Edit> edit = {Xor(m_old, 100, 8, 0xFF)};
+    const std::vector<Edit> edit = {Xor(m_old, 1100, 8, 0xFF)};
     const RomChange change = Stage(*doc, edit, "Edit");
     const int fd = ::open(m_rom.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -434,7 +436,7 @@ TEST_F(DocumentTest, FirstCommitBacksUpTheFileAsOpened) {
         Reset();
         auto doc = OpenRom();
         doc->SetBackupsEnabled(enabled);
-        ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, {Xor(m_old, 100, 8, 0xFF)}, "A"))));
+        ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, {Xor(m_old, 1100, 8, 0xFF)}, "A"))));
         ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, {Xor(m_old, 200, 8, 0xFF)}, "B"))));
         ASSERT_TRUE(Ok(doc->Undo()));
 
@@ -460,7 +462,7 @@ TEST_F(DocumentTest, NewestBackupsAreKept) {
     for (int i = 0; i < 7; ++i) {
         auto doc = OpenRom();
         const Bytes opened = ReadFile(m_rom);
-        ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, {Xor(opened, i, 1, 0xFF)}, "Step"))));
+        ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, {Xor(opened, 0x100 + i, 1, 0xFF)}, "Step"))));
         made.emplace_back(doc->BackupPath(), opened);
         std::this_thread::sleep_for(std::chrono::milliseconds(5)); // names stamped to the ms
     }
@@ -483,7 +485,7 @@ TEST_F(DocumentTest, CommitKeepsPermissionsAndLinks) {
         ASSERT_EQ(::chmod(m_rom.c_str(), 0640), 0);
         fs::create_symlink("game.gba", link);
         auto doc = OpenRom(throughLink ? link : m_rom);
-        const std::vector<Edit> edit = {Xor(m_old, 100, 8, 0xFF)};
+        const std::vector<Edit> edit = {Xor(m_old, 1100, 8, 0xFF)};
         ASSERT_TRUE(Ok(doc->Commit(Stage(*doc, edit, "Edit"))));
 
         EXPECT_TRUE(FileHolds(m_rom, Apply(m_old, edit)));
@@ -534,7 +536,7 @@ TEST_F(DocumentTest, WritesOutsideTheFileAreRefused) {
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.Name);
-        RomChange change = Stage(*doc, {Xor(m_old, 10, 4, 0xFF)}, "Mixed");
+        RomChange change = Stage(*doc, {Xor(m_old, 1010, 4, 0xFF)}, "Mixed");
         change.Writes.push_back(b.Write);
         EXPECT_EQ(doc->Commit(change).error().Code, Errc::OutsideFile);
         EXPECT_TRUE(FileHolds(m_rom, m_old));

@@ -888,8 +888,9 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         plan.RenamesClass = true;
     }
 
-    // A save never writes outside the file as it is: a table or party
-    // pointer that leads past its end is named, and nothing is written.
+    // A save never writes outside the file as it is, nor into the cartridge
+    // header: a table or party pointer that leads past its end or into the
+    // header is named, and nothing is written.
     auto file = OpenRom(OpenMode::Read);
     if (!file) return file.error();
     const int64_t length = (*file)->Length();
@@ -897,8 +898,16 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         const SavePlan::Write& w = plan.Writes[i];
         if (w.Bytes == w.Baseline) continue; // writes nothing
         const int64_t end = w.Offset + std::ssize(w.Bytes);
-        if (w.Offset >= 0 && end <= length) continue;
         const auto& [pointer, target] = leads[i];
+        if (ReachesIntoHeader(w.Offset, std::ssize(w.Bytes)))
+            return MakeError(Errc::OutsideFile,
+                             "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " +
+                                 std::string(pointer) + " " + HexNumber(target + 0x08000000, 8) +
+                                 " (offset " + HexNumber(target) +
+                                 ") is an invalid pointer: " + std::to_string(w.Bytes.size()) +
+                                 " bytes at offset " + HexNumber(w.Offset) +
+                                 " would lie in the cartridge header (0x0 to 0xBF).");
+        if (w.Offset >= 0 && end <= length) continue;
         return MakeError(
             Errc::OutsideFile,
             "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " + std::string(pointer) +

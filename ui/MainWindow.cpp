@@ -353,9 +353,17 @@ void MainWindow::OpenRom() {
     UpdateHistoryActions();
     UpdateTitle();
     RememberRecentRom(m_loadedFile);
-    ShowStatus(QStringLiteral("Opened %1: %2 trainers.")
-                   .arg(QFileInfo(m_loadedFile).fileName())
-                   .arg(m_trainerModel->rowCount()));
+    QString openedText = QStringLiteral("Opened %1: %2 trainers.")
+                             .arg(QFileInfo(m_loadedFile).fileName())
+                             .arg(m_trainerModel->rowCount());
+    // A save puts a new file under this name: other names of the file (hard
+    // links) keep the old content, which nobody would expect without a word.
+    if (const uint64_t links = m_document->LinkCount(); links > 1)
+        openedText +=
+            QStringLiteral(" It has %1 names (hard links): a save writes a new file under "
+                           "this name, and the other names keep the old content.")
+                .arg(links);
+    ShowStatus(openedText);
 }
 
 void MainWindow::FailOpen(const QString& message) {
@@ -599,8 +607,23 @@ void MainWindow::onImportTriggered() {
         ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), valid.error()));
         return;
     }
+    // The class's name and money rate are every trainer of the class's: the
+    // file's replace the ROM's only when the user says so.
+    ClassData classData = ClassData::Keep;
+    if (const auto shared = ClassDataChange(m_editor, *bytes)) {
+        const QString what =
+            shared->Name && shared->MoneyRate
+                ? QStringLiteral("class name and money rate")
+                : (shared->Name ? QStringLiteral("class name") : QStringLiteral("money rate"));
+        const QString question =
+            QStringLiteral("The file has another %1 for %2.\n\nChange them for every trainer "
+                           "of the class? No keeps the ROM's.")
+                .arg(what, QString::fromStdString(SharedClassText(m_editor, *shared)));
+        if (Ask(this, question, {Choice::Yes, Choice::No}) == Choice::Yes)
+            classData = ClassData::Change;
+    }
     Edit([&](TrainerEditor& e) {
-        if (ImportTrainerData(e, *bytes)) e.MarkImported();
+        if (ImportTrainerData(e, *bytes, classData)) e.MarkImported();
     });
 }
 

@@ -67,6 +67,13 @@ Choice Ask(QWidget* owner, const QString& text, std::initializer_list<Choice> ch
         case Choice::Ok:
             button = box.addButton(QMessageBox::Ok);
             break;
+        case Choice::Yes:
+            button = box.addButton(QMessageBox::Yes);
+            break;
+        case Choice::No:
+            button = box.addButton(QMessageBox::No);
+            box.setEscapeButton(button);
+            break;
         case Choice::Overwrite:
             button = box.addButton(QObject::tr("&Overwrite"), QMessageBox::DestructiveRole);
             break;

@@ -17,7 +17,7 @@ void ShowWarning(QWidget* owner, const QString& text);
 void ShowInformation(QWidget* owner, const QString& text);
 
 // The answers of the main window's questions.
-enum class Choice { Save, Discard, Cancel, Reload, Overwrite, Ok };
+enum class Choice { Save, Discard, Cancel, Reload, Overwrite, Ok, Yes, No };
 // Asks a question with the given answers (Cancel on Esc where it is one of them).
 Choice Ask(QWidget* owner, const QString& text, std::initializer_list<Choice> choices);
 
