@@ -170,6 +170,55 @@ TEST_F(ActionTest, DefaultNameCannotLeaveTheFolder) {
                 QStringList{"names.gba"});
 }
 
+TEST_F(ActionTest, ImportAsksBeforeChangingTheSharedClass) {
+    for (const Choice answer : {Choice::No, Choice::Yes}) {
+        SCOPED_TRACE(answer == Choice::Yes ? "Yes" : "No");
+        const QString path = WriteRom(answer == Choice::Yes ? "yes.gba" : "no.gba");
+        Open(path);
+        const auto before = uitest::ReadFileBytes(path);
+        // Trainer 001's own file, but with another name and money rate for
+        // its class, as a file from another game has.
+        auto file = ExportTrainerData(Window->Editor());
+        const int cls = file[1];
+        file[40] = static_cast<uint8_t>(file[40] + 7);
+        file[41] = static_cast<uint8_t>(file[41] == 0xBB ? 0xBC : 0xBB);
+        const QString tvd = Dir.filePath("other.tvd");
+        ASSERT_TRUE(uitest::WriteFileBytes(tvd, file));
+
+        Questions.clear();
+        Answer = answer;
+        {
+            FileDialogAnswer dialog(tvd);
+            Trigger("mnuImport");
+            EXPECT_TRUE(dialog.Shown());
+        }
+        ASSERT_EQ(Questions.size(), 1u);
+        EXPECT_TRUE(Questions[0].contains("class name and money rate"))
+            << Questions[0].toStdString();
+        EXPECT_TRUE(Questions[0].contains("shared with")) << Questions[0].toStdString();
+        Answer = Choice::Save;
+        QTest::mouseClick(Get<QPushButton>("cmdSave"), Qt::LeftButton);
+        EXPECT_TRUE(Warnings.empty());
+
+        // No keeps the ROM as it was; Yes changes the class's name and its
+        // money rate, and nothing else.
+        const auto after = uitest::ReadFileBytes(path);
+        const size_t nameAt = static_cast<size_t>(Layout.ClassNamesOffset + 13 * cls);
+        if (answer == Choice::No) {
+            EXPECT_EQ(after, before) << uitest::Differences(before, after);
+        } else {
+            EXPECT_EQ(after[nameAt], file[41]);
+            auto expected = after;
+            std::copy_n(before.begin() + nameAt, 13, expected.begin() + nameAt);
+            const auto money = before.begin() + Layout.MoneyTableOffset;
+            std::copy(money, money + 4 * (Layout.Profile.MaxMoney + 1),
+                      expected.begin() + Layout.MoneyTableOffset);
+            EXPECT_EQ(expected, before) << uitest::Differences(before, expected);
+            EXPECT_NE(after, before);
+        }
+    }
+}
+
 TEST_F(ActionTest, MalformedFilesImportWithoutHarm) {
     const QString path = WriteRom("bad.gba");
     Open(path);
