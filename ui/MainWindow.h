@@ -165,7 +165,8 @@ class MainWindow : public QMainWindow {
     void onUndoTriggered() { StepHistory(true); }
     void onRedoTriggered() { StepHistory(false); }
 
-    // ---- menu and button handlers
+    // ---- menu and button handlers (MainWindow.cpp; the commands on the
+    // shown trainer and the ROM in MainWindowActions.cpp)
     void onSwitchClicked();
     void onReloadClicked();
     void onAboutTriggered();
