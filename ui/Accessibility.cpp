@@ -164,6 +164,10 @@ void NameComboParts(QComboBox* box) {
 }
 
 void SetTabOrder(std::initializer_list<QWidget*> widgets) {
+    SetTabOrder(QList<QWidget*>(widgets));
+}
+
+void SetTabOrder(const QList<QWidget*>& widgets) {
     QWidget* previous = nullptr;
     for (QWidget* widget : widgets) {
         if (previous && widget) QWidget::setTabOrder(previous, widget);

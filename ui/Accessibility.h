@@ -3,6 +3,7 @@
 // known by their labels, focus chains set in one call, and the first control
 // of a container to put the focus on.
 #include <QComboBox>
+#include <QList>
 #include <QString>
 
 #include <initializer_list>
@@ -41,6 +42,7 @@ void NameComboParts(QComboBox* box);
 
 // Makes Tab visit the widgets in the order given, Shift+Tab in reverse.
 void SetTabOrder(std::initializer_list<QWidget*> widgets);
+void SetTabOrder(const QList<QWidget*>& widgets);
 
 // Focuses the first control inside `container` that Tab would stop at, in
 // the order of the focus chain. Returns false when there is none.

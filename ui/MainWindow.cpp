@@ -3,39 +3,24 @@
 #include "ui/QtConversions.h"
 #include "ui_MainWindow.h"
 
-#include "exchange/Batch.h"
 #include "exchange/Randomize.h"
-#include "exchange/TrainerData.h"
 #include "rom/LoadedRom.h"
 #include "rom/RomFile.h"
-#include "space/FreeSpace.h"
-#include "space/Occupancy.h"
-#include "space/Relocation.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 #include "ui/AboutDialog.h"
-#include "ui/BatchEditDialog.h"
 #include "ui/Pictures.h"
 #include "ui/Prompts.h"
-#include "ui/RepointPartyDialog.h"
 #include "ui/ResizeTrainerTableDialog.h"
-#include "ui/SpriteBox.h"
-#include "ui/TextBoxes.h"
 #include "ui/TrainerSearch.h"
 #include "ui/controls/NameCompleter.h"
-#include "ui/controls/SpinArrows.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,31 +69,6 @@ QStringList TrainerLines(const NameList& names) {
     return lines;
 }
 
-// After a save: the trainer's list line and its class's entry show the names
-// that were written (Japanese ROMs keep their names as they were read).
-void ShowSavedNames(const TrainerEditor& editor, QStringListModel* trainerModel,
-                    QStringListModel* classModel, QComboBox* classBox) {
-    if (editor.Rom().IsJapanese()) return;
-    const int32_t index = editor.CurrentTrainerIndex;
-    const RomLists& lists = editor.Lists();
-    if (index >= 0 && index < trainerModel->rowCount())
-        trainerModel->setData(
-            trainerModel->index(index, 0),
-            ToQString(TrainerListLine(index, lists.Trainers[static_cast<size_t>(index)])));
-    const int classIndex = editor.View().ClassIndex;
-    if (classIndex >= 0 && classIndex < classModel->rowCount()) {
-        const QSignalBlocker blocker(classBox);
-        classModel->setData(classModel->index(classIndex, 0),
-                            ToQString(lists.Classes[static_cast<size_t>(classIndex)]));
-    }
-}
-
-QString FailureText(const QString& action, const Error& error) {
-    return QStringLiteral("Error %1 while %2.\r\n%3")
-        .arg(static_cast<int>(error.Code))
-        .arg(action, QString::fromStdString(error.Description));
-}
-
 // What the window keeps beside its widgets: the random source of "Randomize",
 // seeded from the clock once when the window is made, and the refusal to
 // close (close box, Exit, quitting the application) while "Edit Trainer
@@ -148,14 +108,12 @@ MainWindow::MainWindow(QWidget* parent)
     BuildWindow();
     setAcceptDrops(true);
     UpdateRecentMenu();
-    lblCopyright->setText(LegalNotice());
-    ShowPlaceholder(txtSearch, TrainerSearch::kSearchPlaceholder);
-    ShowPlaceholder(txtIndex, TrainerSearch::kIndexPlaceholder);
-    imgFlag->setPixmap(FlagPicture(0));
-    cboAction->setCurrentIndex(0);
+    m_ui->lblCopyright->setText(LegalNotice());
+    ShowPlaceholder(m_ui->txtSearch, TrainerSearch::kSearchPlaceholder);
+    ShowPlaceholder(m_ui->txtIndex, TrainerSearch::kIndexPlaceholder);
     ++m_refreshing;
-    SetupSpinArrows();
-    SetupCompleters();
+    m_ui->fraTrainer->Connect();
+    m_ui->fraPokemon->Connect();
     --m_refreshing;
     ConnectEditor();
 }
@@ -164,9 +122,11 @@ MainWindow::~MainWindow() {
     // Widgets send events while they are taken down; the objects that watch
     // them let go first, so none of them sees a half-destroyed box.
     delete m_search;
-    for (SpinArrows* arrows : {udMusic, udSprite, udMoneyRate, udLevel, udAIValue, udAmount})
-        arrows->SetBuddy(nullptr);
     qDeleteAll(findChildren<NameCompleter*>());
+    // The panels go while the editor they are bound to is still here; each
+    // lets go of its spin arrows first.
+    delete m_ui->fraTrainer;
+    delete m_ui->fraPokemon;
 }
 
 // ---- start-up and the open flow
@@ -217,7 +177,7 @@ void MainWindow::RememberRecentRom(const QString& path) {
 }
 
 void MainWindow::UpdateRecentMenu() {
-    mnuRecent->clear();
+    m_ui->mnuRecent->clear();
     const QStringList roms = RecentRoms();
     int number = 0;
     for (const QString& rom : roms) {
@@ -225,7 +185,8 @@ void MainWindow::UpdateRecentMenu() {
         // a name is doubled so it does not become a mnemonic.
         QString name = QFileInfo(rom).fileName();
         name.replace(u'&', QStringLiteral("&&"));
-        QAction* action = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(name));
+        QAction* action =
+            m_ui->mnuRecent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(name));
         action->setObjectName(QStringLiteral("mnuRecent%1").arg(number));
         action->setStatusTip(QDir::toNativeSeparators(rom));
         action->setToolTip(QDir::toNativeSeparators(rom));
@@ -241,15 +202,15 @@ void MainWindow::UpdateRecentMenu() {
             OpenRomFile(rom);
         });
     }
-    mnuRecent->addSeparator();
-    QAction* clear = mnuRecent->addAction(QStringLiteral("Clear List"));
+    m_ui->mnuRecent->addSeparator();
+    QAction* clear = m_ui->mnuRecent->addAction(QStringLiteral("Clear List"));
     clear->setObjectName(QStringLiteral("mnuClearRecent"));
     clear->setEnabled(!roms.isEmpty());
     connect(clear, &QAction::triggered, this, [this] {
         QSettings().remove(kRecentRomsKey);
         UpdateRecentMenu();
     });
-    mnuRecent->setEnabled(!roms.isEmpty());
+    m_ui->mnuRecent->setEnabled(!roms.isEmpty());
 }
 
 void MainWindow::ShowStatus(const QString& text) {
@@ -314,7 +275,7 @@ void MainWindow::OpenRom() {
     OpenedRom opened;
     opened.Rom.LoadedFile = path;
     opened.Rom.Header = ReadRomHeader(*file);
-    ShowHeader(opened.Rom.Header);
+    m_ui->fraRomInfo->ShowHeader(opened.Rom.Header);
     PumpMessages();
 
     const auto profile = SelectGameProfile(opened.Rom.Header);
@@ -332,7 +293,6 @@ void MainWindow::OpenRom() {
     cursor.Restore();
     PumpMessages();
 
-    const bool japanese = opened.Rom.IsJapanese();
     m_document = std::move(*document);
     m_editor.Attach(std::move(opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
         // The document outlives every use the editor makes of its file.
@@ -342,14 +302,10 @@ void MainWindow::OpenRom() {
     FillLists();
     SetEditorEnabled(true);
     SetListsUpdatesEnabled(true);
-    ApplyTypingLimits(japanese);
-    if (japanese) {
-        txtTrainerName->setEnabled(false);
-        txtClass->setEnabled(false);
-    }
-    udSprite->SetMax(m_editor.Rom().Profile.MaxSprite);
+    m_ui->fraTrainer->ApplyRom();
+    m_ui->fraPokemon->ApplyRom();
     SelectTrainer(1);
-    lstTrainers->setFocus();
+    m_ui->lstTrainers->setFocus();
     UpdateHistoryActions();
     UpdateTitle();
     RememberRecentRom(m_loadedFile);
@@ -374,36 +330,17 @@ void MainWindow::FailOpen(const QString& message) {
     SetListsUpdatesEnabled(true);
 }
 
-void MainWindow::ShowHeader(const RomHeader& header) {
-    // Header texts are padded with zero bytes.
-    auto text = [](const std::string& bytes) {
-        QString shown = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        if (const qsizetype nul = shown.indexOf(QChar(0)); nul >= 0) shown.truncate(nul);
-        return shown;
-    };
-    lblName->setText(text(header.GameTitle));
-    lblCode->setText(text(header.Code()));
-    lblVersion->setText(text(header.VersionText()));
-    if (const auto language = LanguageOfRegion(header.RegionLetter)) {
-        lblLanguage->setText(QString::fromLatin1(language->Language));
-        imgFlag->setPixmap(FlagPicture(language->Flag));
-    }
-    for (QLabel* label : {lblName, lblCode, lblLanguage, lblVersion})
-        label->adjustSize();
-}
-
 void MainWindow::FillLists() {
     const RomLists& lists = m_editor.Lists();
     ++m_refreshing;
     m_moveModel->setStringList(
-        ToStringList(lists.Moves, MoveListOffset() ? QStringLiteral("-") : QString()));
+        ToStringList(lists.Moves, MoveListOffset(m_editor) ? QStringLiteral("-") : QString()));
     m_speciesModel->setStringList(ToStringList(lists.Species));
     m_itemModel->setStringList(ToStringList(lists.Items));
     m_classModel->setStringList(ToStringList(lists.Classes));
     m_trainerModel->setStringList(TrainerLines(lists.Trainers));
-    // A new list leaves each box without a selection and without text.
-    for (QComboBox* box : findChildren<QComboBox*>())
-        if (box != cboAttackType && box != cboAction) box->setCurrentIndex(-1);
+    m_ui->fraTrainer->ClearChoices();
+    m_ui->fraPokemon->ClearChoices();
     --m_refreshing;
 }
 
@@ -416,22 +353,9 @@ void MainWindow::EmptyLists() {
 }
 
 void MainWindow::SetListsUpdatesEnabled(bool enabled) {
-    lstTrainers->setUpdatesEnabled(enabled);
-    for (QComboBox* box : findChildren<QComboBox*>())
-        if (box != cboAttackType && box != cboAction) box->setUpdatesEnabled(enabled);
-}
-
-void MainWindow::ApplyTypingLimits(bool japanese) {
-    // The most characters a user can type: the record sizes less the terminator.
-    BoxRules::Of(txtTrainerName)->SetLimit(japanese ? 0 : 11);
-    BoxRules::Of(txtClass)->SetLimit(japanese ? 0 : 12);
-    BoxRules::Of(cboTrainerClass)->SetLimit(japanese ? 25 : 12);
-    BoxRules::Of(cboSpecies)->SetLimit(japanese ? 13 : 10);
-    BoxRules::Of(cboHeldItem)->SetLimit(japanese ? 20 : 12);
-    for (QComboBox* box : cboItem)
-        BoxRules::Of(box)->SetLimit(japanese ? 20 : 12);
-    for (QComboBox* box : cboAttack)
-        BoxRules::Of(box)->SetLimit(japanese ? 18 : 12);
+    m_ui->lstTrainers->setUpdatesEnabled(enabled);
+    m_ui->fraTrainer->SetListUpdatesEnabled(enabled);
+    m_ui->fraPokemon->SetListUpdatesEnabled(enabled);
 }
 
 void MainWindow::SetMenusForRom(bool loaded) {
@@ -444,60 +368,50 @@ void MainWindow::SetMenusForRom(bool loaded) {
     }
     // "Advanced" keeps its state: only its item is switched off.
     for (QAction* action :
-         {mnuSave, mnuCreatePatch, mnuCopyParty, mnuPasteParty, mnuImport, mnuExport, mnuRandomize,
-          mnuErase, mnuBatchEdit, mnuEditAmount, mnuUndo, mnuRedo})
+         {m_ui->mnuSave, m_ui->mnuCreatePatch, m_ui->mnuCopyParty, m_ui->mnuPasteParty,
+          m_ui->mnuImport, m_ui->mnuExport, m_ui->mnuRandomize, m_ui->mnuErase, m_ui->mnuBatchEdit,
+          m_ui->mnuEditAmount, m_ui->mnuUndo, m_ui->mnuRedo})
         action->setEnabled(false);
 }
 
 void MainWindow::SelectTrainer(int position) {
     const int count = m_trainerModel->rowCount();
     if (count == 0) return;
-    lstTrainers->setCurrentIndex(m_trainerModel->index(std::min(position, count - 1), 0));
+    m_ui->lstTrainers->setCurrentIndex(m_trainerModel->index(std::min(position, count - 1), 0));
 }
 
 // ---- window states
 
 void MainWindow::ResetMainWindow() {
     ++m_refreshing;
-    for (QLabel* label : {lblName, lblCode, lblLanguage, lblVersion}) {
-        label->setText(QStringLiteral("???"));
-        label->adjustSize();
-    }
-    imgFlag->setPixmap(FlagPicture(0));
-    picAlert->hide();
+    m_ui->fraRomInfo->Reset();
     m_editor.ClearPicture();
-    picTrainer->Show(m_editor.Picture(), m_editor.PictureSerial());
     SetEditorEnabled(false);
-    chkDual->setChecked(false);
-    cboAttackType->setCurrentIndex(0);
+    m_ui->fraTrainer->Reset();
+    m_ui->fraPokemon->Reset();
     SetMenusForRom(false);
-    for (QLineEdit* box : m_client->findChildren<QLineEdit*>())
-        if (box != txtIndex && box != txtSearch && !qobject_cast<QComboBox*>(box->parentWidget()))
-            box->clear();
-    for (SpinArrows* arrows : {udMusic, udSprite, udMoneyRate, udLevel, udAIValue, udAmount})
-        arrows->SetEnabled(false);
     EmptyLists();
     --m_refreshing;
 }
 
 void MainWindow::SetEditorEnabled(bool enabled) {
     for (QWidget* widget :
-         std::initializer_list<QWidget*>{lstTrainers, cmdSwitch, cmdReload, cmdSave, fraTrainerSel,
-                                         fraTrainer, fraPokemon, fraItems, fraAttack})
+         std::initializer_list<QWidget*>{m_ui->lstTrainers, m_ui->cmdSwitch, m_ui->cmdReload,
+                                         m_ui->cmdSave, m_ui->fraTrainerSel})
         widget->setEnabled(enabled);
+    m_ui->fraTrainer->SetEditorEnabled(enabled);
+    m_ui->fraPokemon->SetEditorEnabled(enabled);
     PropagateEnabled();
 }
 
 void MainWindow::PropagateEnabled() {
     auto isFrame = [this](const QWidget* w) {
-        return qobject_cast<const QGroupBox*>(w) || w == fraCopyright;
+        return qobject_cast<const QGroupBox*>(w) || w == m_ui->fraCopyright;
     };
-    auto isContainer = [&](const QWidget* w) {
-        return isFrame(w) || w == picTrainer || w == picAlert || w == picSearch;
-    };
+    auto isContainer = [&](const QWidget* w) { return isFrame(w) || IsEnabledContainer(w); };
     // A container's own state, whatever the state of the frame around it.
     auto ownState = [](const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); };
-    for (QWidget* container : m_client->findChildren<QWidget*>()) {
+    for (QWidget* container : m_ui->client->findChildren<QWidget*>()) {
         if (!isContainer(container)) continue;
         const bool state = ownState(container);
         for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -508,7 +422,7 @@ void MainWindow::PropagateEnabled() {
 // ---- the members the relocation dialogs use
 
 QString MainWindow::PartyAddress() const {
-    return txtPokemonOffset->text();
+    return m_ui->fraPokemon->PartyAddress();
 }
 
 void MainWindow::SetPartyAddress(const QString& offset) {
@@ -524,37 +438,16 @@ Status MainWindow::SetMaxTrainer(int32_t newAmount) {
     return {};
 }
 
-void MainWindow::onSaveClicked() {
-    if (!m_editor.HasRom()) return;
-    if (m_editor.View().AlertVisible) {
-        ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
-        return;
-    }
-    if (!ConfirmSaveAsWritten()) return;
-    if (Status saved = m_editor.Save(); !saved) {
-        // Nothing was written; the edits stay in the editor for another try.
-        if (!m_quietFailure)
-            ShowWarning(this, FailureText(QStringLiteral("saving the ROM"), saved.error()));
-        AfterCommit();
-        return;
-    }
-    ++m_refreshing;
-    ShowSavedNames(m_editor, m_trainerModel, m_classModel, cboTrainerClass);
-    --m_refreshing;
-    RefreshEditor();
-    AfterCommit();
-}
-
 void MainWindow::ReloadTrainers() {
     ++m_refreshing;
     m_trainerModel->setStringList({});
     --m_refreshing;
     PumpMessages();
-    lstTrainers->setUpdatesEnabled(false);
+    m_ui->lstTrainers->setUpdatesEnabled(false);
     Status read = m_document ? ReloadTrainerList(m_document->File(), m_editor.Rom(),
                                                  m_editor.Lists().Trainers)
                              : Status(MakeError(Errc::InvalidArgument, "No ROM is loaded."));
-    lstTrainers->setUpdatesEnabled(true);
+    m_ui->lstTrainers->setUpdatesEnabled(true);
     if (!read) {
         // The table can no longer be read: the window lets go of the ROM.
         ShowWarning(this, QString::fromStdString(LoadFailureMessage(read.error())));
@@ -565,17 +458,19 @@ void MainWindow::ReloadTrainers() {
     m_trainerModel->setStringList(TrainerLines(m_editor.Lists().Trainers));
     --m_refreshing;
     SelectTrainer(0);
-    lstTrainers->setFocus();
+    m_ui->lstTrainers->setFocus();
 }
 
 // ---- menu and button handlers
 
 void MainWindow::onSwitchClicked() {
-    const bool trainerShown = fraTrainer->isVisibleTo(m_client);
-    cmdSwitch->setText(trainerShown ? QStringLiteral("<- ") + fraTrainer->title()
-                                    : QStringLiteral("-> ") + fraPokemon->title());
-    fraTrainer->setVisible(!trainerShown);
-    fraPokemon->setVisible(trainerShown);
+    QGroupBox* trainer = m_ui->fraTrainer;
+    QGroupBox* pokemon = m_ui->fraPokemon;
+    const bool trainerShown = trainer->isVisibleTo(m_ui->client);
+    m_ui->cmdSwitch->setText(trainerShown ? QStringLiteral("<- ") + trainer->title()
+                                          : QStringLiteral("-> ") + pokemon->title());
+    trainer->setVisible(!trainerShown);
+    pokemon->setVisible(trainerShown);
 }
 
 void MainWindow::onReloadClicked() {
@@ -588,71 +483,6 @@ void MainWindow::onAboutTriggered() {
     about.exec();
 }
 
-void MainWindow::onImportTriggered() {
-    if (!m_editor.HasRom()) return;
-    // An import replaces every field of the shown trainer.
-    if (!ConfirmUnsavedEdits()) return;
-    FileDialogs dialog;
-    const QString path =
-        dialog.ShowOpen(this, QString(), QFileInfo(m_loadedFile).absolutePath(),
-                        QString::fromLatin1(kTrainerDataFilter), FileDialogs::OpenFlags);
-    if (path.isEmpty()) return;
-    auto bytes = ReadTrainerDataFile(LocalFilePath(path));
-    if (!bytes) {
-        ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), bytes.error()));
-        return;
-    }
-    // A file that is no trainer file is refused before any field changes.
-    if (Status valid = CheckTrainerData(m_editor, *bytes); !valid) {
-        ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), valid.error()));
-        return;
-    }
-    // The class's name and money rate are every trainer of the class's: the
-    // file's replace the ROM's only when the user says so.
-    ClassData classData = ClassData::Keep;
-    if (const auto shared = ClassDataChange(m_editor, *bytes)) {
-        const QString what =
-            shared->Name && shared->MoneyRate
-                ? QStringLiteral("class name and money rate")
-                : (shared->Name ? QStringLiteral("class name") : QStringLiteral("money rate"));
-        const QString question =
-            QStringLiteral("The file has another %1 for %2.\n\nChange them for every trainer "
-                           "of the class? No keeps the ROM's.")
-                .arg(what, QString::fromStdString(SharedClassText(m_editor, *shared)));
-        if (Ask(this, question, {Choice::Yes, Choice::No}) == Choice::Yes)
-            classData = ClassData::Change;
-    }
-    Edit([&](TrainerEditor& e) {
-        if (ImportTrainerData(e, *bytes, classData)) e.MarkImported();
-    });
-}
-
-void MainWindow::onExportTriggered() {
-    if (!m_editor.HasRom()) return;
-    const QString proposed = QString::fromStdString(
-        DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
-    FileDialogs dialog;
-    const QString path = dialog.ShowSave(
-        this, QString(), proposed, QFileInfo(m_loadedFile).absolutePath(),
-        QString::fromLatin1(kTrainerDataFilter),
-        FileDialogs::OverwritePrompt | FileDialogs::PathMustExist | FileDialogs::FileMustExist);
-    if (path.isEmpty()) return;
-    if (IsSameFile(LocalFilePath(path), m_editor.Rom().LoadedFile)) {
-        ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"),
-                                      MakeError(Errc::InvalidArgument,
-                                                "The trainer file cannot be the ROM itself.")));
-        return;
-    }
-    if (Status written = WriteTrainerDataFile(LocalFilePath(path), ExportTrainerData(m_editor));
-        !written)
-        ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
-    else
-        ShowStatus(QStringLiteral("Exported %1 to %2.")
-                       .arg(QString::fromStdString(
-                                TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex)),
-                            QFileInfo(path).fileName()));
-}
-
 void MainWindow::onRandomizeTriggered() {
     const WindowKeeper* keeper = WindowKeeper::Of(this);
     if (!keeper) return;
@@ -661,183 +491,6 @@ void MainWindow::onRandomizeTriggered() {
 
 void MainWindow::onEraseTriggered() {
     Edit([](TrainerEditor& e) { EraseTrainer(e); });
-}
-
-void MainWindow::onBatchEditTriggered() {
-    if (!m_document || !m_editor.HasRom()) return;
-    // The shown trainer is read again afterwards.
-    if (!ConfirmUnsavedEdits()) return;
-    auto plan = [this](const BatchRequest& r) {
-        return PlanBatch(m_document->File(), m_editor.Rom(), m_editor.Lists(), r.Selection, r.Edit);
-    };
-    QStringList classes;
-    for (size_t i = 0; i < m_editor.Lists().Classes.size(); ++i)
-        classes << ToQString(m_editor.Lists().Classes[i]);
-    auto preview = [this, plan](const BatchRequest& r) {
-        BatchPreview shown;
-        const auto planned = plan(r);
-        if (!planned) {
-            shown.Error = QString::fromStdString(planned.error().Description);
-            return shown;
-        }
-        for (const std::string& line : BatchPreviewLines(*planned, m_editor.Lists()))
-            shown.Lines << QString::fromStdString(line);
-        shown.Changes = static_cast<int>(planned->Changes.size());
-        return shown;
-    };
-    auto* dialog = new BatchEditDialog(classes, preview, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, plan] {
-        const auto request = dialog->request();
-        if (!request) return;
-        // Planned again from the file as it is now: what OK commits is what it shows.
-        auto planned = plan(*request);
-        Status done =
-            planned
-                ? m_editor.Transact(kBatchLabel,
-                                    [&](RomFile& staged) { return StageBatch(staged, *planned); })
-                : Status(planned.error());
-        if (!done && !m_quietFailure)
-            ShowWarning(this, FailureText(QStringLiteral("the batch edit"), done.error()));
-        if (done) ShowRomAgain();
-        AfterCommit();
-        setWindowModified(m_editor.HasUnsavedEdits());
-    });
-    dialog->open();
-}
-
-void MainWindow::onEditAmountTriggered() {
-    if (!m_editor.HasRom()) return;
-    const LoadedRom& rom = m_editor.Rom();
-    ResizeTrainerTableDialog::Table table;
-    table.File = m_loadedFile;
-    table.Amount = rom.MaxTrainer() + 1;
-    table.Offset = rom.TrainerOffset;
-    table.Bytes = rom.TrainerOldSpace();
-    table.TrainerSize = rom.TrainerSize();
-    table.TrainerPointer = rom.Profile.TrainerPointer;
-    table.FlagRoom = TrainerFlagRoom(rom.Profile.Family == GameFamily::Emerald);
-    ResizeTrainerTableDialog::Calls calls;
-    calls.Resize = [this](const ResizeRequest& request) {
-        Status resized = ResizeTrainerTable(m_editor, request);
-        AfterCommit();
-        return resized;
-    };
-    calls.IsCurrent = [this, file = table.File, amount = table.Amount, offset = table.Offset] {
-        return m_loadedFile == file && MaxTrainer() + 1 == amount && TrainerOffset() == offset;
-    };
-    calls.Target = [this](const ResizeRequest& request) {
-        return QString::fromStdString(ResizeTargetRefusal(m_editor, request));
-    };
-    calls.ReloadList = [this] { ReloadTrainers(); };
-    auto* dialog = new ResizeTrainerTableDialog(this, std::move(table), std::move(calls));
-    dialog->Show();
-}
-
-void MainWindow::onOkClicked() {
-    switch (cboAction->currentIndex()) {
-    case 0:
-        onImportTriggered();
-        break;
-    case 1:
-        onExportTriggered();
-        break;
-    case 2:
-        onRandomizeTriggered();
-        break;
-    case 3:
-        onEraseTriggered();
-        break;
-    default:
-        break;
-    }
-}
-
-void MainWindow::onRepointClicked() {
-    if (!m_editor.HasRom()) return;
-    RepointPartyDialog::Party party;
-    party.File = m_loadedFile;
-    party.Offset = PartyAddress();
-    party.NeededBytes = PartyNewSpace();
-    RepointPartyDialog::Calls calls;
-    calls.Move = [this](const PartyRepointRequest& request) -> Status {
-        RepointReport report;
-        Status moved =
-            RepointParty(m_editor, request.OldOffset, request.NewOffset, request.Fill, &report);
-        if (!moved) {
-            RefreshEditor();
-            AfterCommit();
-            return moved;
-        }
-        ++m_refreshing;
-        ShowSavedNames(m_editor, m_trainerModel, m_classModel, cboTrainerClass);
-        --m_refreshing;
-        RefreshEditor();
-        AfterCommit();
-        if (!report.KeptFor.empty())
-            ShowWarning(this, QStringLiteral("The party's old bytes were not filled where %1 "
-                                             "still use them.")
-                                  .arg(PartyNames(report.KeptFor)));
-        return {};
-    };
-    calls.IsCurrent = [this, file = m_loadedFile, trainer = m_editor.CurrentTrainerIndex] {
-        return m_loadedFile == file && m_editor.CurrentTrainerIndex == trainer;
-    };
-    calls.Target = [this](int64_t offset) {
-        return QString::fromStdString(RepointTargetRefusal(m_editor, offset));
-    };
-    calls.Free = [this](int64_t offset) {
-        if (!m_document) return true;
-        const int64_t length = m_editor.PartyNewSpace();
-        return HoldsOnly(m_document->File(), offset, length, 0xFF) ||
-               HoldsOnly(m_document->File(), offset, length, 0x00);
-    };
-    // The suggestion passes over data made of fill bytes (a table, another
-    // party), as the CLI's --repoint does.
-    calls.Suggest = [this](int32_t start) { return SuggestRepointTarget(m_editor, start); };
-    auto* dialog = new RepointPartyDialog(this, std::move(party), std::move(calls));
-    dialog->Show();
-}
-
-QString MainWindow::PartyNames(const std::vector<int32_t>& trainers) const {
-    QStringList names;
-    for (int32_t t : trainers)
-        names << QString::fromStdString("the party of " + TrainerLabel(m_editor.Lists(), t));
-    return names.join(QStringLiteral(", "));
-}
-
-bool MainWindow::ConfirmSaveAsWritten() {
-    const QString trainer =
-        QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex));
-    if (const auto empty = m_editor.MembersWithoutPokemon(); !empty.empty()) {
-        QStringList members;
-        for (int m : empty)
-            members << QString::number(m + 1);
-        const QString question =
-            QStringLiteral("Member %1 of %2 has species 0 or level 0: no Pokémon the game can "
-                           "use. Save anyway?")
-                .arg(members.join(QStringLiteral(", ")), trainer);
-        if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
-    }
-    if (const auto shared = PartiesChangedBySave(m_editor); !shared.empty()) {
-        const QString question =
-            QStringLiteral("The party of %1 shares its bytes: saving also changes %2. Save?")
-                .arg(trainer, PartyNames(shared));
-        if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
-    }
-    return true;
-}
-
-void MainWindow::UpdateSharedNote() {
-    const auto shared = m_editor.HasRom() ? PartySharedWith(m_editor) : std::vector<int32_t>{};
-    QStringList names;
-    for (int32_t t : shared)
-        names << QString::fromStdString(TrainerLabel(m_editor.Lists(), t));
-    const QString text =
-        names.isEmpty() ? QString() : QStringLiteral("Shared with ") + names.join(", ");
-    lblShared->setText(text);
-    lblShared->setToolTip(text);
-    txtPokemonOffset->setAccessibleDescription(text);
 }
 
 } // namespace tolvane

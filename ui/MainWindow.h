@@ -2,9 +2,9 @@
 // The program's main window: the trainer list and the ROM's facts on the left,
 // the trainer editor on the right as two panels that take turns ("Trainer
 // Data" and "Pokémon Data"), three buttons below and the menus. It owns the
-// loaded ROM through the core's TrainerEditor and binds every editing widget
-// to it: a widget event calls the matching editor operation, then the window
-// shows the editor's state again.
+// loaded ROM through the core's TrainerEditor and its document; each panel
+// binds its own boxes to that editor (a box's event calls the matching editor
+// operation) and the window then shows the editor's state again in both.
 #include "rom/Error.h"
 #include "rom/GameProfile.h"
 #include "rom/RomDocument.h"
@@ -15,28 +15,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QAction;
-class QCheckBox;
 class QDragEnterEvent;
 class QDropEvent;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QScrollBar;
 class QStringListModel;
-class QToolButton;
 
 namespace Ui {
 class MainWindow;
@@ -44,8 +30,6 @@ class MainWindow;
 
 namespace tolvane {
 
-class SpinArrows;
-class SpriteBox;
 class TrainerSearch;
 
 class MainWindow : public QMainWindow {
@@ -116,21 +100,16 @@ class MainWindow : public QMainWindow {
     // ---- building (MainWindowLayout.cpp)
     void BuildWindow();
     void SetupLeftColumn();
-    void SetupEditorBoxes();
-    void SetupTrainerPanel();
-    void SetupPokemonPanel();
+    // The panels' rules and lists, with the models they show.
+    void SetupPanels();
     void SetupBottomRow();
     void BuildMenus();
-    void SetupSpinArrows();
-    void SetupCompleters();
 
     // ---- the open flow and the window states (MainWindow.cpp)
-    void ShowHeader(const RomHeader& header);
     void FailOpen(const QString& message);
     void FillLists();
     void EmptyLists();
     void SetListsUpdatesEnabled(bool enabled);
-    void ApplyTypingLimits(bool japanese);
     void SetMenusForRom(bool loaded);
     QString ChooseRom();
     // The File menu's list of recent ROMs, from the settings.
@@ -144,13 +123,15 @@ class MainWindow : public QMainWindow {
     void ConnectEditor();
     // Runs one editor operation for a widget event, then shows the result.
     void Edit(const std::function<void(TrainerEditor&)>& operation);
+    // After an edit: every box shows the editor's state, the title whether
+    // there are unsaved edits.
+    void ShowEdit();
     // Shows the editor's state in every widget; the widgets' own events do
     // not run the rules meanwhile.
     void RefreshEditor();
     void LoadSelectedTrainer();
     // A warning when the trainer just read could not be read whole.
     void WarnIfTrainerUnread();
-    int MoveListOffset() const;
 
     // ---- the document (MainWindowDocument.cpp)
     // Commits an editor change to the ROM; asks what to do when another
@@ -179,14 +160,13 @@ class MainWindow : public QMainWindow {
     bool ConfirmSaveAsWritten();
     // "the party of 003 Bob, the party of 004 Ann"
     QString PartyNames(const std::vector<int32_t>& trainers) const;
-    // The note on the Pokemon panel naming the trainers that share the party.
-    void UpdateSharedNote();
     // A patch from a clean ROM (or the backup) to the file as saved.
     void onCreatePatchTriggered();
     void onUndoTriggered() { StepHistory(true); }
     void onRedoTriggered() { StepHistory(false); }
 
-    // ---- menu and button handlers
+    // ---- menu and button handlers (MainWindow.cpp; the commands on the
+    // shown trainer and the ROM in MainWindowActions.cpp)
     void onSwitchClicked();
     void onReloadClicked();
     void onAboutTriggered();
@@ -198,7 +178,8 @@ class MainWindow : public QMainWindow {
     // The batch edit dialog; OK commits its plan as one step.
     void onBatchEditTriggered();
     void onEditAmountTriggered();
-    void onOkClicked();
+    // "OK" beside the action list runs the action chosen there.
+    void onOkClicked(int action);
     void onRepointClicked();
     // The shown party as team-builder text on the clipboard, and back.
     void onCopyPartyTriggered();
@@ -217,102 +198,10 @@ class MainWindow : public QMainWindow {
     int m_refreshing = 0;   // the window itself is setting widgets
     FileDialogs m_romDialog;
 
-    // ---- widgets (object names are the control names)
+    // ---- widgets (object names are the control names): the form's, and
+    // through it the three panels it places ("ROM Information", "Trainer
+    // Data", "Pokémon Data")
     std::unique_ptr<Ui::MainWindow> m_ui;
-    QWidget* m_client = nullptr;
-    QLabel* imgBanner = nullptr;
-
-    QGroupBox* fraTrainerSel = nullptr;
-    QListView* lstTrainers = nullptr;
-    QLineEdit* txtIndex = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QLabel* picSearch = nullptr;
-    QGroupBox* fraRomInfo = nullptr;
-    QLabel* lblName = nullptr;
-    QLabel* lblCode = nullptr;
-    QLabel* lblLanguage = nullptr;
-    QLabel* lblVersion = nullptr;
-    QFrame* shpFlag = nullptr;
-    QLabel* imgFlag = nullptr;
-
-    QGroupBox* fraTrainer = nullptr;
-    QLineEdit* txtID = nullptr;
-    QLineEdit* txtTrainerName = nullptr;
-    std::array<QRadioButton*, 2> optSex{};
-    QComboBox* cboAction = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QGroupBox* fraSprite = nullptr;
-    SpriteBox* picTrainer = nullptr;
-    QLineEdit* txtSprite = nullptr;
-    QLineEdit* txtMusic = nullptr;
-    QLineEdit* txtUnknown = nullptr;
-    QToolButton* cmdAiFlags = nullptr;
-    QLineEdit* txtPrizeMoney = nullptr;
-    QGroupBox* fraTrainerClass = nullptr;
-    QComboBox* cboTrainerClass = nullptr;
-    QLineEdit* txtClass = nullptr;
-    QLineEdit* txtMoneyRate = nullptr;
-    QGroupBox* fraItems = nullptr;
-    std::array<QComboBox*, 4> cboItem{};
-
-    QGroupBox* fraPokemon = nullptr;
-    QComboBox* cboSpecies = nullptr;
-    QLineEdit* txtLevel = nullptr;
-    QLabel* lblHeldItem = nullptr;
-    QComboBox* cboHeldItem = nullptr;
-    QLineEdit* txtAIValue = nullptr;
-    QComboBox* cboAttackType = nullptr;
-    QWidget* picAlert = nullptr;
-    QLabel* lblShared = nullptr;
-    QGroupBox* fraAttack = nullptr;
-    std::array<QComboBox*, 4> cboAttack{};
-    QGroupBox* fraAmount = nullptr;
-    QLineEdit* txtSelectedPoke = nullptr;
-    QLineEdit* txtAmount = nullptr;
-    QScrollBar* vsbPoke = nullptr;
-    QCheckBox* chkDual = nullptr;
-    QGroupBox* fraOffset = nullptr;
-    QLineEdit* txtPokemonOffset = nullptr;
-    QPushButton* cmdRepoint = nullptr;
-
-    QPushButton* cmdSwitch = nullptr;
-    QPushButton* cmdReload = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QFrame* fraCopyright = nullptr;
-    QLabel* lblCopyright = nullptr;
-
-    QAction* mnuOpen = nullptr;
-    QAction* mnuSave = nullptr;
-    QAction* mnuCreatePatch = nullptr;
-    QAction* mnuExit = nullptr;
-    QMenu* mnuRecent = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuUndo = nullptr;
-    QAction* mnuRedo = nullptr;
-    QAction* mnuCopyParty = nullptr;
-    QAction* mnuPasteParty = nullptr;
-    QAction* mnuKeepBackups = nullptr;
-    QAction* mnuImport = nullptr;
-    QAction* mnuExport = nullptr;
-    QAction* mnuRandomize = nullptr;
-    QAction* mnuErase = nullptr;
-    QAction* mnuBatchEdit = nullptr;
-    QMenu* mnuAdvanced = nullptr;
-    QAction* mnuEditAmount = nullptr;
-    QAction* mnuTrainersEye = nullptr;
-    QMenu* mnuTools = nullptr;
-    QAction* mnuAbout = nullptr;
-    QAction* mnuHelpSeparator = nullptr;
-    QMenu* mnuLiveUpdate = nullptr;
-    QAction* mnuCheckNow = nullptr;
-    QAction* mnuAutoCheck = nullptr;
-
-    SpinArrows* udMusic = nullptr;
-    SpinArrows* udSprite = nullptr;
-    SpinArrows* udMoneyRate = nullptr;
-    SpinArrows* udLevel = nullptr;
-    SpinArrows* udAIValue = nullptr;
-    SpinArrows* udAmount = nullptr;
 
     // One model per kind of name: the four attack boxes share one, the five
     // item boxes another, each box keeping its own selection.

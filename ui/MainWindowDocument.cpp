@@ -2,6 +2,7 @@
 // question, undo and redo, unsaved edits, the title.
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
+#include "ui_MainWindow.h"
 
 #include "exchange/Patch.h"
 #include "rom/LoadedRom.h"
@@ -43,7 +44,7 @@ QString CommittedText(const RomChange& change) {
 
 Status MainWindow::CommitChange(RomChange change) {
     if (!m_document) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
-    m_document->SetBackupsEnabled(mnuKeepBackups->isChecked());
+    m_document->SetBackupsEnabled(m_ui->mnuKeepBackups->isChecked());
     Status committed = m_document->Commit(change);
     if (!committed && committed.error().Code == Errc::ChangedOnDisk) {
         const QString question =
@@ -76,7 +77,7 @@ void MainWindow::AfterCommit() {
     }
     UpdateHistoryActions();
     UpdateTitle();
-    if (m_document) UpdateSharedNote();
+    if (m_document) m_ui->fraPokemon->UpdateSharedNote();
 }
 
 std::optional<OpenedRom> MainWindow::OpenPassAgain(bool reload) {
@@ -122,7 +123,7 @@ void MainWindow::ShowRomAgain() {
     --m_refreshing;
     if (m_trainerModel->rowCount() > 0) m_editor.LoadTrainer(row);
     RefreshEditor();
-    UpdateSharedNote();
+    m_ui->fraPokemon->UpdateSharedNote();
     // After a reload, an undo or a redo the trainer is read again, and a read
     // that fails says so as a selection does.
     if (m_trainerModel->rowCount() > 0) WarnIfTrainerUnread();
@@ -136,7 +137,7 @@ void MainWindow::StepHistory(bool undo) {
     auto step = [&] { return undo ? m_document->Undo() : m_document->Redo(); };
     const QString stepLabel =
         QString::fromStdString(undo ? m_document->UndoLabel() : m_document->RedoLabel());
-    m_document->SetBackupsEnabled(mnuKeepBackups->isChecked());
+    m_document->SetBackupsEnabled(m_ui->mnuKeepBackups->isChecked());
     Status done = step();
     if (!done && done.error().Code == Errc::ChangedOnDisk && m_document->ChangedOnDisk()) {
         const QString question = ChangedOnDiskText(m_loadedFile) +
@@ -169,14 +170,14 @@ void MainWindow::StepHistory(bool undo) {
 void MainWindow::UpdateHistoryActions() {
     const bool canUndo = m_document && m_document->CanUndo();
     const bool canRedo = m_document && m_document->CanRedo();
-    mnuUndo->setEnabled(canUndo);
-    mnuRedo->setEnabled(canRedo);
-    mnuUndo->setText(canUndo ? QStringLiteral("&Undo ") +
-                                   QString::fromStdString(m_document->UndoLabel())
-                             : QStringLiteral("&Undo"));
-    mnuRedo->setText(canRedo ? QStringLiteral("&Redo ") +
-                                   QString::fromStdString(m_document->RedoLabel())
-                             : QStringLiteral("&Redo"));
+    m_ui->mnuUndo->setEnabled(canUndo);
+    m_ui->mnuRedo->setEnabled(canRedo);
+    m_ui->mnuUndo->setText(canUndo ? QStringLiteral("&Undo ") +
+                                         QString::fromStdString(m_document->UndoLabel())
+                                   : QStringLiteral("&Undo"));
+    m_ui->mnuRedo->setText(canRedo ? QStringLiteral("&Redo ") +
+                                         QString::fromStdString(m_document->RedoLabel())
+                                   : QStringLiteral("&Redo"));
 }
 
 void MainWindow::UpdateTitle() {

@@ -7,32 +7,23 @@
 #include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
 #include "ui/Pictures.h"
-#include "ui/SpriteBox.h"
-#include "ui/TextBoxes.h"
 #include "ui/TrainerSearch.h"
-#include "ui/controls/NameCompleter.h"
-#include "ui/controls/SpinArrows.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 
 namespace tolvane {
 
@@ -114,64 +105,6 @@ void MainWindow::BuildWindow() {
     setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
 
-    m_client = m_ui->client;
-    imgBanner = m_ui->imgBanner;
-    fraTrainerSel = m_ui->fraTrainerSel;
-    lstTrainers = m_ui->lstTrainers;
-    txtIndex = m_ui->txtIndex;
-    txtSearch = m_ui->txtSearch;
-    picSearch = m_ui->picSearch;
-    fraRomInfo = m_ui->fraRomInfo;
-    lblName = m_ui->lblName;
-    lblCode = m_ui->lblCode;
-    lblLanguage = m_ui->lblLanguage;
-    lblVersion = m_ui->lblVersion;
-    shpFlag = m_ui->shpFlag;
-    imgFlag = m_ui->imgFlag;
-    fraTrainer = m_ui->fraTrainer;
-    txtID = m_ui->txtID;
-    txtTrainerName = m_ui->txtTrainerName;
-    optSex = {m_ui->optSex0, m_ui->optSex1};
-    cboAction = m_ui->cboAction;
-    cmdOK = m_ui->cmdOK;
-    fraSprite = m_ui->fraSprite;
-    picTrainer = m_ui->picTrainer;
-    txtSprite = m_ui->txtSprite;
-    txtMusic = m_ui->txtMusic;
-    txtUnknown = m_ui->txtUnknown;
-    cmdAiFlags = m_ui->cmdAiFlags;
-    txtPrizeMoney = m_ui->txtPrizeMoney;
-    fraTrainerClass = m_ui->fraTrainerClass;
-    cboTrainerClass = m_ui->cboTrainerClass;
-    txtClass = m_ui->txtClass;
-    txtMoneyRate = m_ui->txtMoneyRate;
-    fraItems = m_ui->fraItems;
-    cboItem = {m_ui->cboItem0, m_ui->cboItem1, m_ui->cboItem2, m_ui->cboItem3};
-    fraPokemon = m_ui->fraPokemon;
-    cboSpecies = m_ui->cboSpecies;
-    txtLevel = m_ui->txtLevel;
-    lblHeldItem = m_ui->lblHeldItem;
-    cboHeldItem = m_ui->cboHeldItem;
-    txtAIValue = m_ui->txtAIValue;
-    cboAttackType = m_ui->cboAttackType;
-    picAlert = m_ui->picAlert;
-    lblShared = m_ui->lblShared;
-    fraAttack = m_ui->fraAttack;
-    cboAttack = {m_ui->cboAttack0, m_ui->cboAttack1, m_ui->cboAttack2, m_ui->cboAttack3};
-    fraAmount = m_ui->fraAmount;
-    txtSelectedPoke = m_ui->txtSelectedPoke;
-    txtAmount = m_ui->txtAmount;
-    vsbPoke = m_ui->vsbPoke;
-    chkDual = m_ui->chkDual;
-    fraOffset = m_ui->fraOffset;
-    txtPokemonOffset = m_ui->txtPokemonOffset;
-    cmdRepoint = m_ui->cmdRepoint;
-    cmdSwitch = m_ui->cmdSwitch;
-    cmdReload = m_ui->cmdReload;
-    cmdSave = m_ui->cmdSave;
-    fraCopyright = m_ui->fraCopyright;
-    lblCopyright = m_ui->lblCopyright;
-
     // A wider window continues the banner with its right-most column.
     const QPixmap banner = BannerPicture();
     QPixmap wide(std::max(banner.width(), 3840), banner.height());
@@ -182,7 +115,7 @@ void MainWindow::BuildWindow() {
         painter.drawPixmap(QRect(banner.width(), 0, wide.width() - banner.width(), banner.height()),
                            banner, QRect(banner.width() - 1, 0, 1, banner.height()));
     }
-    imgBanner->setPixmap(wide);
+    m_ui->imgBanner->setPixmap(wide);
     m_trainerModel = new QStringListModel(this);
     m_classModel = new QStringListModel(this);
     m_speciesModel = new QStringListModel(this);
@@ -190,110 +123,46 @@ void MainWindow::BuildWindow() {
     m_moveModel = new QStringListModel(this);
 
     SetupLeftColumn();
-    SetupTrainerPanel();
-    SetupPokemonPanel();
+    SetupPanels();
     SetupBottomRow();
     BuildMenus();
 
     // A frame inside another frame would be named after the outer one.
-    for (QGroupBox* frame : m_client->findChildren<QGroupBox*>())
+    for (QGroupBox* frame : m_ui->client->findChildren<QGroupBox*>())
         if (qobject_cast<QGroupBox*>(frame->parentWidget()))
             frame->setAccessibleName(frame->title());
-    for (QComboBox* box : m_client->findChildren<QComboBox*>())
+    for (QComboBox* box : m_ui->client->findChildren<QComboBox*>())
         NameComboParts(box);
     // Tab follows the eye: the trainer list and its boxes, then the panel
     // shown (row by row, a frame as a whole), then the buttons below it.
     // The hidden panel's controls are skipped while it is hidden.
-    SetTabOrder({lstTrainers, txtIndex, txtSearch,
-                 // "Trainer Data"
-                 txtID, txtTrainerName, optSex[0], optSex[1], cboAction, cmdOK, txtSprite, txtMusic,
-                 txtUnknown, cmdAiFlags, txtPrizeMoney, cboTrainerClass, txtClass, txtMoneyRate,
-                 cboItem[0], cboItem[1], cboItem[2], cboItem[3],
-                 // "Pokémon Data"
-                 cboSpecies, txtLevel, cboHeldItem, txtAIValue, cboAttackType, txtSelectedPoke,
-                 txtAmount, vsbPoke, chkDual, txtPokemonOffset, cmdRepoint, cboAttack[0],
-                 cboAttack[1], cboAttack[2], cboAttack[3],
-                 // bottom row
-                 cmdSwitch, cmdReload, cmdSave});
+    QList<QWidget*> chain{m_ui->lstTrainers, m_ui->txtIndex, m_ui->txtSearch};
+    chain << m_ui->fraTrainer->TabChain() << m_ui->fraPokemon->TabChain();
+    chain << QList<QWidget*>{m_ui->cmdSwitch, m_ui->cmdReload, m_ui->cmdSave};
+    SetTabOrder(chain);
 
     // The window opens at the size its controls were drawn for, and grows
     // from there: the trainer list takes the height, the panels the width.
-    m_client->setMinimumSize(kClientWidth, kClientHeight);
+    m_ui->client->setMinimumSize(kClientWidth, kClientHeight);
     resize(minimumSizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
 void MainWindow::SetupLeftColumn() {
-    lstTrainers->setModel(m_trainerModel);
-    lstTrainers->setItemDelegate(new TabStopDelegate(lstTrainers));
-    picSearch->setPixmap(SearchIcon());
+    m_ui->lstTrainers->setModel(m_trainerModel);
+    m_ui->lstTrainers->setItemDelegate(new TabStopDelegate(m_ui->lstTrainers));
+    m_ui->picSearch->setPixmap(SearchIcon());
+    MarkEnabledContainer(m_ui->picSearch);
     // Typed text stops short of the icon over the box's right end.
-    txtSearch->setTextMargins(0, 0, picSearch->width(), 0);
-    m_search = new TrainerSearch(txtIndex, txtSearch, lstTrainers, this);
-
-    QFont bold = font();
-    bold.setBold(true);
-    for (QLabel* label : {lblName, lblCode, lblLanguage, lblVersion})
-        label->setFont(bold);
-    shpFlag->setBackgroundRole(QPalette::Dark);
-    imgFlag->setPixmap(FlagPicture(0));
+    m_ui->txtSearch->setTextMargins(0, 0, m_ui->picSearch->width(), 0);
+    m_search = new TrainerSearch(m_ui->txtIndex, m_ui->txtSearch, m_ui->lstTrainers, this);
+    m_ui->fraRomInfo->Setup();
 }
 
-// The boxes the editor fills start empty and disabled.
-void MainWindow::SetupEditorBoxes() {
-    for (QLineEdit* box :
-         {txtID, txtTrainerName, txtSprite, txtMusic, txtUnknown, txtPrizeMoney, txtClass,
-          txtMoneyRate, txtLevel, txtAIValue, txtSelectedPoke, txtAmount, txtPokemonOffset})
-        box->setEnabled(false);
-    std::vector<QComboBox*> nameBoxes{cboTrainerClass, cboSpecies, cboHeldItem};
-    nameBoxes.insert(nameBoxes.end(), cboItem.begin(), cboItem.end());
-    nameBoxes.insert(nameBoxes.end(), cboAttack.begin(), cboAttack.end());
-    // The form makes them editable, without inserting typed names, and
-    // sized by the layout: measuring hundreds of names for a size hint would
-    // only slow down every open.
-    for (QComboBox* box : nameBoxes)
-        if (auto* view = qobject_cast<QListView*>(box->view())) view->setUniformItemSizes(true);
-}
-
-void MainWindow::SetupTrainerPanel() {
-    SetupEditorBoxes();
-    LockBox(txtID);
-    BoxRules::Of(txtTrainerName)->SetLimit(11);
-    // The option buttons are named "M" and "F"; what they choose is their description.
-    for (QRadioButton* option : optSex)
-        option->setAccessibleDescription(m_ui->lblSex->text());
-    cboAction->addItems({QStringLiteral("Import"), QStringLiteral("Export"),
-                         QStringLiteral("Randomize"), QStringLiteral("Erase")});
-    cboAction->setCurrentIndex(0);
-    LockBox(txtPrizeMoney);
-    cboTrainerClass->setModel(m_classModel);
-    txtClass->setTextMargins(3, 0, 0, 0);
-    BoxRules::Of(txtClass)->SetLimit(12);
-    for (QComboBox* box : cboItem)
-        box->setModel(m_itemModel);
-}
-
-void MainWindow::SetupPokemonPanel() {
-    cboSpecies->setModel(m_speciesModel);
-    cboHeldItem->setModel(m_itemModel);
-    cboAttackType->addItems({QStringLiteral("No Item / Default Attacks"),
-                             QStringLiteral("No Item / Custom Attacks"),
-                             QStringLiteral("Custom Item / Default Attacks"),
-                             QStringLiteral("Custom Item / Custom Attacks")});
-    m_ui->imgAlert->setPixmap(AlertIcon());
-    QFont bold = font();
-    bold.setBold(true);
-    m_ui->lblAlert->setFont(bold);
-    for (QComboBox* box : cboAttack)
-        box->setModel(m_moveModel);
-    LockBox(txtSelectedPoke);
-    // Tab reaches the slot bar, whose arrow keys then pick the member shown;
-    // a click on it leaves the focus where it was.
-    vsbPoke->setFocusPolicy(Qt::TabFocus);
-    vsbPoke->setRange(0, 0);
-    vsbPoke->setPageStep(1);
-    LockBox(txtPokemonOffset);
+void MainWindow::SetupPanels() {
+    m_ui->fraTrainer->Setup(m_editor, m_refreshing, m_classModel, m_itemModel);
+    m_ui->fraPokemon->Setup(m_editor, m_refreshing, m_speciesModel, m_itemModel, m_moveModel);
 }
 
 void MainWindow::SetupBottomRow() {
@@ -304,18 +173,20 @@ void MainWindow::SetupBottomRow() {
     auto* switchKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     switchKey->setObjectName(QStringLiteral("keySwitch"));
     connect(switchKey, &QShortcut::activated, this, [this] {
-        if (!cmdSwitch->isEnabled()) return;
-        QGroupBox* leaving = fraTrainer->isVisibleTo(m_client) ? fraTrainer : fraPokemon;
+        if (!m_ui->cmdSwitch->isEnabled()) return;
+        QGroupBox* trainer = m_ui->fraTrainer;
+        QGroupBox* pokemon = m_ui->fraPokemon;
+        QGroupBox* leaving = trainer->isVisibleTo(m_ui->client) ? trainer : pokemon;
         const bool focusInside = leaving->isAncestorOf(QApplication::focusWidget());
-        cmdSwitch->click();
-        if (focusInside) FocusFirstControl(leaving == fraTrainer ? fraPokemon : fraTrainer);
+        m_ui->cmdSwitch->click();
+        if (focusInside) FocusFirstControl(leaving == trainer ? pokemon : trainer);
     });
     auto* reloadKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reloadKey->setObjectName(QStringLiteral("keyReload"));
-    connect(reloadKey, &QShortcut::activated, cmdReload, &QPushButton::click);
-    QPalette grey = lblCopyright->palette();
+    connect(reloadKey, &QShortcut::activated, m_ui->cmdReload, &QPushButton::click);
+    QPalette grey = m_ui->lblCopyright->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
-    lblCopyright->setPalette(grey);
+    m_ui->lblCopyright->setPalette(grey);
 }
 
 void MainWindow::BuildMenus() {
@@ -323,125 +194,52 @@ void MainWindow::BuildMenus() {
     // Tests and scripts find a menu's entry in its parent by the menu's name.
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
         menu->menuAction()->setObjectName(menu->objectName());
-    mnuOpen = ui.mnuOpen;
-    mnuSave = ui.mnuSave;
-    mnuCreatePatch = ui.mnuCreatePatch;
-    mnuRecent = ui.mnuRecent;
-    mnuExit = ui.mnuExit;
-    mnuEdit = ui.mnuEdit;
-    mnuUndo = ui.mnuUndo;
-    mnuRedo = ui.mnuRedo;
-    mnuCopyParty = ui.mnuCopyParty;
-    mnuPasteParty = ui.mnuPasteParty;
-    mnuKeepBackups = ui.mnuKeepBackups;
-    mnuImport = ui.mnuImport;
-    mnuExport = ui.mnuExport;
-    mnuRandomize = ui.mnuRandomize;
-    mnuErase = ui.mnuErase;
-    mnuBatchEdit = ui.mnuBatchEdit;
-    mnuAdvanced = ui.mnuAdvanced;
-    mnuEditAmount = ui.mnuEditAmount;
-    mnuTrainersEye = ui.mnuTrainersEye;
-    mnuTools = ui.mnuTools;
-    mnuAbout = ui.mnuAbout;
-    mnuLiveUpdate = ui.mnuLiveUpdate;
-    mnuCheckNow = ui.mnuCheckNow;
-    mnuAutoCheck = ui.mnuAutoCheck;
-
-    mnuUndo->setShortcuts(QKeySequence::Undo);
-    mnuRedo->setShortcuts(
+    ui.mnuUndo->setShortcuts(QKeySequence::Undo);
+    ui.mnuRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     const std::pair<QAction*, void (MainWindow::*)()> handlers[] = {
-        {mnuOpen, &MainWindow::OpenRom},
-        {mnuSave, &MainWindow::onSaveClicked},
-        {mnuCreatePatch, &MainWindow::onCreatePatchTriggered},
-        {mnuUndo, &MainWindow::onUndoTriggered},
-        {mnuRedo, &MainWindow::onRedoTriggered},
+        {ui.mnuOpen, &MainWindow::OpenRom},
+        {ui.mnuSave, &MainWindow::onSaveClicked},
+        {ui.mnuCreatePatch, &MainWindow::onCreatePatchTriggered},
+        {ui.mnuUndo, &MainWindow::onUndoTriggered},
+        {ui.mnuRedo, &MainWindow::onRedoTriggered},
         // The party in the text team builders share; a paste is an edit of the boxes.
-        {mnuCopyParty, &MainWindow::onCopyPartyTriggered},
-        {mnuPasteParty, &MainWindow::onPastePartyTriggered},
-        {mnuImport, &MainWindow::onImportTriggered},
-        {mnuExport, &MainWindow::onExportTriggered},
-        {mnuRandomize, &MainWindow::onRandomizeTriggered},
-        {mnuErase, &MainWindow::onEraseTriggered},
+        {ui.mnuCopyParty, &MainWindow::onCopyPartyTriggered},
+        {ui.mnuPasteParty, &MainWindow::onPastePartyTriggered},
+        {ui.mnuImport, &MainWindow::onImportTriggered},
+        {ui.mnuExport, &MainWindow::onExportTriggered},
+        {ui.mnuRandomize, &MainWindow::onRandomizeTriggered},
+        {ui.mnuErase, &MainWindow::onEraseTriggered},
         // Many trainers' parties and AI flags at once, as one step.
-        {mnuBatchEdit, &MainWindow::onBatchEditTriggered},
-        {mnuEditAmount, &MainWindow::onEditAmountTriggered},
-        {mnuAbout, &MainWindow::onAboutTriggered},
+        {ui.mnuBatchEdit, &MainWindow::onBatchEditTriggered},
+        {ui.mnuEditAmount, &MainWindow::onEditAmountTriggered},
+        {ui.mnuAbout, &MainWindow::onAboutTriggered},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui.mnuExit, &QAction::triggered, this, &QWidget::close);
 
     // Before the first change to a ROM after it is opened, a copy of the
     // file is kept in a "tolvane-backups" folder beside it.
-    mnuKeepBackups->setChecked(QSettings().value(QStringLiteral("backups/enabled"), true).toBool());
-    connect(mnuKeepBackups, &QAction::toggled, this,
+    ui.mnuKeepBackups->setChecked(
+        QSettings().value(QStringLiteral("backups/enabled"), true).toBool());
+    connect(ui.mnuKeepBackups, &QAction::toggled, this,
             [](bool on) { QSettings().setValue(QStringLiteral("backups/enabled"), on); });
 
     // Neither Tools nor Live Update does anything: there is no update service
     // to ask. They stay hidden, with the separator before Live Update.
-    mnuTools->menuAction()->setVisible(false);
-    mnuLiveUpdate->menuAction()->setVisible(false);
+    ui.mnuTools->menuAction()->setVisible(false);
+    ui.mnuLiveUpdate->menuAction()->setVisible(false);
     const QList<QAction*> help = ui.mnuHelp->actions();
-    const qsizetype before = help.indexOf(mnuLiveUpdate->menuAction());
+    const qsizetype before = help.indexOf(ui.mnuLiveUpdate->menuAction());
     if (before > 0 && help[before - 1]->isSeparator()) {
-        mnuHelpSeparator = help[before - 1];
-        mnuHelpSeparator->setObjectName(QStringLiteral("mnuHelpSeparator"));
-        mnuHelpSeparator->setVisible(false);
+        QAction* separator = help[before - 1];
+        separator->setObjectName(QStringLiteral("mnuHelpSeparator"));
+        separator->setVisible(false);
     }
     // Start state: only what works without a ROM is enabled (the form's
     // items start so); the Advanced menu follows.
-    mnuAdvanced->menuAction()->setEnabled(false);
-}
-
-void MainWindow::SetupSpinArrows() {
-    struct Setup {
-        SpinArrows*& Arrows;
-        QLineEdit* Buddy;
-        int Min, Max;
-    };
-    const Setup setups[] = {
-        {udMusic, txtMusic, 0, 127},         {udSprite, txtSprite, 0, 255},
-        {udMoneyRate, txtMoneyRate, 1, 255}, {udLevel, txtLevel, 0, 100},
-        {udAIValue, txtAIValue, 0, 255},     {udAmount, txtAmount, 1, 6},
-    };
-    for (const Setup& setup : setups) {
-        setup.Arrows = new SpinArrows(this);
-        setup.Arrows->SetMin(setup.Min);
-        setup.Arrows->SetMax(setup.Max);
-    }
-    // The arrows light up under the mouse, as the desktop's other controls do.
-    for (const Setup& setup : setups)
-        setup.Arrows->SetHotTrack(true);
-    static const char* const kNames[] = {"udMusic", "udSprite",  "udMoneyRate",
-                                         "udLevel", "udAIValue", "udAmount"};
-    int i = 0;
-    for (const Setup& setup : setups) {
-        setup.Arrows->setObjectName(QString::fromLatin1(kNames[i++]));
-        setup.Arrows->SetBuddy(setup.Buddy);
-        // The arrows take no focus (Up and Down in the box step the number);
-        // to a screen reader they belong to the box they sit in.
-        if (auto* arrows = setup.Buddy->findChild<QWidget*>(QStringLiteral("upDownArrows"),
-                                                            Qt::FindDirectChildrenOnly))
-            arrows->setAccessibleName(ControlName(setup.Buddy) + QStringLiteral(" arrows"));
-    }
-    // Number boxes take digits only: three at most, one for the count, six for "Unknown".
-    for (QLineEdit* box :
-         {txtMusic, txtSprite, txtMoneyRate, txtLevel, txtAIValue, txtAmount, txtUnknown}) {
-        BoxRules* rules = BoxRules::Of(box);
-        rules->SetKeys(KeySet::Digits);
-        rules->SetLimit(box == txtAmount ? 1 : box == txtUnknown ? 6 : 3);
-    }
-}
-
-void MainWindow::SetupCompleters() {
-    for (QComboBox* box : {cboTrainerClass, cboSpecies, cboHeldItem})
-        new NameCompleter(box);
-    for (QComboBox* box : cboItem)
-        new NameCompleter(box);
-    for (QComboBox* box : cboAttack)
-        new NameCompleter(box);
+    ui.mnuAdvanced->menuAction()->setEnabled(false);
 }
 
 } // namespace tolvane

@@ -650,4 +650,28 @@ TEST_F(DialogTest, OkRefusedOnceTheWindowMovedOn) {
     EXPECT_EQ(RowCount(), 5);
 }
 
+TEST_F(DialogTest, AnOpenDialogKeepsItsFillByteWhenTheListsAreReadAgain) {
+    // An undo fills the window's name lists anew and leaves its list boxes
+    // without a selection; the fill byte chosen in a dialog open beside the
+    // window is no such list and stays what the user chose.
+    const QString path = WriteRom("fill.gba");
+    Open(path);
+    Select(kThreeMembers);
+    Type(Box("txtMusic"), "5");
+    Save();
+    ASSERT_TRUE(Get<QAction>("mnuUndo")->isEnabled());
+    QPointer<QWidget> repoint = OpenDialog<RepointPartyDialog>();
+    ASSERT_TRUE(repoint);
+    ChooseFill(repoint, 0xFF);
+    QPointer<QWidget> amount = OpenDialog<ResizeTrainerTableDialog>();
+    ASSERT_TRUE(amount);
+    ChooseFill(amount, 0xFF);
+    Get<QAction>("mnuUndo")->trigger();
+    ASSERT_FALSE(Get<QAction>("mnuUndo")->isEnabled());
+    EXPECT_EQ(Combo("cboSpecies")->currentIndex(), Window->Editor().View().Species);
+    for (QWidget* dialog : {repoint.data(), amount.data()})
+        EXPECT_EQ(In<QComboBox>(dialog, "cboFillByte")->currentText(), "FF");
+    EXPECT_TRUE(Warnings.empty());
+}
+
 } // namespace

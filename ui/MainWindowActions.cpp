@@ -1,0 +1,299 @@
+// The main window's commands on the shown trainer and the ROM: saving, the
+// Trainer menu's whole-trainer actions, the batch edit and the relocation
+// dialogs.
+#include "ui/MainWindow.h"
+#include "ui/QtConversions.h"
+#include "ui_MainWindow.h"
+
+#include "exchange/Batch.h"
+#include "exchange/TrainerData.h"
+#include "rom/LoadedRom.h"
+#include "rom/RomFile.h"
+#include "space/FreeSpace.h"
+#include "space/Occupancy.h"
+#include "space/Relocation.h"
+#include "ui/BatchEditDialog.h"
+#include "ui/Prompts.h"
+#include "ui/RepointPartyDialog.h"
+#include "ui/ResizeTrainerTableDialog.h"
+
+#include <QFileInfo>
+#include <QStringListModel>
+
+namespace tolvane {
+
+namespace {
+
+QString FailureText(const QString& action, const Error& error) {
+    return QStringLiteral("Error %1 while %2.\r\n%3")
+        .arg(static_cast<int>(error.Code))
+        .arg(action, QString::fromStdString(error.Description));
+}
+
+// After a save: the trainer's list line and its class's entry show the names
+// that were written (Japanese ROMs keep their names as they were read).
+void ShowSavedNames(const TrainerEditor& editor, QStringListModel* trainerModel,
+                    TrainerPanel* trainerPanel) {
+    if (editor.Rom().IsJapanese()) return;
+    const int32_t index = editor.CurrentTrainerIndex;
+    if (index >= 0 && index < trainerModel->rowCount())
+        trainerModel->setData(
+            trainerModel->index(index, 0),
+            ToQString(TrainerListLine(index, editor.Lists().Trainers[static_cast<size_t>(index)])));
+    trainerPanel->ShowSavedClassName();
+}
+
+} // namespace
+
+void MainWindow::onSaveClicked() {
+    if (!m_editor.HasRom()) return;
+    if (m_editor.View().AlertVisible) {
+        ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
+        return;
+    }
+    if (!ConfirmSaveAsWritten()) return;
+    if (Status saved = m_editor.Save(); !saved) {
+        // Nothing was written; the edits stay in the editor for another try.
+        if (!m_quietFailure)
+            ShowWarning(this, FailureText(QStringLiteral("saving the ROM"), saved.error()));
+        AfterCommit();
+        return;
+    }
+    ++m_refreshing;
+    ShowSavedNames(m_editor, m_trainerModel, m_ui->fraTrainer);
+    --m_refreshing;
+    RefreshEditor();
+    AfterCommit();
+}
+
+void MainWindow::onImportTriggered() {
+    if (!m_editor.HasRom()) return;
+    // An import replaces every field of the shown trainer.
+    if (!ConfirmUnsavedEdits()) return;
+    FileDialogs dialog;
+    const QString path =
+        dialog.ShowOpen(this, QString(), QFileInfo(m_loadedFile).absolutePath(),
+                        QString::fromLatin1(kTrainerDataFilter), FileDialogs::OpenFlags);
+    if (path.isEmpty()) return;
+    auto bytes = ReadTrainerDataFile(LocalFilePath(path));
+    if (!bytes) {
+        ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), bytes.error()));
+        return;
+    }
+    // A file that is no trainer file is refused before any field changes.
+    if (Status valid = CheckTrainerData(m_editor, *bytes); !valid) {
+        ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), valid.error()));
+        return;
+    }
+    // The class's name and money rate are every trainer of the class's: the
+    // file's replace the ROM's only when the user says so.
+    ClassData classData = ClassData::Keep;
+    if (const auto shared = ClassDataChange(m_editor, *bytes)) {
+        const QString what =
+            shared->Name && shared->MoneyRate
+                ? QStringLiteral("class name and money rate")
+                : (shared->Name ? QStringLiteral("class name") : QStringLiteral("money rate"));
+        const QString question =
+            QStringLiteral("The file has another %1 for %2.\n\nChange them for every trainer "
+                           "of the class? No keeps the ROM's.")
+                .arg(what, QString::fromStdString(SharedClassText(m_editor, *shared)));
+        if (Ask(this, question, {Choice::Yes, Choice::No}) == Choice::Yes)
+            classData = ClassData::Change;
+    }
+    Edit([&](TrainerEditor& e) {
+        if (ImportTrainerData(e, *bytes, classData)) e.MarkImported();
+    });
+}
+
+void MainWindow::onExportTriggered() {
+    if (!m_editor.HasRom()) return;
+    const QString proposed = QString::fromStdString(
+        DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
+    FileDialogs dialog;
+    const QString path = dialog.ShowSave(
+        this, QString(), proposed, QFileInfo(m_loadedFile).absolutePath(),
+        QString::fromLatin1(kTrainerDataFilter),
+        FileDialogs::OverwritePrompt | FileDialogs::PathMustExist | FileDialogs::FileMustExist);
+    if (path.isEmpty()) return;
+    if (IsSameFile(LocalFilePath(path), m_editor.Rom().LoadedFile)) {
+        ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"),
+                                      MakeError(Errc::InvalidArgument,
+                                                "The trainer file cannot be the ROM itself.")));
+        return;
+    }
+    if (Status written = WriteTrainerDataFile(LocalFilePath(path), ExportTrainerData(m_editor));
+        !written)
+        ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
+    else
+        ShowStatus(QStringLiteral("Exported %1 to %2.")
+                       .arg(QString::fromStdString(
+                                TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex)),
+                            QFileInfo(path).fileName()));
+}
+
+void MainWindow::onBatchEditTriggered() {
+    if (!m_document || !m_editor.HasRom()) return;
+    // The shown trainer is read again afterwards.
+    if (!ConfirmUnsavedEdits()) return;
+    auto plan = [this](const BatchRequest& r) {
+        return PlanBatch(m_document->File(), m_editor.Rom(), m_editor.Lists(), r.Selection, r.Edit);
+    };
+    QStringList classes;
+    for (size_t i = 0; i < m_editor.Lists().Classes.size(); ++i)
+        classes << ToQString(m_editor.Lists().Classes[i]);
+    auto preview = [this, plan](const BatchRequest& r) {
+        BatchPreview shown;
+        const auto planned = plan(r);
+        if (!planned) {
+            shown.Error = QString::fromStdString(planned.error().Description);
+            return shown;
+        }
+        for (const std::string& line : BatchPreviewLines(*planned, m_editor.Lists()))
+            shown.Lines << QString::fromStdString(line);
+        shown.Changes = static_cast<int>(planned->Changes.size());
+        return shown;
+    };
+    auto* dialog = new BatchEditDialog(classes, preview, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, plan] {
+        const auto request = dialog->request();
+        if (!request) return;
+        // Planned again from the file as it is now: what OK commits is what it shows.
+        auto planned = plan(*request);
+        Status done =
+            planned
+                ? m_editor.Transact(kBatchLabel,
+                                    [&](RomFile& staged) { return StageBatch(staged, *planned); })
+                : Status(planned.error());
+        if (!done && !m_quietFailure)
+            ShowWarning(this, FailureText(QStringLiteral("the batch edit"), done.error()));
+        if (done) ShowRomAgain();
+        AfterCommit();
+        setWindowModified(m_editor.HasUnsavedEdits());
+    });
+    dialog->open();
+}
+
+void MainWindow::onEditAmountTriggered() {
+    if (!m_editor.HasRom()) return;
+    const LoadedRom& rom = m_editor.Rom();
+    ResizeTrainerTableDialog::Table table;
+    table.File = m_loadedFile;
+    table.Amount = rom.MaxTrainer() + 1;
+    table.Offset = rom.TrainerOffset;
+    table.Bytes = rom.TrainerOldSpace();
+    table.TrainerSize = rom.TrainerSize();
+    table.TrainerPointer = rom.Profile.TrainerPointer;
+    table.FlagRoom = TrainerFlagRoom(rom.Profile.Family == GameFamily::Emerald);
+    ResizeTrainerTableDialog::Calls calls;
+    calls.Resize = [this](const ResizeRequest& request) {
+        Status resized = ResizeTrainerTable(m_editor, request);
+        AfterCommit();
+        return resized;
+    };
+    calls.IsCurrent = [this, file = table.File, amount = table.Amount, offset = table.Offset] {
+        return m_loadedFile == file && MaxTrainer() + 1 == amount && TrainerOffset() == offset;
+    };
+    calls.Target = [this](const ResizeRequest& request) {
+        return QString::fromStdString(ResizeTargetRefusal(m_editor, request));
+    };
+    calls.ReloadList = [this] { ReloadTrainers(); };
+    auto* dialog = new ResizeTrainerTableDialog(this, std::move(table), std::move(calls));
+    dialog->Show();
+}
+
+void MainWindow::onOkClicked(int action) {
+    switch (action) {
+    case 0:
+        onImportTriggered();
+        break;
+    case 1:
+        onExportTriggered();
+        break;
+    case 2:
+        onRandomizeTriggered();
+        break;
+    case 3:
+        onEraseTriggered();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::onRepointClicked() {
+    if (!m_editor.HasRom()) return;
+    RepointPartyDialog::Party party;
+    party.File = m_loadedFile;
+    party.Offset = PartyAddress();
+    party.NeededBytes = PartyNewSpace();
+    RepointPartyDialog::Calls calls;
+    calls.Move = [this](const PartyRepointRequest& request) -> Status {
+        RepointReport report;
+        Status moved =
+            RepointParty(m_editor, request.OldOffset, request.NewOffset, request.Fill, &report);
+        if (!moved) {
+            RefreshEditor();
+            AfterCommit();
+            return moved;
+        }
+        ++m_refreshing;
+        ShowSavedNames(m_editor, m_trainerModel, m_ui->fraTrainer);
+        --m_refreshing;
+        RefreshEditor();
+        AfterCommit();
+        if (!report.KeptFor.empty())
+            ShowWarning(this, QStringLiteral("The party's old bytes were not filled where %1 "
+                                             "still use them.")
+                                  .arg(PartyNames(report.KeptFor)));
+        return {};
+    };
+    calls.IsCurrent = [this, file = m_loadedFile, trainer = m_editor.CurrentTrainerIndex] {
+        return m_loadedFile == file && m_editor.CurrentTrainerIndex == trainer;
+    };
+    calls.Target = [this](int64_t offset) {
+        return QString::fromStdString(RepointTargetRefusal(m_editor, offset));
+    };
+    calls.Free = [this](int64_t offset) {
+        if (!m_document) return true;
+        const int64_t length = m_editor.PartyNewSpace();
+        return HoldsOnly(m_document->File(), offset, length, 0xFF) ||
+               HoldsOnly(m_document->File(), offset, length, 0x00);
+    };
+    // The suggestion passes over data made of fill bytes (a table, another
+    // party), as the CLI's --repoint does.
+    calls.Suggest = [this](int32_t start) { return SuggestRepointTarget(m_editor, start); };
+    auto* dialog = new RepointPartyDialog(this, std::move(party), std::move(calls));
+    dialog->Show();
+}
+
+QString MainWindow::PartyNames(const std::vector<int32_t>& trainers) const {
+    QStringList names;
+    for (int32_t t : trainers)
+        names << QString::fromStdString("the party of " + TrainerLabel(m_editor.Lists(), t));
+    return names.join(QStringLiteral(", "));
+}
+
+bool MainWindow::ConfirmSaveAsWritten() {
+    const QString trainer =
+        QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex));
+    if (const auto empty = m_editor.MembersWithoutPokemon(); !empty.empty()) {
+        QStringList members;
+        for (int m : empty)
+            members << QString::number(m + 1);
+        const QString question =
+            QStringLiteral("Member %1 of %2 has species 0 or level 0: no Pokémon the game can "
+                           "use. Save anyway?")
+                .arg(members.join(QStringLiteral(", ")), trainer);
+        if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
+    }
+    if (const auto shared = PartiesChangedBySave(m_editor); !shared.empty()) {
+        const QString question =
+            QStringLiteral("The party of %1 shares its bytes: saving also changes %2. Save?")
+                .arg(trainer, PartyNames(shared));
+        if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
+    }
+    return true;
+}
+
+} // namespace tolvane
