@@ -254,17 +254,25 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
 
 } // namespace
 
-ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyOptions& options) {
+ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
+                             const ApplyOptions& options) {
     ApplyResult result;
     TrainerEditor& e = session.Editor();
-    if (!file.is_array()) {
-        AddProblem(result, "the file must hold a list of trainer objects (as `dump` writes)");
-        return RefusedResult(std::move(result), ApplyResult::Outcome::Invalid);
-    }
-    // ---- check every entry against the ROM as it is
+    // ---- check every entry against the ROM as it is, as it is read
     EntryChecks checks(e);
-    for (size_t n = 0; n < file.size(); ++n)
-        CheckEntry(e, n, file[n], checks, result);
+    Json other;
+    TrainerFileError error;
+    const bool read = ReadTrainerFile(
+        text, [&](size_t n, const Json& entry) { CheckEntry(e, n, entry, checks, result); }, other,
+        error);
+    if (!read) {
+        ApplyResult unreadable;
+        unreadable.Result = ApplyResult::Outcome::Unreadable;
+        unreadable.ReadError = std::move(error);
+        return unreadable;
+    }
+    if (!other.is_discarded())
+        AddProblem(result, "the file must hold a list of trainer objects (as `dump` writes)");
     if (!result.Problems.empty())
         return RefusedResult(std::move(result), ApplyResult::Outcome::Invalid);
     return ApplyEdits(session, checks.Edits, options, std::move(result));

@@ -20,9 +20,10 @@ struct ApplyOptions {
 
 struct ApplyResult {
     enum class Outcome {
-        Applied, // every changed trainer was saved into the working copy
-        Invalid, // the file was refused: Problems says why
-        Refused, // a save was refused (a party outgrew its bytes): Problems says which
+        Applied,    // every changed trainer was saved into the working copy
+        Invalid,    // the file was refused: Problems says why
+        Refused,    // a save was refused (a party outgrew its bytes): Problems says which
+        Unreadable, // the text is no trainer file: ReadError says why
     };
     Outcome Result = Outcome::Applied;
     std::vector<std::string> Changes; // one line per changed field, and one per moved party
@@ -33,6 +34,7 @@ struct ApplyResult {
     // What was applied but deserves a look: members without a Pokemon.
     std::vector<std::string> Warnings;
     int TrainersSaved = 0;
+    TrainerFileError ReadError;
 };
 
 // Moves the party of the editor's trainer, which outgrew its bytes, as the
@@ -44,12 +46,13 @@ struct ApplyResult {
 // space was found.
 Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved);
 
-// Checks every entry of `file` (as ParseTrainerFile reads it) against the
-// ROM; when all are valid, edits and saves each trainer that has a changed
-// field, in the session's working copy only. Afterwards every changed field
-// is read back and compared with the file, so two entries that change the
-// same bytes differently are refused too. Nothing is written to the file on
-// disk: the caller commits the session.
-ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyOptions& options);
+// Reads `text` as a trainer file and checks every entry against the ROM as
+// it is read; when the file is one and all entries are valid, edits and
+// saves each trainer that has a changed field, in the session's working copy
+// only. Afterwards every changed field is read back and compared with the
+// file, so two entries that change the same bytes differently are refused
+// too. Nothing is written to the file on disk: the caller commits the session.
+ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
+                             const ApplyOptions& options);
 
 } // namespace tolvane::cli

@@ -271,17 +271,15 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
         Fail(text.error().Description);
         return kExitUnusable;
     }
-    Json file;
-    TrainerFileError parseError;
-    if (!ParseTrainerFile(*text, file, parseError)) {
-        Fail(filePath + " is not a trainer file; nothing was written:");
-        Fail("  " + TrainerFileErrorText(filePath, parseError));
-        return kExitUnusable;
-    }
     auto session = OpenRom(path, RomSession::Mode::Edit, RomSession::Reads::Many);
     if (!session) return kExitUnusable;
 
-    const ApplyResult result = ApplyTrainerFile(*session, file, ApplyOptions{repoint});
+    const ApplyResult result = ApplyTrainerFile(*session, *text, ApplyOptions{repoint});
+    if (result.Result == ApplyResult::Outcome::Unreadable) {
+        Fail(filePath + " is not a trainer file; nothing was written:");
+        Fail("  " + TrainerFileErrorText(filePath, result.ReadError));
+        return kExitUnusable;
+    }
     if (result.Result != ApplyResult::Outcome::Applied) {
         std::string text = filePath + " was not applied; nothing was written:\n";
         for (const auto& problem : result.Problems)

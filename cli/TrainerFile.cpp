@@ -9,14 +9,19 @@ namespace tolvane::cli {
 
 namespace {
 
+constexpr size_t kTrainerKeys = 18, kMemberKeys = 8;
+
 // Builds the values in the same pass that checks them: nesting deeper than
 // kMaxJsonDepth stops the parse, and a key given twice in one object is
 // noted (objects keep their first value). One pass of the lexer, and no
 // callback or set of keys per object: a long file costs what reading it does.
+// Each entry of a list is handed on as soon as it is whole and then dropped.
 struct CheckedBuilder {
-    explicit CheckedBuilder(Json& root) : Root(root) {}
+    explicit CheckedBuilder(const EntryReader& entry) : Entry(entry) {}
 
-    Json& Root;
+    const EntryReader& Entry;
+    Json Root;
+    size_t Entries = 0;      // handed on so far
     std::vector<Json*> Open; // the containers being filled, innermost last
     std::string Key;         // the key of the next value, in an object
     std::set<std::string> Twice;
@@ -57,27 +62,45 @@ struct CheckedBuilder {
         Open.push_back(Place(std::move(container)));
         return true;
     }
-    bool start_object(std::size_t) { return Enter(Json::object()); }
+    bool start_object(std::size_t) {
+        // Room for the keys of a trainer object (in the list) or of a member
+        // at once: an object grown key by key copies its keys at each step.
+        Json object = Json::object();
+        object.get_ref<Json::object_t&>().reserve(Open.size() == 1 ? kTrainerKeys : kMemberKeys);
+        return Enter(std::move(object));
+    }
     bool start_array(std::size_t) { return Enter(Json::array()); }
     bool end_object() {
         Open.pop_back();
-        return true;
+        return EntryDone();
     }
     bool end_array() {
         Open.pop_back();
+        return EntryDone();
+    }
+    // Hands on the entry just made whole when it is one of the list's.
+    bool EntryDone() {
+        if (Open.size() != 1 || !Root.is_array()) return true;
+        auto& entries = Root.get_ref<Json::array_t&>();
+        Entry(Entries++, entries.back());
+        entries.clear();
         return true;
     }
     bool key(std::string& name) {
         Key = std::move(name);
         return true;
     }
-    bool null() { return Place(nullptr), true; }
-    bool boolean(bool value) { return Place(value), true; }
-    bool number_integer(Json::number_integer_t value) { return Place(value), true; }
-    bool number_unsigned(Json::number_unsigned_t value) { return Place(value), true; }
-    bool number_float(Json::number_float_t value, const std::string&) { return Place(value), true; }
-    bool string(std::string& value) { return Place(std::move(value)), true; }
-    bool binary(Json::binary_t& value) { return Place(Json::binary(std::move(value))), true; }
+    bool Value(Json&& value) {
+        Place(std::move(value));
+        return EntryDone();
+    }
+    bool null() { return Value(nullptr); }
+    bool boolean(bool value) { return Value(value); }
+    bool number_integer(Json::number_integer_t value) { return Value(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Value(value); }
+    bool number_float(Json::number_float_t value, const std::string&) { return Value(value); }
+    bool string(std::string& value) { return Value(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Value(Json::binary(std::move(value))); }
     bool parse_error(std::size_t byte, const std::string& token,
                      const nlohmann::detail::exception& e) {
         // The parser's words quote the token it stopped at, which may be long.
@@ -116,9 +139,9 @@ std::pair<size_t, size_t> PlaceOf(std::string_view text, size_t byte, std::strin
 
 } // namespace
 
-bool ParseTrainerFile(std::string_view text, Json& out, TrainerFileError& error) {
-    Json parsed;
-    CheckedBuilder builder(parsed);
+bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& other,
+                     TrainerFileError& error) {
+    CheckedBuilder builder(entry);
     if (!Json::sax_parse(text, &builder)) {
         error = {};
         if (builder.TooDeep) {
@@ -150,7 +173,7 @@ bool ParseTrainerFile(std::string_view text, Json& out, TrainerFileError& error)
                 " and " + std::to_string(builder.Twice.size() - kListedProblems) + " more";
         return false;
     }
-    out = std::move(parsed);
+    other = builder.Root.is_array() ? Json(Json::value_t::discarded) : std::move(builder.Root);
     return true;
 }
 

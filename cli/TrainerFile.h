@@ -4,6 +4,7 @@
 #include "cli/TrainerJson.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,11 +25,19 @@ struct TrainerFileError {
     size_t Line = 0, Column = 0;
 };
 
-// Parses the text of a trainer file. A key given twice in one object is
-// refused (which of the two would count is not obvious), and so is nesting
-// deeper than kMaxJsonDepth. Returns false with `error` set when the text is
-// no such JSON.
-bool ParseTrainerFile(std::string_view text, Json& out, TrainerFileError& error);
+// Takes each entry of a trainer file's list (`n` counted from 0).
+using EntryReader = std::function<void(size_t n, const Json& entry)>;
+
+// Reads the text of a trainer file in one pass of the JSON parser. Each
+// entry of the list is given to `entry` as soon as it has been read, and
+// dropped then: a long file never holds more than one entry's values. A text
+// that is no list is kept whole in `other`, which is discarded for a list.
+// A key given twice in one object is refused (which of the two would count
+// is not obvious), and so is nesting deeper than kMaxJsonDepth. Returns false
+// with `error` set when the text is no such JSON; the entries given before
+// then are no trainer file's.
+bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& other,
+                     TrainerFileError& error);
 
 // The error as a user reads it: "FILE:LINE:COLUMN: what is wrong" for a
 // syntax error, else the message alone.

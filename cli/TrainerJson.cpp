@@ -197,9 +197,30 @@ bool IsContainer(const Json& value) {
     return value.is_object() || value.is_array();
 }
 
+// A text as JSON, as the library writes it (escapes, and invalid UTF-8
+// replaced). A plain ASCII text, with no quote or backslash, the library
+// writes as it is: such a text, every key and most names, is copied without
+// making a value of it first.
+void AppendString(std::string& out, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 void AppendJson(std::string& out, const Json& value, int indent) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         out += std::to_string(value.get<int64_t>());
+        return;
+    }
+    if (value.is_string()) {
+        AppendString(out, value.get_ref<const std::string&>());
         return;
     }
     if (!IsContainer(value)) {
@@ -228,7 +249,7 @@ void AppendJson(std::string& out, const Json& value, int indent) {
             out += first ? "" : ",\n";
             first = false;
             out += inner;
-            out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+            AppendString(out, key);
             out += ": ";
             AppendJson(out, item, indent + 2);
         }

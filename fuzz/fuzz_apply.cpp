@@ -17,22 +17,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool repoint = size > 0 && (data[0] & 1) != 0;
     const std::string text(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0),
                            size > 0 ? size - 1 : 0);
-    cli::Json file;
-    cli::TrainerFileError error;
-    if (!cli::ParseTrainerFile(text, file, error)) {
+    auto session = cli::RomSession::Stage(sample.File, sample.Opened);
+    const auto result = cli::ApplyTrainerFile(*session, text, cli::ApplyOptions{repoint});
+    const RomChange staged = session->Staged().Finish("Apply");
+    if (result.Result == cli::ApplyResult::Outcome::Unreadable) {
+        const cli::TrainerFileError& error = result.ReadError;
         Check(!error.Message.empty() && error.Message.size() < 1000);
         // A syntax error's line is one the text has.
         const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-        Check(error.Line <= lines);
+        Check(error.Line <= lines && staged.Writes.empty());
         return 0;
     }
-    auto session = cli::RomSession::Stage(sample.File, sample.Opened);
-    const auto result = cli::ApplyTrainerFile(*session, file, cli::ApplyOptions{repoint});
     Check(result.Problems.size() <= cli::kListedProblems);
     Check(result.MoreProblems == 0 || result.Problems.size() == cli::kListedProblems);
     for (const auto& problem : result.Problems)
         Check(problem.size() < 2000);
-    const RomChange staged = session->Staged().Finish("Apply");
     if (result.Result == cli::ApplyResult::Outcome::Applied) CheckChange(*sample.File, staged);
     return 0;
 }

@@ -1852,23 +1852,35 @@ TEST(TrainerFile, ErrorsNameTheParsersPlaceAndWords) {
         {std::string(40, '[') + "1",
          "values are nested more than 32 levels deep; a trainer file needs five"},
     };
+    const cli::EntryReader ignored = [](size_t, const cli::Json&) {};
+    cli::Json other;
+    cli::TrainerFileError error;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        cli::Json values;
-        cli::TrainerFileError error;
-        ASSERT_FALSE(cli::ParseTrainerFile(c.Text, values, error));
+        ASSERT_FALSE(cli::ReadTrainerFile(c.Text, ignored, other, error));
         EXPECT_EQ(cli::TrainerFileErrorText("f.json", error), c.Message);
     }
-    cli::Json values;
-    cli::TrainerFileError error;
-    ASSERT_FALSE(cli::ParseTrainerFile("[\"" + std::string(300, 'x'), values, error));
+    ASSERT_FALSE(cli::ReadTrainerFile("[\"" + std::string(300, 'x'), ignored, other, error));
     EXPECT_EQ(error.Line, 1u);
     EXPECT_EQ(error.Column, 303u);
     EXPECT_TRUE(error.Message.starts_with("value - invalid string: missing closing quote; last "
                                           "read: '\"xxx"));
     EXPECT_TRUE(error.Message.ends_with("xxx...")) << error.Message;
-    ASSERT_TRUE(cli::ParseTrainerFile(" [ {\"index\": 1} ] \n", values, error));
-    EXPECT_EQ(values, cli::Json::parse(R"([{"index": 1}])"));
+    // A list's entries are given one by one, each whole; anything else is
+    // kept whole.
+    cli::Json entries = cli::Json::array();
+    const cli::EntryReader collect = [&entries](size_t n, const cli::Json& entry) {
+        EXPECT_EQ(n, entries.size());
+        entries.push_back(entry);
+    };
+    const std::string list = R"( [ {"index": 1, "party": [{"level": 5}]}, 7, [[]], "x" ] )";
+    ASSERT_TRUE(cli::ReadTrainerFile(list, collect, other, error));
+    EXPECT_EQ(entries, cli::Json::parse(list));
+    EXPECT_TRUE(other.is_discarded());
+    entries = cli::Json::array();
+    ASSERT_TRUE(cli::ReadTrainerFile(R"({"index": [1]})", collect, other, error));
+    EXPECT_EQ(other, cli::Json::parse(R"({"index": [1]})"));
+    EXPECT_TRUE(entries.empty());
 }
 
 // A ROM whose reads fail from a chosen offset on, as a failing disk does.
