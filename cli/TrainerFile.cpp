@@ -14,8 +14,8 @@ constexpr size_t kTrainerKeys = 18, kMemberKeys = 8;
 // Builds the values in the same pass that checks them: nesting deeper than
 // kMaxJsonDepth stops the parse, and a key given twice in one object is
 // noted (objects keep their first value). One pass of the lexer, and no
-// callback or set of keys per object: a long file costs what reading it does.
-// Each entry of a list is handed on as soon as it is whole and then dropped.
+// parser callback or set of keys per object. Each entry of a list is handed
+// on as soon as it is whole and then dropped.
 struct CheckedBuilder {
     explicit CheckedBuilder(const EntryReader& entry) : Entry(entry) {}
 
