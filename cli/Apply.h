@@ -20,12 +20,10 @@ struct ApplyOptions {
 
 struct ApplyResult {
     enum class Outcome {
-        Applied, // every changed trainer was saved into the working copy
-        Invalid, // the file was refused: Problems says why
-        Refused, // a save was refused (a party outgrew its bytes): Problems says which
-        // the text is no trainer file after all: an entry read when it was
-        // needed does not parse; ReadError says why, as ParseTrainerFile does
-        Unreadable,
+        Applied,    // every changed trainer was saved into the working copy
+        Invalid,    // the file was refused: Problems says why
+        Refused,    // a save was refused (a party outgrew its bytes): Problems says which
+        Unreadable, // the text is no trainer file: ReadError says why
     };
     Outcome Result = Outcome::Applied;
     std::vector<std::string> Changes; // one line per changed field, and one per moved party
@@ -36,16 +34,8 @@ struct ApplyResult {
     // What was applied but deserves a look: members without a Pokemon.
     std::vector<std::string> Warnings;
     int TrainersSaved = 0;
-    std::string ReadError;
+    TrainerFileError ReadError;
 };
-
-inline constexpr size_t kListedProblems = 100;
-// Nesting deeper than a trainer file has (a list of trainers, their party,
-// a member, its attacks) is refused by the parser long before this.
-inline constexpr int kMaxJsonDepth = 32;
-
-// A value as a message quotes it: its JSON text, cut after a short prefix.
-std::string QuoteJson(const Json& value);
 
 // Moves the party of the editor's trainer, which outgrew its bytes, as the
 // window's Repoint dialog does (to the free space it suggests, old bytes
@@ -56,25 +46,13 @@ std::string QuoteJson(const Json& value);
 // space was found.
 Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved);
 
-// Parses the text of a trainer file. A key given twice in one object is
-// refused (which of the two would count is not obvious), and so is nesting
-// deeper than kMaxJsonDepth. Returns false with
-// `error` set when the text is no such JSON.
-bool ParseTrainerFile(std::string_view text, Json& out, std::string& error);
-
-// Checks every entry of `file` against the ROM; when all are valid, edits and
+// Reads `text` as a trainer file and checks every entry against the ROM as
+// it is read; when the file is one and all entries are valid, edits and
 // saves each trainer that has a changed field, in the session's working copy
 // only. Afterwards every changed field is read back and compared with the
-// file, so two entries that change the same bytes differently are refused too.
-// Nothing is written to the file on disk: the caller commits the session.
-ApplyResult ApplyTrainerFile(RomSession& session, const Json& file, const ApplyOptions& options);
-// The same for a file as TrainerFile read it, with the same results: an entry
-// whose text is what dump writes for its trainer is passed over unparsed, one
-// that differs from it only in whole numbers becomes its edit from them, and
-// each other entry is checked as its values. An entry that turns out not to
-// parse makes the result Unreadable, with the error ParseTrainerFile gives
-// for the whole text.
-ApplyResult ApplyTrainerFile(RomSession& session, const TrainerFile& file,
+// file, so two entries that change the same bytes differently are refused
+// too. Nothing is written to the file on disk: the caller commits the session.
+ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
                              const ApplyOptions& options);
 
 } // namespace tolvane::cli

@@ -1,7 +1,6 @@
 #include "cli/Commands.h"
 
 #include "cli/Apply.h"
-#include "cli/FileText.h"
 #include "cli/RomSession.h"
 #include "cli/SpritePng.h"
 #include "cli/TrainerJson.h"
@@ -24,7 +23,6 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -124,8 +122,8 @@ std::string Grouped(uint64_t value) {
 
 // The text of a file, or of standard input for "-"; `kind` names what it
 // should be ("a trainer file") when it is larger than `limit`.
-Result<FileText> ReadTextFile(const std::string& path, int64_t limit = kMaxTrainerFile,
-                              const std::string& kind = "a trainer file") {
+Result<std::string> ReadTextFile(const std::string& path, int64_t limit = kMaxTrainerFile,
+                                 const std::string& kind = "a trainer file") {
     if (path == "-") {
         // Standard input, so a dump can be edited in a pipe.
         std::string text;
@@ -137,13 +135,13 @@ Result<FileText> ReadTextFile(const std::string& path, int64_t limit = kMaxTrain
             text.append(chunk, n);
         }
         if (std::ferror(stdin)) return MakeError(Errc::ReadFailed, "Cannot read standard input.");
-        return FileText(text);
+        return text;
     }
     auto file = DiskRomFile::Open(path, OpenMode::Read);
     if (!file) return file.error();
     if ((*file)->Length() > limit)
         return MakeError(Errc::TooLarge, path + " is too large to be " + kind + ".");
-    FileText text(static_cast<size_t>((*file)->Length()));
+    std::string text(static_cast<size_t>((*file)->Length()), '\0');
     if (auto s = (*file)->Read(0, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()));
         !s)
         return s.error();
@@ -300,17 +298,6 @@ int DumpAll(const std::string& path) {
     return kExitOk;
 }
 
-// "FILE:LINE:COLUMN: what is wrong" for the JSON library's syntax errors,
-// which carry their place in their own words after an exception prefix.
-std::string SyntaxErrorText(const std::string& file, const std::string& error) {
-    static const std::regex kPlace(R"(parse error at line (\d+), column (\d+): (.*))");
-    std::smatch m;
-    if (!std::regex_search(error, m, kPlace)) return error;
-    std::string what = m[3].str();
-    if (what.rfind("syntax error while parsing ", 0) == 0) what.erase(0, 27);
-    return file + ":" + m[1].str() + ":" + m[2].str() + ": " + what;
-}
-
 // Commits an editing command's staged change, or prints why it was not.
 bool CommitSession(RomSession& session, const std::string& label, bool backup) {
     if (auto s = session.Commit(label, backup); !s) {
@@ -328,20 +315,13 @@ int Apply(const std::string& path, const std::string& filePath, bool dryRun, boo
         Fail(text.error().Description);
         return kExitUnusable;
     }
-    TrainerFile file;
-    std::string parseError;
-    if (!file.Parse(std::move(*text), parseError)) {
-        Fail(filePath + " is not a trainer file; nothing was written:");
-        Fail("  " + SyntaxErrorText(filePath, parseError));
-        return kExitUnusable;
-    }
     auto session = OpenRom(path, RomSession::Mode::Edit, RomSession::Reads::Many);
     if (!session) return kExitUnusable;
 
-    const ApplyResult result = ApplyTrainerFile(*session, file, ApplyOptions{repoint});
+    const ApplyResult result = ApplyTrainerFile(*session, *text, ApplyOptions{repoint});
     if (result.Result == ApplyResult::Outcome::Unreadable) {
         Fail(filePath + " is not a trainer file; nothing was written:");
-        Fail("  " + SyntaxErrorText(filePath, result.ReadError));
+        Fail("  " + TrainerFileErrorText(filePath, result.ReadError));
         return kExitUnusable;
     }
     if (result.Result != ApplyResult::Outcome::Applied) {
@@ -652,7 +632,7 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
     };
     if (auto s = LoadTrainerForShow(editor, *index); !s)
         return refuse(s.error().Description, kExitUnusable);
-    const auto party = ParsePartyText(text->View(), editor.Lists());
+    const auto party = ParsePartyText(*text, editor.Lists());
     if (!party) return refuse(party.error().Description, kExitUnusable);
 
     const std::string id = HexPad(*index, 3);

@@ -5,10 +5,7 @@
 #include "trainer/AiFlags.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +27,13 @@ std::string Described(const Json& number, const Json& name) {
     return text;
 }
 
-} // namespace
+// The words of one member in the layout of party type `type` (0 to 3): a
+// held item and attacks only where the layout has them.
+struct MemberWords {
+    int16_t Species = 0, Level = 0, Ai = 0;
+    const int16_t* HeldItem = nullptr;
+    const int16_t* Attacks = nullptr;
+};
 
 MemberWords WordsOf(const PartySlot& slot, int type) {
     switch (type) {
@@ -48,83 +51,55 @@ MemberWords WordsOf(const PartySlot& slot, int type) {
     }
 }
 
-std::optional<int64_t> NumberFieldValue(const TrainerEditor& editor, NumberField field) {
-    using Kind = NumberField::Kind;
-    const EditorView& v = editor.View();
-    const TrainerRecord& record = editor.CurrentTrainer;
-    switch (field.Of) {
-    case Kind::Music:
-        return v.Music.Number().value_or(v.Music.Value());
-    case Kind::Sprite:
-        return record.Sprite();
-    case Kind::Item:
-        if (field.Slot < 0 || field.Slot >= 4) return std::nullopt;
-        return record.Item(field.Slot);
-    case Kind::Unknown:
-        return static_cast<int32_t>(record.Unknown());
-    case Kind::MoneyRate:
-        return v.MoneyRate.Number().value_or(v.MoneyRate.Value());
-    default:
-        break;
-    }
-    const int type = record.PartyType();
-    if (field.Member < 0 ||
-        field.Member >= ShownMembers(type, record.PartyCount(), record.PartyPointer()))
-        return std::nullopt;
-    const MemberWords w = WordsOf(editor.CurrentParty[static_cast<size_t>(field.Member)], type);
-    switch (field.Of) {
-    case Kind::Species:
-        return w.Species;
-    case Kind::Level:
-        return w.Level;
-    case Kind::Ai:
-        return w.Ai;
-    case Kind::HeldItem:
-        if (!w.HeldItem) return std::nullopt;
-        return *w.HeldItem;
-    case Kind::Attack:
-        if (!w.Attacks || field.Slot < 0 || field.Slot >= 4) return std::nullopt;
-        return w.Attacks[field.Slot];
-    default:
-        return std::nullopt;
-    }
+// The members the object lists: none for a party type above 3 or a party
+// pointer that is not a ROM pointer, else the count (at most six).
+int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer) {
+    if (!IsKnownPartyType(partyType) || !IsRomPointer(partyPointer)) return 0;
+    return PartyMembersToTransfer(partyCount);
 }
 
-namespace {
-
-constexpr std::string_view kNumberFieldKeys[] = {"music",     "sprite",  "items", "unknown",
-                                                 "moneyRate", "species", "level", "ai",
-                                                 "heldItem",  "attacks"};
-
-bool HasSlot(NumberField field) {
-    return field.Of == NumberField::Kind::Item || field.Of == NumberField::Kind::Attack;
+// The start of a value's JSON text, a little past `limit` characters at most.
+void AppendPrefix(std::string& out, const Json& value, size_t limit) {
+    if (out.size() > limit) return;
+    if (value.is_array() || value.is_object()) {
+        out += value.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (value.is_object()) {
+                AppendPrefix(out, Json(it.key()), limit);
+                out += ':';
+            }
+            AppendPrefix(out, *it, limit);
+        }
+        out += value.is_array() ? ']' : '}';
+        return;
+    }
+    if (value.is_string() && value.get_ref<const std::string&>().size() > limit) {
+        // Only as much of a long text as can be shown.
+        out += Json(value.get_ref<const std::string&>().substr(0, limit))
+                   .dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace
 
-void AppendNumberFieldLabel(std::string& out, NumberField field) {
-    if (field.Member >= 0) {
-        out += "party[";
-        AppendDecimal(out, field.Member);
-        out += "].";
-    }
-    out += kNumberFieldKeys[static_cast<size_t>(field.Of)];
-    if (HasSlot(field)) {
-        out += '[';
-        AppendDecimal(out, field.Slot);
-        out += ']';
-    }
+std::string Shortened(std::string text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+    return text + "...";
 }
 
-std::string NumberFieldLabel(NumberField field) {
-    std::string label;
-    AppendNumberFieldLabel(label, field);
-    return label;
-}
-
-int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer) {
-    if (!IsKnownPartyType(partyType) || !IsRomPointer(partyPointer)) return 0;
-    return PartyMembersToTransfer(partyCount);
+std::string QuoteJson(const Json& value) {
+    std::string out;
+    AppendPrefix(out, value, kQuoteLength);
+    return Shortened(std::move(out), kQuoteLength);
 }
 
 Json WithAiFlags(const Json& trainer, GameFamily family) {
@@ -150,15 +125,15 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
     j["class"] = classIndex;
     j["className"] = v.ClassIndex >= 0 ? Json(ToUtf8(v.ClassText)) : Json(nullptr);
     j["gender"] = v.Female ? "F" : "M";
-    j["music"] = *NumberFieldValue(editor, {NumberField::Kind::Music});
+    j["music"] = v.Music.Number().value_or(v.Music.Value());
     j["sprite"] = record.Sprite();
     Json items = Json::array();
     for (int i = 0; i < 4; ++i)
         items.push_back(record.Item(i));
     j["items"] = std::move(items);
     j["doubleBattle"] = v.DualChecked ? 1 : 0;
-    j["unknown"] = *NumberFieldValue(editor, {NumberField::Kind::Unknown});
-    j["moneyRate"] = *NumberFieldValue(editor, {NumberField::Kind::MoneyRate});
+    j["unknown"] = static_cast<int32_t>(record.Unknown());
+    j["moneyRate"] = v.MoneyRate.Number().value_or(v.MoneyRate.Value());
     j["prizeMoney"] = ParseDecimal(v.PrizeMoney).value_or(0);
     const int type = record.PartyType();
     j["partyType"] = type;
@@ -194,383 +169,6 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
     return j;
 }
 
-namespace {
-
-// Text written through a pointer: each piece first asks for the most room it
-// can take, then writes its bytes with no check of its own. `dump` writes
-// hundreds of trainers; appending piece by piece to a string cost more than
-// reading them.
-class TextBuffer {
-  public:
-    // Room for `reserve` bytes from the start: a buffer grown in steps would
-    // fault in fresh pages at each step.
-    explicit TextBuffer(size_t reserve = 256) { Grow(std::max<size_t>(reserve, 1)); }
-    // At least `n` writable bytes after the text.
-    char* Room(size_t n) {
-        if (static_cast<size_t>(m_limit - m_end) < n) Grow(n);
-        return m_end;
-    }
-    // The text now ends at `end`, inside the room last asked for.
-    void EndAt(char* end) { m_end = end; }
-    void Append(std::string_view text) {
-        char* at = Room(text.size());
-        std::memcpy(at, text.data(), text.size());
-        EndAt(at + text.size());
-    }
-    // A literal: a copy of a size known when compiling.
-    template <size_t N> void Append(const char (&text)[N]) {
-        char* at = Room(N - 1);
-        std::memcpy(at, text, N - 1);
-        EndAt(at + N - 1);
-    }
-    std::string_view Text() const { return {m_bytes.get(), Size()}; }
-    size_t Size() const { return static_cast<size_t>(m_end - m_bytes.get()); }
-    void Clear() { m_end = m_bytes.get(); }
-
-  private:
-    // Not zeroed: only the bytes written are ever read.
-    void Grow(size_t n) {
-        const size_t size = Size();
-        const size_t capacity =
-            std::max(2 * static_cast<size_t>(m_limit - m_bytes.get()), size + n);
-        std::unique_ptr<char[]> bytes(new char[capacity]);
-        if (size != 0) std::memcpy(bytes.get(), m_bytes.get(), size);
-        m_bytes = std::move(bytes);
-        m_end = m_bytes.get() + size;
-        m_limit = m_bytes.get() + capacity;
-    }
-
-    std::unique_ptr<char[]> m_bytes;
-    char* m_end = nullptr;
-    char* m_limit = nullptr;
-};
-
-bool NeedsNoEscape(char c) {
-    return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
-}
-
-// `text` as a JSON string, quotes included.
-void PutString(TextBuffer& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    char* at = out.Room(6 * text.size() + 2); // "\u00XX" is the longest form of a byte
-    *at++ = '"';
-    for (const char c : text) {
-        if (NeedsNoEscape(c)) {
-            *at++ = c;
-            continue;
-        }
-        *at++ = '\\';
-        switch (c) {
-        case '"':
-        case '\\':
-            *at++ = c;
-            break;
-        case '\b':
-            *at++ = 'b';
-            break;
-        case '\f':
-            *at++ = 'f';
-            break;
-        case '\n':
-            *at++ = 'n';
-            break;
-        case '\r':
-            *at++ = 'r';
-            break;
-        case '\t':
-            *at++ = 't';
-            break;
-        default: {
-            const auto u = static_cast<unsigned char>(c);
-            at = std::copy_n("u00", 3, at);
-            *at++ = kHex[u >> 4];
-            *at++ = kHex[u & 15];
-        }
-        }
-    }
-    *at++ = '"';
-    out.EndAt(at);
-}
-
-// Game text as a JSON string. Text of ASCII characters needing no escape (most
-// names) goes straight in; any other through its UTF-8 bytes.
-void PutString(TextBuffer& out, std::u16string_view text, std::string& scratch) {
-    char* at = out.Room(text.size() + 2);
-    char* const begin = at;
-    *at++ = '"';
-    for (const char16_t u : text) {
-        if (u >= 0x80 || !NeedsNoEscape(static_cast<char>(u))) {
-            scratch.clear();
-            AppendUtf8(text, scratch);
-            out.EndAt(begin);
-            PutString(out, std::string_view(scratch));
-            return;
-        }
-        *at++ = static_cast<char>(u);
-    }
-    *at++ = '"';
-    out.EndAt(at);
-}
-
-// The JSON text of each name of a list, or null past its end, made the first
-// time the name is written: a dump names the same species and moves many times.
-// The texts share one buffer.
-class NameTexts {
-  public:
-    explicit NameTexts(const NameList& list) : m_list(list), m_spans(list.size()) {}
-    std::string_view Get(int64_t index, std::string& scratch) {
-        if (index < 0 || static_cast<uint64_t>(index) >= m_spans.size()) return "null";
-        Span& span = m_spans[static_cast<size_t>(index)];
-        if (span.Length == 0) {
-            const size_t start = m_texts.Size();
-            PutString(m_texts, m_list[static_cast<size_t>(index)], scratch);
-            span = {static_cast<uint32_t>(start), static_cast<uint32_t>(m_texts.Size() - start)};
-        }
-        return m_texts.Text().substr(span.Start, span.Length);
-    }
-
-  private:
-    struct Span {
-        uint32_t Start = 0, Length = 0; // no length until made: a made text has its quotes
-    };
-    const NameList& m_list;
-    TextBuffer m_texts;
-    std::vector<Span> m_spans;
-};
-
-// The texts of the names a trainer object shows, made as they are first written.
-struct ListTexts {
-    explicit ListTexts(const RomLists& lists)
-        : Species(lists.Species), Items(lists.Items), Moves(lists.Moves) {}
-    NameTexts Species, Items, Moves;
-};
-
-// The trainer object written straight as text, in the layout FormatJson gives
-// it: no value objects and no string per key. A writer for apply (kLayout)
-// also notes the text's layout; dump's pays nothing for that.
-template <bool kLayout> class TrainerWriter {
-  public:
-    TrainerWriter(TextBuffer& out, ListTexts& names) : m_out(out), m_names(names) {}
-
-    void Write(const TrainerEditor& editor, int32_t index, int indent, DumpLayout* layout);
-
-  private:
-    void Open(char bracket) {
-        char* at = m_out.Room(1);
-        *at = bracket;
-        m_out.EndAt(at + 1);
-        m_first = true;
-        m_indent += 2;
-    }
-    void Close(char bracket) {
-        m_indent -= 2;
-        const auto indent = static_cast<size_t>(std::max(m_indent, 0));
-        if constexpr (kLayout) m_layout->AddSpace(m_out.Size(), m_out.Size() + 1 + indent);
-        char* at = m_out.Room(indent + 2);
-        *at++ = '\n';
-        at = std::fill_n(at, indent, ' ');
-        *at++ = bracket;
-        m_out.EndAt(at);
-        m_first = false;
-    }
-    // `,\n` (or `\n` for the first line) and the indent. Copied as one block
-    // of a fixed size, which the compiler turns into a few moves, and then
-    // cut to its length.
-    char* LineStart(size_t more) {
-        static constexpr char kLine[] =
-            ",\n                                                              ";
-        constexpr size_t kBlock = 48;
-        static_assert(sizeof kLine > kBlock + 1);
-        const auto indent = static_cast<size_t>(std::max(m_indent, 0));
-        char* at = m_out.Room(std::max(indent + 2, kBlock) + more);
-        const size_t skip = m_first ? 1 : 0;
-        m_first = false;
-        if constexpr (kLayout)
-            m_layout->AddSpace(m_out.Size() + 1 - skip, m_out.Size() + 2 - skip + indent);
-        if (indent + 2 - skip > kBlock) {
-            if (!skip) *at++ = ',';
-            *at++ = '\n';
-            return std::fill_n(at, indent, ' ');
-        }
-        std::memcpy(at, kLine + skip, kBlock);
-        return at + 2 - skip + indent;
-    }
-    // The start of a key's line: `,\n`, the indent, `"key": `.
-    template <size_t N> void Key(const char (&key)[N]) {
-        constexpr size_t size = N - 1;
-        char* at = LineStart(size + 4);
-        *at++ = '"';
-        std::memcpy(at, key, size);
-        at += size;
-        *at++ = '"';
-        *at++ = ':';
-        *at++ = ' ';
-        m_out.EndAt(at);
-        if constexpr (kLayout) m_layout->AddSpace(m_out.Size() - 1, m_out.Size());
-    }
-    // The start of an array element's line.
-    void Element() { m_out.EndAt(LineStart(0)); }
-    void Number(int64_t value) {
-        char* at = m_out.Room(24);
-        // Most of a trainer's numbers have one or two digits.
-        if (value >= 0 && value < 100) {
-            if (value >= 10) *at++ = static_cast<char>('0' + value / 10);
-            *at++ = static_cast<char>('0' + value % 10);
-            m_out.EndAt(at);
-            return;
-        }
-        m_out.EndAt(std::to_chars(at, at + 24, value).ptr);
-    }
-    // A number at `field`, noted in the layout when it is asked for.
-    void Number(int64_t value, [[maybe_unused]] NumberField field) {
-        [[maybe_unused]] const size_t at = m_out.Size();
-        Number(value);
-        if constexpr (kLayout) m_layout->AddNumber(at, m_out.Size(), field, value);
-    }
-    // A place between two tokens where white space may be.
-    void Space() {
-        if constexpr (kLayout) m_layout->AddSpace(m_out.Size(), m_out.Size());
-    }
-    void String(std::u16string_view text) { PutString(m_out, text, m_scratch); }
-    void Name(NameTexts& names, int64_t index) { m_out.Append(names.Get(index, m_scratch)); }
-    // A list of plain values on one line.
-    template <class Each> void FlatList(int count, Each each) {
-        m_out.Append("[");
-        Space();
-        for (int i = 0; i < count; ++i) {
-            if (i) {
-                m_out.Append(", ");
-                if constexpr (kLayout) m_layout->AddSpace(m_out.Size() - 1, m_out.Size());
-            }
-            each(i);
-        }
-        Space();
-        m_out.Append("]");
-    }
-
-    TextBuffer& m_out;
-    ListTexts& m_names;
-    std::string m_scratch;
-    DumpLayout* m_layout = nullptr;
-    int m_indent = 0;
-    bool m_first = true;
-};
-
-template <bool kLayout>
-void TrainerWriter<kLayout>::Write(const TrainerEditor& editor, int32_t index, int indent,
-                                   DumpLayout* layout) {
-    using Kind = NumberField::Kind;
-    const EditorView& v = editor.View();
-    const TrainerRecord& record = editor.CurrentTrainer;
-    m_indent = indent;
-    if constexpr (kLayout) {
-        m_layout = layout;
-        m_layout->Clear();
-    }
-    Open('{');
-    Key("index");
-    Number(index);
-    Key("id");
-    String(v.Id);
-    Key("name");
-    String(v.TrainerName);
-    Key("class");
-    Number(editor.EffectiveClass());
-    Key("className");
-    if (v.ClassIndex >= 0)
-        String(v.ClassText);
-    else
-        m_out.Append("null");
-    Key("gender");
-    if (v.Female)
-        m_out.Append("\"F\"");
-    else
-        m_out.Append("\"M\"");
-    Key("music");
-    Number(*NumberFieldValue(editor, {Kind::Music}), {Kind::Music});
-    Key("sprite");
-    Number(record.Sprite(), {Kind::Sprite});
-    Key("items");
-    FlatList(4, [&](int i) { Number(record.Item(i), {Kind::Item, -1, i}); });
-    Key("doubleBattle");
-    Number(v.DualChecked ? 1 : 0);
-    Key("unknown");
-    Number(*NumberFieldValue(editor, {Kind::Unknown}), {Kind::Unknown});
-    Key("moneyRate");
-    Number(*NumberFieldValue(editor, {Kind::MoneyRate}), {Kind::MoneyRate});
-    Key("prizeMoney");
-    Number(ParseDecimal(v.PrizeMoney).value_or(0));
-    const int type = record.PartyType();
-    Key("partyType");
-    Number(type);
-    Key("partyCount");
-    Number(record.PartyCount());
-    Key("partyOffset");
-    String(v.PartyAddress);
-    Key("party");
-    const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
-    if (members == 0) {
-        m_out.Append("[");
-        Space();
-        m_out.Append("]");
-    } else {
-        Open('[');
-        for (int32_t m = 0; m < members; ++m) {
-            const MemberWords words = WordsOf(editor.CurrentParty[static_cast<size_t>(m)], type);
-            Element();
-            Open('{');
-            Key("species");
-            Number(words.Species, {Kind::Species, m});
-            Key("speciesName");
-            Name(m_names.Species, words.Species);
-            Key("level");
-            Number(words.Level, {Kind::Level, m});
-            Key("ai");
-            Number(words.Ai, {Kind::Ai, m});
-            if (words.HeldItem) {
-                Key("heldItem");
-                Number(*words.HeldItem, {Kind::HeldItem, m});
-                Key("heldItemName");
-                Name(m_names.Items, *words.HeldItem);
-            }
-            if (words.Attacks) {
-                Key("attacks");
-                FlatList(4, [&](int a) { Number(words.Attacks[a], {Kind::Attack, m, a}); });
-                Key("attackNames");
-                FlatList(4, [&](int a) { Name(m_names.Moves, words.Attacks[a]); });
-            }
-            Close('}');
-        }
-        Close(']');
-    }
-    Close('}');
-}
-
-} // namespace
-
-struct TrainerTextWriter::State {
-    explicit State(const RomLists& lists) : Names(lists), Plain(Text, Names), Laid(Text, Names) {}
-    TextBuffer Text;
-    ListTexts Names;
-    TrainerWriter<false> Plain;
-    TrainerWriter<true> Laid;
-};
-
-TrainerTextWriter::TrainerTextWriter(const RomLists& lists)
-    : m_state(std::make_unique<State>(lists)) {}
-
-TrainerTextWriter::~TrainerTextWriter() = default;
-
-std::string_view TrainerTextWriter::Write(const TrainerEditor& editor, int32_t index, int indent,
-                                          DumpLayout* layout) {
-    m_state->Text.Clear();
-    if (layout)
-        m_state->Laid.Write(editor, index, indent, layout);
-    else
-        m_state->Plain.Write(editor, index, indent, nullptr);
-    return m_state->Text.Text();
-}
-
 Json ShowTrainer(TrainerEditor& editor, int32_t index) {
     (void)LoadTrainerForShow(editor, index); // a failed read shows the empty trainer
     return TrainerJson(editor, index);
@@ -593,48 +191,36 @@ Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index) {
     return TrainerJson(editor, index);
 }
 
-Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_view)>& write) {
-    // Written trainer by trainer, in pieces of about 64 KiB: the same text as
-    // one array formatted whole, without holding it all.
-    constexpr size_t kPiece = 0x10000;
-    TextBuffer out(kPiece + 0x4000);
-    ListTexts names(editor.Lists());
-    TrainerWriter<false> writer(out, names);
-    out.Append("[");
-    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
-    for (int32_t i = 0; i < count; ++i) {
-        if (auto read = LoadTrainerForShow(editor, i); !read) {
-            write(out.Text());
-            return read;
-        }
-        out.Append(i ? ",\n  " : "\n  ");
-        writer.Write(editor, i, 2, nullptr);
-        if (out.Size() >= kPiece) {
-            write(out.Text());
-            out.Clear();
-        }
-    }
-    out.Append(count ? "\n]\n" : "]\n");
-    write(out.Text());
-    return {};
-}
-
-Result<std::string> DumpText(TrainerEditor& editor) {
-    std::string text;
-    if (auto s = WriteDump(editor, [&text](std::string_view piece) { text += piece; }); !s)
-        return s.error();
-    return text;
-}
-
 namespace {
 
 bool IsContainer(const Json& value) {
     return value.is_object() || value.is_array();
 }
 
+// A text as JSON, as the library writes it (escapes, and invalid UTF-8
+// replaced). A plain ASCII text, with no quote or backslash, the library
+// writes as it is: such a text, every key and most names, is copied without
+// making a value of it first.
+void AppendString(std::string& out, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 void AppendJson(std::string& out, const Json& value, int indent) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         out += std::to_string(value.get<int64_t>());
+        return;
+    }
+    if (value.is_string()) {
+        AppendString(out, value.get_ref<const std::string&>());
         return;
     }
     if (!IsContainer(value)) {
@@ -663,7 +249,7 @@ void AppendJson(std::string& out, const Json& value, int indent) {
             out += first ? "" : ",\n";
             first = false;
             out += inner;
-            out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+            AppendString(out, key);
             out += ": ";
             AppendJson(out, item, indent + 2);
         }
@@ -686,6 +272,38 @@ std::string FormatJson(const Json& value, int indent) {
     std::string out;
     AppendJson(out, value, indent);
     return out;
+}
+
+Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_view)>& write) {
+    // Written trainer by trainer, in pieces of about 64 KiB: the same text as
+    // one array formatted whole, without holding it all.
+    constexpr size_t kPiece = 0x10000;
+    std::string out = "[";
+    out.reserve(kPiece + 0x4000);
+    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
+    for (int32_t i = 0; i < count; ++i) {
+        const auto trainer = LoadTrainerJson(editor, i);
+        if (!trainer) {
+            write(out);
+            return trainer.error();
+        }
+        out += i ? ",\n  " : "\n  ";
+        AppendJson(out, *trainer, 2);
+        if (out.size() >= kPiece) {
+            write(out);
+            out.clear();
+        }
+    }
+    out += count ? "\n]\n" : "]\n";
+    write(out);
+    return {};
+}
+
+Result<std::string> DumpText(TrainerEditor& editor) {
+    std::string text;
+    if (auto s = WriteDump(editor, [&text](std::string_view piece) { text += piece; }); !s)
+        return s.error();
+    return text;
 }
 
 const char* PartyTypeText(int type) {

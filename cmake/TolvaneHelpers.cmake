@@ -35,30 +35,3 @@ function(tolvane_add_layer name folder)
   tolvane_expose_folder(tolvane_${name} ${folder})
   target_link_libraries(tolvane_${name} PUBLIC ${arg_DEPENDS} PRIVATE tolvane_warnings)
 endfunction()
-
-# A system library's archive as the target `name`, for the programs linked
-# statically (TOLVANE_STATIC_CLI); DEPENDS names what the archive itself needs,
-# which is then linked after it.
-function(tolvane_system_archive name file)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DEPENDS")
-  if(NOT TOLVANE_STATIC_CLI)
-    return()
-  endif()
-  find_library(TOLVANE_ARCHIVE_${name} NAMES ${file} REQUIRED)
-  add_library(${name} STATIC IMPORTED GLOBAL)
-  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${TOLVANE_ARCHIVE_${name}}
-                                           INTERFACE_LINK_LIBRARIES "${arg_DEPENDS}")
-endfunction()
-
-# Links `target` (privately) with a system library: its archive into a program
-# whose TOLVANE_STATIC_LINK property is on, its shared library into the rest.
-# The choice is made for the program being linked, also when `target` is a
-# static library that the program takes in.
-function(tolvane_link_system target archive shared)
-  if(TOLVANE_STATIC_CLI)
-    target_link_libraries(${target} PRIVATE
-      "$<IF:$<BOOL:$<TARGET_PROPERTY:TOLVANE_STATIC_LINK>>,${archive},${shared}>")
-  else()
-    target_link_libraries(${target} PRIVATE ${shared})
-  endif()
-endfunction()

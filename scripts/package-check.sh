@@ -26,8 +26,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$bin/CMakeCache.txt")
 [ "$(field Version)" = "$version" ] || fail "the package's version is not the project's ($version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "the package is not for $(dpkg --print-architecture)"
 depends=$(field Depends)
-# Read from the linked libraries by dpkg-shlibdeps, with versions: the
-# editor's (tolvane-cli is linked statically and needs none).
+# Read from the libraries both programs link, by dpkg-shlibdeps, with versions.
 for library in libc6 libstdc++6 zlib1g libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ ", $depends," == *", $library ("* ]] || fail "Depends lacks $library with a version: $depends"
 done

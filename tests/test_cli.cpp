@@ -3,7 +3,6 @@
 #include "PatchAppliers.h"
 
 #include "cli/Apply.h"
-#include "cli/JsonTape.h"
 #include "cli/RomSession.h"
 #include "cli/TrainerJson.h"
 #include "exchange/Batch.h"
@@ -1785,11 +1784,9 @@ TEST_F(CliTest, LongListsOfProblemsStopAfterTheFirstHundred) {
     }
 }
 
-// A ROM whose reads fail from a chosen offset on, as a failing disk does.
-// `dump` writes each trainer straight as text; it must be the very text of
-// the trainer's object as `show --json` builds it, for every trainer, in every
-// layout, and for names with every byte of the character table (quotes and
-// backslashes among them).
+// `dump` must be the very text of the trainer's object as `show --json`
+// builds it, for every trainer, in every layout, and for names with every
+// byte of the character table (quotes and backslashes among them).
 TEST(DumpText, IsTheFormattedObjectOfEveryTrainer) {
     for (const char* code : {"BPRE", "BPRJ", "AXVE", "BPEE"}) {
         SCOPED_TRACE(code);
@@ -1826,411 +1823,67 @@ TEST(DumpText, IsTheFormattedObjectOfEveryTrainer) {
     }
 }
 
-// ---- apply's two readers: the fast one must decide exactly as the values do
-
-// A sample opened once, for runs of apply on a working copy of it.
-struct ApplySample {
-    std::shared_ptr<MemoryRomFile> File;
-    OpenedRom Opened;
-    Json Dump;
-    std::string DumpText; // as the tool writes it
-};
-
-const ApplySample& SampleForApply() {
-    static const ApplySample sample = [] {
-        samples::SampleOptions options;
-        options.RomSize = 4 * 1024 * 1024;
-        options.TrainerCount = 24;
-        options.EndRecord = true;
-        ApplySample made;
-        auto bytes = samples::BuildSampleRom(options);
-        EXPECT_TRUE(bytes.ok());
-        made.File = std::make_shared<MemoryRomFile>(std::move(*bytes), false);
-        auto opened = LoadRom(*made.File);
-        EXPECT_TRUE(opened.ok());
-        made.Opened = std::move(*opened);
-        auto session = cli::RomSession::Stage(made.File, made.Opened);
-        made.DumpText = *cli::DumpText(session->Editor());
-        made.Dump = Json::parse(made.DumpText);
-        return made;
-    }();
-    return sample;
-}
-
-// What a run of apply decided, as far as anyone can see it.
-std::string Decision(const cli::ApplyResult& result, const RomChange& staged) {
-    std::string text = "outcome " + std::to_string(static_cast<int>(result.Result)) + ", saved " +
-                       std::to_string(result.TrainersSaved) + ", more " +
-                       std::to_string(result.MoreProblems) + "\n";
-    for (const auto* lines : {&result.Changes, &result.Problems, &result.Warnings})
-        for (const auto& line : *lines)
-            text += line + "\n";
-    for (const RomWrite& w : staged.Writes) {
-        text += "write " + std::to_string(w.Offset) + ":";
-        for (uint8_t b : w.After)
-            text += " " + std::to_string(b);
-        text += "\n";
-    }
-    return text;
-}
-
-// Applies `text` with the values of ParseTrainerFile and with TrainerFile;
-// both must refuse it in the same words or decide the same. TrainerFile may
-// find that a text is no trainer file only when it reaches the entry that
-// shows it. Returns whether the fast reader took the text itself.
-bool ExpectSameApply(const std::string& text, bool repoint = false) {
-    const ApplySample& sample = SampleForApply();
-    Json values;
-    std::string valuesError, fileError;
-    const bool parsed = cli::ParseTrainerFile(text, values, valuesError);
-    cli::TrainerFile file;
-    if (!file.Parse(text, fileError)) {
-        EXPECT_FALSE(parsed);
-        EXPECT_EQ(fileError, valuesError);
-        return false;
-    }
-    auto fast = cli::RomSession::Stage(sample.File, sample.Opened);
-    const auto byFast = cli::ApplyTrainerFile(*fast, file, cli::ApplyOptions{repoint});
-    if (!parsed) {
-        EXPECT_EQ(byFast.Result, cli::ApplyResult::Outcome::Unreadable);
-        EXPECT_EQ(byFast.ReadError, valuesError);
-        EXPECT_TRUE(fast->Staged().Finish("Apply").Writes.empty());
-        return false;
-    }
-    auto slow = cli::RomSession::Stage(sample.File, sample.Opened);
-    const auto bySlow = cli::ApplyTrainerFile(*slow, values, cli::ApplyOptions{repoint});
-    EXPECT_EQ(Decision(byFast, fast->Staged().Finish("Apply")),
-              Decision(bySlow, slow->Staged().Finish("Apply")));
-    return file.Values() == nullptr;
-}
-
-// Values to put in place of `value`: another value of its kind, and the
-// same value in other forms (5.0 and "5" for 5), which must not pass as it.
-std::vector<Json> OtherValues(const Json& value) {
-    if (value.is_number_integer()) {
-        const int64_t n = value.get<int64_t>();
-        return {n + 1, static_cast<double>(n), std::to_string(n)};
-    }
-    if (value.is_string()) return {value.get<std::string>() + "A", nullptr};
-    if (value.is_null()) return {"BOB", 0};
-    return {};
-}
-
-// Every value that differs from `value` in one place: each value replaced
-// by OtherValues, each key left out, a key added, keys in another order, and
-// lists cut or grown.
-std::vector<Json> Variants(const Json& value) {
-    std::vector<Json> out;
-    for (const Json& other : OtherValues(value))
-        out.push_back(other);
-    if (value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            for (Json& changed : Variants(it.value())) {
-                Json copy = value;
-                copy[it.key()] = std::move(changed);
-                out.push_back(std::move(copy));
-            }
-            Json without = Json::object();
-            for (auto other = value.begin(); other != value.end(); ++other)
-                if (other != it) without[other.key()] = other.value();
-            out.push_back(std::move(without));
-        }
-        Json extra = value;
-        extra["aiFlags"] = Json::array();
-        out.push_back(extra);
-        extra.erase("aiFlags");
-        extra["color"] = 1;
-        out.push_back(std::move(extra));
-        if (value.size() >= 2) {
-            // The same keys and values in another order.
-            Json swapped = Json::object();
-            auto second = std::next(value.begin());
-            swapped[second.key()] = second.value();
-            for (auto it = value.begin(); it != value.end(); ++it)
-                if (it != second) swapped[it.key()] = it.value();
-            out.push_back(std::move(swapped));
-        }
-    }
-    if (value.is_array()) {
-        for (size_t k = 0; k < value.size(); ++k)
-            for (Json& changed : Variants(value[k])) {
-                Json copy = value;
-                copy[k] = std::move(changed);
-                out.push_back(std::move(copy));
-            }
-        if (!value.empty()) {
-            Json shorter = value;
-            shorter.erase(shorter.size() - 1);
-            out.push_back(std::move(shorter));
-            Json longer = value;
-            longer.push_back(value.back());
-            out.push_back(std::move(longer));
-        }
-    }
-    return out;
-}
-
-// Trainer objects as dump writes them.
-std::string AsDumped(const Json& trainers) {
-    std::string text = "[";
-    for (size_t i = 0; i < trainers.size(); ++i)
-        text += (i ? ",\n  " : "\n  ") + cli::FormatJson(trainers[i], 2);
-    return text + (trainers.empty() ? "]\n" : "\n]\n");
-}
-
-TEST(ApplyReaders, DecideAlikeForEntriesThatDifferInOnePlace) {
-    const ApplySample& sample = SampleForApply();
-    ASSERT_TRUE(ExpectSameApply(sample.Dump.dump()));
-    // Each kind of trainer of the sample: every party type, shared and
-    // unreadable parties, values beyond the lists, a full party.
-    for (int t : {st::kEmpty, st::kJoe, st::kSharedA, st::kTypeAbove3, st::kBadPartyPointer,
-                  st::kOutOfRange, st::kFullParty, st::kFemale, st::kTypeOneSpare}) {
-        SCOPED_TRACE("trainer " + std::to_string(t));
-        const Json& entry = sample.Dump[static_cast<size_t>(t)];
-        int n = 0;
-        for (Json& changed : Variants(entry)) {
-            Json file = sample.Dump;
-            file[static_cast<size_t>(t)] = std::move(changed);
-            SCOPED_TRACE(file[static_cast<size_t>(t)].dump());
-            // Laid out as a script lays it out, and as dump does.
-            EXPECT_TRUE(ExpectSameApply(file.dump(2), ++n % 2 == 0));
-            EXPECT_TRUE(ExpectSameApply(AsDumped(file), n % 2 == 0));
-            if (::testing::Test::HasFailure()) return;
-        }
-    }
-}
-
-TEST(ApplyReaders, DecideAlikeForWholeFiles) {
-    const ApplySample& sample = SampleForApply();
-    const std::string dump = sample.Dump.dump(2);
-    Json twice = sample.Dump;
-    twice.push_back(sample.Dump[1]);
-    Json byText = sample.Dump;
-    byText[3]["index"] = "0x003";
-    Json notObject = sample.Dump;
-    notObject[2] = 2;
-    Json outside = sample.Dump;
-    outside[4]["index"] = 999;
-    Json few = Json::array({sample.Dump[7], sample.Dump[1]});
-    few[0]["party"][0]["level"] = 99;
-    few[1]["name"] = "JOE";
-    // The tool's own dump, and the same text with a level edited in place:
-    // the other entries are passed over by their text.
-    std::string edited = sample.DumpText;
-    const size_t level = edited.find("\"level\": ");
-    ASSERT_NE(level, std::string::npos);
-    edited.insert(level + 9, "1");
-    // Every number an edit of a dump may change, changed in every trainer at
-    // once: levels up, the other numbers to values in and out of their
-    // ranges; trainers whose parties are shared change the same bytes.
-    Json numbers = sample.Dump;
-    int64_t step = 0;
-    auto bump = [&step](Json& value) {
-        static const int64_t kBy[] = {1, -1, 7, 300, 70000};
-        value = value.get<int64_t>() + kBy[step++ % std::size(kBy)];
-    };
-    for (Json& trainer : numbers) {
-        for (const char* key : {"music", "sprite", "unknown", "moneyRate"})
-            if (step % 3 != 0) bump(trainer[key]);
-        bump(trainer["items"][static_cast<size_t>(step % 4)]);
-        for (Json& member : trainer["party"]) {
-            member["level"] = std::min<int64_t>(member["level"].get<int64_t>() + 1, 100);
-            if (step % 2 == 0) bump(member["species"]);
-            if (member.contains("heldItem")) bump(member["heldItem"]);
-            if (member.contains("attacks")) bump(member["attacks"][static_cast<size_t>(step % 4)]);
-        }
-    }
-    // The same kinds of change, each within its range.
-    Json inRange = sample.Dump;
-    for (Json& trainer : inRange) {
-        trainer["music"] = (trainer["music"].get<int64_t>() + 1) % 128;
-        trainer["moneyRate"] = trainer["moneyRate"].get<int64_t>() % 255 + 1;
-        trainer["items"][1] = 0;
-        for (Json& member : trainer["party"]) {
-            member["level"] = std::min<int64_t>(member["level"].get<int64_t>() + 1, 100);
-            if (member.contains("heldItem")) member["heldItem"] = 0;
-            if (member.contains("attacks")) member["attacks"][3] = member["attacks"][0];
-        }
-    }
-    // Laid out otherwise, with the same values: passed over by its values.
-    std::string spaced = sample.DumpText;
-    spaced.replace(spaced.find("\"index\": 0,"), 11, "\"index\": 0 ,");
-    // The dump with one text put in place of the first level's number, or
-    // of a run of white space, or inside a name: number forms that JSON
-    // refuses or that only the values' check takes (5.0 for 5), numbers
-    // past 64 bits, white space in and out of place.
-    auto replaced = [&sample](std::string_view after, size_t cut, const std::string& with) {
-        std::string text = sample.DumpText;
-        const size_t at = text.find(after);
-        EXPECT_NE(at, std::string::npos);
-        return text.replace(at + after.size(), cut, with);
-    };
-    const size_t levelDigits =
-        sample.DumpText.find_first_not_of("0123456789", sample.DumpText.find("\"level\": ") + 9) -
-        (sample.DumpText.find("\"level\": ") + 9);
-    std::vector<std::string> forms;
-    for (const std::string with :
-         {"5", "05", "00", "-0", "-5", "5.0", "5e0", "5E1", "-", "1234567890123456789",
-          "12345678901234567890", "99999999999999999999999", "5 ", " 5", "\t5\r\n", "5 5", "\"5\"",
-          "null", "[5]"})
-        forms.push_back(replaced("\"level\": ", levelDigits, with));
-    forms.push_back(replaced("\"items\": [", 0, "\n      "));
-    forms.push_back(replaced("\"items\": [", 0, " 1, "));
-    forms.push_back(replaced("\"index\": 1,", 1, ""));
-    forms.push_back(replaced("\"index\": 1,\n", 4, "\t"));
-    forms.push_back(replaced("\"name\": \"J", 0, " "));
-    forms.push_back(replaced("\"name\": \"J", 0, "\\/"));
-    forms.push_back(replaced("\"na", 0, " "));
-    forms.push_back(replaced("\"doubleBattle\": ", 1, "1"));
-    forms.push_back(replaced("\"partyOffset\": ", 0, " "));
-    forms.push_back(replaced("\"attacks\": [", 0, "\n        "));
-    // A dump whose list breaks after its last entry, which matches by text.
-    const size_t close = sample.DumpText.rfind(']');
-    const std::string unclosed = sample.DumpText.substr(0, close);
-    const std::string trailingComma = unclosed + ",\n]\n";
-    const std::string trailingText = sample.DumpText + "x";
+// A text that is no trainer file is named with the parser's words and, for a
+// syntax error, the line and column of the byte it stopped at, counted in
+// the text: after line feeds and CRLF, at the end of the text, and after a
+// number, whose following line feed the parser reads and puts back (it
+// counts column 0 there, and so do the messages). A number too large for
+// the parser has no place; long tokens are cut.
+TEST(TrainerFile, ErrorsNameTheParsersPlaceAndWords) {
     const struct {
-        std::string Text;
-        bool Fast; // taken by the fast reader
+        std::string Text, Message;
     } cases[] = {
-        {sample.DumpText, true},
-        {unclosed, false},
-        {trailingComma, false},
-        {trailingText, false},
-        {edited, true},
-        {spaced, true},
-        {dump, true},
-        {numbers.dump(2), true},
-        {inRange.dump(2), true},
-        {twice.dump(), true},
-        {byText.dump(), true},
-        {notObject.dump(), true},
-        {outside.dump(), true},
-        {few.dump(1), true},
-        {"[]", true},
-        {" [ ] \n", true},
-        {"{}", false},
-        {"5", false},
-        {"", false},
-        {"[", false},
-        {"[1,]", false},
-        {"[{\"index\": 1, \"index\": 2}]", false},
-        {"[{\"index\": 1, \"name\": \"\\u004aOE\"}]", false},
-        {"[{\"index\": 1, \"name\": \"\\ud800\"}]", false},
-        {"\xEF\xBB\xBF[]", false},
-        {"[{\"index\": 18446744073709551616}]", false},
-        {"[{\"index\": 18446744073709551615}]", true},
-        {"[{\"index\": -0}, {\"index\": 1e400}]", false},
-        {"[{\"index\": 1, \"unknown\": -0.0}]", true},
-        {"[{\"index\": 1, \"name\": \"J\xC3\"}]", false},
-        {std::string(cli::kMaxJsonDepth, '[') + std::string(cli::kMaxJsonDepth, ']'), true},
-        {std::string(cli::kMaxJsonDepth + 1, '[') + std::string(cli::kMaxJsonDepth + 1, ']'),
-         false},
+        {"", "f.json:1:1: value - unexpected end of input; expected '[', '{', or a literal"},
+        {"\n\n[1,\n",
+         "f.json:4:1: value - unexpected end of input; expected '[', '{', or a literal"},
+        {"[1,\r\n 2 x]", "f.json:2:4: array - invalid literal; last read: '2 x'; expected ']'"},
+        {"[1]\n\n  ]", "f.json:3:3: value - unexpected ']'; expected end of input"},
+        {"[nul1\n]", "f.json:1:5: value - invalid literal; last read: '[nul1'"},
+        {"[{1\n}]", "f.json:1:0: object key - unexpected number literal; expected string literal"},
+        {"[1 22\n]", "f.json:1:0: array - unexpected number literal; expected ']'"},
+        {"[1 22 ]", "f.json:1:5: array - unexpected number literal; expected ']'"},
+        {"[1.\n]",
+         "f.json:2:0: value - invalid number; expected digit after '.'; last read: '1.<U+000A>'"},
+        {"[{\"index\": -0}, {\"index\": 1e400}]",
+         "[json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        {"[{\"index\": 1, \"index\": 2}, ]",
+         "f.json:1:28: value - unexpected ']'; expected '[', '{', or a literal"},
+        {"[{\"index\": 1, \"index\": 2}]", "a key is given twice in one object: \"index\""},
+        {std::string(40, '[') + "1",
+         "values are nested more than 32 levels deep; a trainer file needs five"},
     };
+    const cli::EntryReader ignored = [](size_t, const cli::Json&) {};
+    cli::Json other;
+    cli::TrainerFileError error;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Text.substr(0, 200));
-        EXPECT_EQ(ExpectSameApply(c.Text), c.Fast);
+        SCOPED_TRACE(c.Text);
+        ASSERT_FALSE(cli::ReadTrainerFile(c.Text, ignored, other, error));
+        EXPECT_EQ(cli::TrainerFileErrorText("f.json", error), c.Message);
     }
-    for (const std::string& text : forms) {
-        SCOPED_TRACE(text.substr(0, 600));
-        ExpectSameApply(text);
-    }
-    // Every number of the one-place table at once, laid out as dump does.
-    EXPECT_TRUE(ExpectSameApply(AsDumped(numbers)));
-    EXPECT_TRUE(ExpectSameApply(AsDumped(inRange)));
-}
-
-// Whether `a` and `b` are the same values of the same kinds: 5 and 5u and
-// 5.0 compare equal, but the checks tell them apart.
-bool SameValues(const Json& a, const Json& b) {
-    if (a.type() != b.type() || a != b) return false;
-    if (a.is_array())
-        for (size_t k = 0; k < a.size(); ++k)
-            if (!SameValues(a[k], b[k])) return false;
-    if (a.is_object())
-        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
-            if (x.key() != y.key() || !SameValues(x.value(), y.value())) return false;
-    return true;
-}
-
-// An entry the fast reader takes has the values and kinds the checked parser
-// gives it; one it leaves to that parser is read there, with its words.
-TEST(ApplyReaders, TheFastReaderTakesOnlyWhatItReadsAlike) {
-    const struct {
-        std::string Entry;
-        bool Taken;
-    } cases[] = {
-        {R"({"a": 1, "b": -2, "c": 0, "d": -0, "e": 9223372036854775807})", true},
-        {R"([18446744073709551615, -9223372036854775808, 1.5e3, -0.0, 2E-2, 0.5])", true},
-        {"{\"t\":true,\"f\":false,\"n\":null,\"s\":\"\",\"l\":[],\"o\":{}}", true},
-        {" \t\r\n{ \"a\" : [ 1 , { \"b\" : [ ] } ] } \n", true},
-        {R"(["q\"b\\s\/f\bf\fn\nr\rt\t", "\"", "a\\"])", true},
-        // Long texts before and after escapes, in several strings.
-        {"[\"" + std::string(100, 'x') + "\\n\", {\"" + std::string(200, 'y') + "\\t\": \"\\\"" +
-             std::string(300, 'z') + "\"}]",
-         true},
-        {"[\"\xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF\"]", true},
-        {R"({"a": 1, "b": {"a": 2}, "B": 3})", true},
-        // Left to the checked parser, which refuses most of them.
-        {R"({"a": 1, "a": 2})", false},
-        {R"({"party": [{"x": 1, "y": 2, "x": 3}]})", false},
-        {R"([18446744073709551616])", false},
-        {R"([-9223372036854775809])", false},
-        {R"([1e400])", false},
-        {R"([01])", false},
-        {R"([1.])", false},
-        {R"([.5])", false},
-        {R"([+1])", false},
-        {R"([1e])", false},
-        {R"([-])", false},
-        {R"([tru])", false},
-        {R"([nul, 1])", false},
-        {R"({"a" 1})", false},
-        {R"({"a": 1,})", false},
-        {R"({1: 1})", false},
-        {R"(["a\x"])", false},
-        {"[\"tab\there\"]", false},
-        {"[\"\xC3\"]", false},
-        {"[\"\xC0\x80\"]", false},
-        {"[\"\xE0\x80\xBF\"]", false},
-        {"[\"\xED\xA0\x80\"]", false},
-        {"[\"\xF4\x90\x80\x80\"]", false},
-        {"[\"\xFF\"]", false},
-        {R"(["a" "b"])", false},
+    ASSERT_FALSE(cli::ReadTrainerFile("[\"" + std::string(300, 'x'), ignored, other, error));
+    EXPECT_EQ(error.Line, 1u);
+    EXPECT_EQ(error.Column, 303u);
+    EXPECT_TRUE(error.Message.starts_with("value - invalid string: missing closing quote; last "
+                                          "read: '\"xxx"));
+    EXPECT_TRUE(error.Message.ends_with("xxx...")) << error.Message;
+    // A list's entries are given one by one, each whole; anything else is
+    // kept whole.
+    cli::Json entries = cli::Json::array();
+    const cli::EntryReader collect = [&entries](size_t n, const cli::Json& entry) {
+        EXPECT_EQ(n, entries.size());
+        entries.push_back(entry);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Entry);
-        const std::string text = "[" + c.Entry + "]";
-        Json checked;
-        std::string checkedError;
-        const bool parsed = cli::ParseTrainerFile(text, checked, checkedError);
-        cli::TrainerFile file;
-        std::string error;
-        ASSERT_TRUE(file.Parse(text, error)) << error;
-        ASSERT_TRUE(file.Has(0));
-        EXPECT_FALSE(file.Has(1));
-        EXPECT_FALSE(file.Broken());
-        EXPECT_EQ(file.Readable(0), c.Taken);
-        if (file.Readable(0)) {
-            ASSERT_TRUE(parsed) << checkedError;
-            EXPECT_TRUE(SameValues(file.Entry(0), checked[0]))
-                << file.Entry(0).dump() << " vs " << checked[0].dump();
-        }
-    }
-    // Escapes that name a character are the checked parser's, wherever the
-    // reader meets them.
-    cli::JsonTape tape;
-    EXPECT_FALSE(tape.Parse(R"(["\u0041"])", cli::kMaxJsonDepth));
-    EXPECT_TRUE(tape.Parse(R"(["\\u0041"])", cli::kMaxJsonDepth));
-    EXPECT_EQ(tape.Root().Size(), 1u);
-    for (const cli::JsonTape::Value item : tape.Root().Items())
-        EXPECT_EQ(item.Text(), "\\u0041");
-    // Nesting is counted from the value parsed.
-    const auto nested = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
-    EXPECT_TRUE(tape.Parse(nested(3), 3));
-    EXPECT_FALSE(tape.Parse(nested(4), 3));
+    const std::string list = R"( [ {"index": 1, "party": [{"level": 5}]}, 7, [[]], "x" ] )";
+    ASSERT_TRUE(cli::ReadTrainerFile(list, collect, other, error));
+    EXPECT_EQ(entries, cli::Json::parse(list));
+    EXPECT_TRUE(other.is_discarded());
+    entries = cli::Json::array();
+    ASSERT_TRUE(cli::ReadTrainerFile(R"({"index": [1]})", collect, other, error));
+    EXPECT_EQ(other, cli::Json::parse(R"({"index": [1]})"));
+    EXPECT_TRUE(entries.empty());
 }
 
+// A ROM whose reads fail from a chosen offset on, as a failing disk does.
 class FailingRomFile final : public RomFile {
   public:
     FailingRomFile(std::vector<uint8_t> bytes, int64_t failAt)
