@@ -1,6 +1,7 @@
 // tolvane-cli as users run it: the real binary on sample ROMs written to a
 // temporary folder, its output, its exit codes and the ROM's bytes afterwards.
 #include "PatchAppliers.h"
+#include "RunProgram.h"
 
 #include "cli/Apply.h"
 #include "cli/RomSession.h"
@@ -35,8 +36,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 using namespace tolvane;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
@@ -46,10 +45,7 @@ namespace {
 
 constexpr const char* kCli = TOLVANE_CLI_PATH;
 
-struct Outcome {
-    int Code = -1;
-    std::string Out, Err;
-};
+using tolvane::testing::Outcome;
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
     std::error_code error;
@@ -122,31 +118,8 @@ class CliTest : public ::testing::Test {
         std::vector<std::string> all = std::move(prefix);
         all.push_back(kCli);
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = Path("stdout.txt").string(), err = Path("stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        Outcome run;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot run " << argv[0];
-            return run;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Out = ReadText(out);
-        run.Err = ReadText(err);
-        return run;
+        return tolvane::testing::RunProgram(std::move(all), Path("stdout.txt").string(),
+                                            Path("stderr.txt").string());
     }
 
     Json DumpJson(const std::string& rom) {

@@ -10,6 +10,8 @@
 #include "samples/SampleRom.h"
 #include "text/Text.h"
 
+#include "RunProgram.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,8 +27,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 using namespace tolvane;
 namespace fs = std::filesystem;
 namespace st = tolvane::samples::trainers;
@@ -36,10 +36,7 @@ namespace {
 constexpr const char* kCli = TOLVANE_CLI_PATH;
 using Bytes = std::vector<uint8_t>;
 
-struct Outcome {
-    int Code = -1;
-    std::string Out, Err;
-};
+using tolvane::testing::Outcome;
 
 Bytes ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,36 +84,9 @@ class FaultTest : public ::testing::Test {
     // test's folder unless given).
     Outcome Cli(std::vector<std::string> args, const std::string& out = {}) {
         args.insert(args.begin(), kCli);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outPath = out.empty() ? Path("stdout.txt").string() : out;
-        const std::string errPath = Path("stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        Outcome run;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot run " << argv[0];
-            return run;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (out.empty()) {
-            const Bytes o = ReadBytes(outPath);
-            run.Out.assign(o.begin(), o.end());
-        }
-        const Bytes e = ReadBytes(errPath);
-        run.Err.assign(e.begin(), e.end());
-        return run;
+        return tolvane::testing::RunProgram(std::move(args),
+                                            out.empty() ? Path("stdout.txt").string() : out,
+                                            Path("stderr.txt").string(), out.empty());
     }
 
     // Every name in the folder, for "nothing else appeared".
