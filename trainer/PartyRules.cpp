@@ -1,0 +1,284 @@
+// The rules of the party boxes: its size, layout and address, the shown
+// slot's member, and the repoint alert they lead to.
+#include "trainer/TrainerEditor.h"
+
+#include "rom/Pointers.h"
+#include "trainer/EditorFields.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+using namespace editor;
+
+namespace {
+
+// Converts one slot from the stored layout `a` to the chosen layout `b`.
+void ConvertSlot(PartySlot& slot, int a, int b) {
+    auto copyFirstThree = [](auto& to, const auto& from) {
+        to.AiValue = from.AiValue, to.Level = from.Level, to.Species = from.Species;
+    };
+    switch (a * 4 + b) {
+    case 0 * 4 + 1:
+    case 2 * 4 + 1: // plain -> attacks
+        slot.Attack = {};
+        copyFirstThree(slot.Attack, slot.Plain);
+        break;
+    case 0 * 4 + 3: // plain without item -> full
+        slot.Full = {};
+        copyFirstThree(slot.Full, slot.Plain);
+        break;
+    case 2 * 4 + 3: // plain with item -> full keeps the item
+        slot.Full = {};
+        copyFirstThree(slot.Full, slot.Plain);
+        slot.Full.HeldItem = slot.Plain.Fourth;
+        break;
+    case 1 * 4 + 0:
+    case 1 * 4 + 2: // attacks -> plain
+        slot.Plain = {};
+        copyFirstThree(slot.Plain, slot.Attack);
+        break;
+    case 1 * 4 + 3: // attacks -> full keeps the attacks
+        slot.Full = {};
+        copyFirstThree(slot.Full, slot.Attack);
+        slot.Full.Attacks = slot.Attack.Attacks;
+        break;
+    case 3 * 4 + 0: // full -> plain without item
+        slot.Plain = {};
+        copyFirstThree(slot.Plain, slot.Full);
+        break;
+    case 3 * 4 + 1: // full -> attacks keeps the attacks
+        slot.Attack = {};
+        copyFirstThree(slot.Attack, slot.Full);
+        slot.Attack.Attacks = slot.Full.Attacks;
+        break;
+    case 3 * 4 + 2: // full -> plain with item keeps the item
+        slot.Plain = {};
+        copyFirstThree(slot.Plain, slot.Full);
+        slot.Plain.Fourth = slot.Full.HeldItem;
+        break;
+    default: // same layout, or 0 <-> 2 which share the plain entry
+        break;
+    }
+}
+
+} // namespace
+
+void TrainerEditor::SetPartyAddress(std::u16string_view text) {
+    m_view.PartyAddress = text;
+    if (IsLoading) return;
+    if (const auto offset = ParseHex(text); offset && *offset <= INT32_MAX)
+        CurrentTrainer.SetPartyPointer(OffsetToPointer(static_cast<int32_t>(*offset)));
+}
+
+void TrainerEditor::SetPartySize(std::u16string_view text) {
+    m_view.PartySize.SetText(text);
+    PartySizeChanged();
+}
+
+void TrainerEditor::SetPartySize(int count) {
+    EnterNumber(m_view.PartySize, count);
+    PartySizeChanged();
+}
+
+void TrainerEditor::PartySizeChanged() {
+    const auto n = m_view.PartySize.Number();
+    if (IsLoading || !n) return;
+    if (CurrentTrainer.PartyPointer() != 0) m_view.SlotEnabled = true;
+    if (*n > 0) {
+        m_view.SlotMax = std::min(*n - 1, kMaxPartySlots - 1);
+        if (m_view.Slot > m_view.SlotMax) MoveSlot(m_view.SlotMax);
+    }
+    if (*n <= 1) {
+        SetDualBattle(false);
+        m_view.DualEnabled = false;
+    } else {
+        m_view.DualEnabled = true;
+    }
+    UpdateRepointAlert();
+    // Members that come into use for the first time start as a copy of the
+    // party's last member (an empty member is no Pokemon the game can use);
+    // nothing of a trainer shown earlier ever reaches this party.
+    const int32_t before = std::clamp(CurrentTrainer.PartyCount(), 0, kMaxPartySlots);
+    const int32_t firstNew = std::max(before, std::clamp(StoredPartyCount, 0, kMaxPartySlots));
+    for (int32_t slot = firstNew; slot < std::min(*n, kMaxPartySlots); ++slot)
+        CurrentParty[static_cast<size_t>(slot)] =
+            firstNew > 0 ? CurrentParty[static_cast<size_t>(firstNew - 1)] : PartySlot{};
+    CurrentTrainer.SetPartyCount(*n);
+    UpdatePrizeMoney();
+}
+
+std::vector<int> TrainerEditor::MembersWithoutPokemon() const {
+    std::vector<int> found;
+    Party party = CurrentParty;
+    const int32_t count = std::clamp(CurrentTrainer.PartyCount(), 0, kMaxPartySlots);
+    for (int m = 0; m < count; ++m) {
+        const EntryWords w = WordsOf(party[static_cast<size_t>(m)], CurrentTrainer.PartyType());
+        if (w.Species && (*w.Species == 0 || *w.Level == 0)) found.push_back(m);
+    }
+    return found;
+}
+
+void TrainerEditor::SelectPartyType(int type) {
+    if (!IsKnownPartyType(type)) return;
+    m_view.PartyType = type;
+    if (!IsLoading) {
+        UpdateRepointAlert();
+        const int a = StoredPartyType;
+        if (IsKnownPartyType(a))
+            for (auto& slot : CurrentParty)
+                ConvertSlot(slot, a, type);
+        CurrentTrainer.SetPartyType(static_cast<uint8_t>(type));
+    }
+    if (!m_opened.Lists.Trainers.empty()) ShowPartySlot();
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::ImportPartyType(int type) {
+    if (IsKnownPartyType(type)) m_view.PartyType = type;
+    UpdateRepointAlert();
+    ShowPartySlot();
+}
+
+Status TrainerEditor::SetParty(const PartyValues& party) {
+    if (!m_hasRom || CurrentTrainerIndex < 0)
+        return MakeError(Errc::InvalidArgument, "No trainer is shown.");
+    if (!m_loadStatus)
+        return MakeError(m_loadStatus.error().Code, "Trainer " + HexPad(CurrentTrainerIndex, 3) +
+                                                        " could not be read. " +
+                                                        m_loadStatus.error().Description);
+    if (!IsKnownPartyType(party.Type) || party.Count < 1 || party.Count > kMaxPartySlots)
+        return MakeError(Errc::InvalidArgument, "A party has a type of 0 to 3 and 1 to 6 members.");
+    // A save writes the party where the pointer leads; one that grows is moved first.
+    const int32_t pointer = CurrentTrainer.PartyPointer();
+    if ((pointer == 0 || !IsRomPointer(pointer)) && !NeedsRepoint(party.Type, party.Count))
+        return MakeError(Errc::InvalidArgument,
+                         "Trainer " + HexPad(CurrentTrainerIndex, 3) + " has " +
+                             (pointer == 0 ? std::string("no party bytes (party offset 0)")
+                                           : "a party pointer that is not a ROM pointer") +
+                             ", so its party cannot be saved there.");
+    SelectPartyType(party.Type);
+    SetPartySize(party.Count);
+    const bool items = party.Type >= 2, attacks = (party.Type & 1) != 0;
+    for (int m = party.Count - 1; m >= 0; --m) {
+        const PartySlot& given = party.Members[static_cast<size_t>(m)];
+        MoveSlot(m);
+        PartySlot copy = given;
+        const EntryWords v = WordsOf(copy, party.Type);
+        SetLevel(*v.Level);
+        SetAiValue(*v.AiValue);
+        SelectSpecies(*v.Species);
+        if (items) SelectHeldItem(*v.HeldItem);
+        if (attacks)
+            for (int a = 0; a < 4; ++a)
+                SelectAttack(a, v.Attacks[a]);
+        // What the boxes cannot hold, and the spare word no box shows.
+        switch (party.Type) {
+        case 1:
+            CurrentParty[static_cast<size_t>(m)].Attack = given.Attack;
+            break;
+        case 3:
+            CurrentParty[static_cast<size_t>(m)].Full = given.Full;
+            break;
+        default:
+            CurrentParty[static_cast<size_t>(m)].Plain = given.Plain;
+            break;
+        }
+    }
+    UpdatePrizeMoney();
+    return {};
+}
+
+void TrainerEditor::MoveSlot(int slot) {
+    m_view.Slot = std::clamp(slot, 0, std::max(0, std::min(m_view.SlotMax, kMaxPartySlots - 1)));
+    ShowPartySlot();
+}
+
+// ---- rules of the party slot controls
+
+void TrainerEditor::SetLevel(std::u16string_view text) {
+    m_view.Level.SetText(text);
+    LevelChanged();
+}
+
+void TrainerEditor::SetLevel(int level) {
+    EnterNumber(m_view.Level, level);
+    LevelChanged();
+}
+
+void TrainerEditor::LevelChanged() {
+    const auto n = m_view.Level.Number();
+    if (!n) return;
+    if (!IsLoading) {
+        const EntryWords w =
+            WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+        if (w.Level) *w.Level = static_cast<int16_t>(*n);
+    }
+    UpdatePrizeMoney();
+}
+
+void TrainerEditor::SetAiValue(std::u16string_view text) {
+    m_view.AiValue.SetText(text);
+    AiValueChanged();
+}
+
+void TrainerEditor::SetAiValue(int ai) {
+    EnterNumber(m_view.AiValue, ai);
+    AiValueChanged();
+}
+
+void TrainerEditor::AiValueChanged() {
+    const auto n = m_view.AiValue.Number();
+    if (!n || IsLoading) return;
+    const EntryWords w =
+        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (w.AiValue) *w.AiValue = static_cast<int16_t>(*n);
+}
+
+void TrainerEditor::SelectSpecies(int index) {
+    SetSelectionIfListed(m_view.Species, index, m_opened.Lists.Species.size());
+    if (IsLoading || m_view.Species < 0) return;
+    const EntryWords w =
+        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (w.Species) *w.Species = static_cast<int16_t>(m_view.Species);
+}
+
+void TrainerEditor::SelectHeldItem(int index) {
+    SetSelectionIfListed(m_view.HeldItem, index, m_opened.Lists.Items.size());
+    if (IsLoading || m_view.HeldItem < 0) return;
+    const EntryWords w =
+        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (w.HeldItem) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
+}
+
+void TrainerEditor::SelectAttack(int i, int index) {
+    if (i < 0 || i > 3) return;
+    int& selection = m_view.Attacks[static_cast<size_t>(i)];
+    SetSelectionIfListed(selection, index, m_opened.Lists.Moves.size());
+    if (IsLoading || selection < 0) return;
+    const EntryWords w =
+        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (w.Attacks) w.Attacks[i] = static_cast<int16_t>(selection);
+}
+
+void TrainerEditor::UpdateRepointAlert() {
+    m_view.AlertVisible = NeedsRepoint(m_view.PartyType, m_view.PartySize.Number().value_or(0));
+}
+
+bool TrainerEditor::NeedsRepoint(int partyType, int32_t partyCount) const {
+    // The stored party's room: its entry size (odd types have 16-byte
+    // entries, even ones 8) times its count.
+    const bool entryGrows = (StoredPartyType & 1) == 0 && (partyType & 1) != 0;
+    const bool countGrows = partyCount > StoredPartyCount;
+    return entryGrows || countGrows;
+}
+
+int32_t TrainerEditor::PartyOldSpace() const {
+    return StoredPartyCount * ((StoredPartyType & 1) ? 16 : 8);
+}
+
+int32_t TrainerEditor::PartyNewSpace() const {
+    return PartySizeNumber() * ((m_view.PartyType & 1) ? 16 : 8);
+}
+
+} // namespace tolvane
