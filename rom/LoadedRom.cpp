@@ -34,9 +34,7 @@ std::span<const uint8_t> NameField(std::span<const uint8_t> record, bool japanes
     return record.subspan(4, japanese ? 6 : 12);
 }
 
-} // namespace
-
-static Status CheckRomFileSize(const RomFile& file, const GameProfile& p) {
+Status CheckRomFileSize(const RomFile& file, const GameProfile& p) {
     const int64_t length = file.Length();
     if (length > kMaxRomImage)
         return MakeError(Errc::TooLarge, std::string("The file") + kLargerThanRomText);
@@ -55,6 +53,8 @@ static Status CheckRomFileSize(const RomFile& file, const GameProfile& p) {
                                              std::to_string(needed) + ".");
     return {};
 }
+
+} // namespace
 
 Status ReadRomTables(RomFile& file, LoadedRom& rom, RomLists& lists) {
     const GameProfile& p = rom.Profile;
