@@ -20,76 +20,127 @@ bool SharedWithOtherTrainers(const std::string& label) {
            label == "prizeMoney";
 }
 
-// Carries one entry's changes into the editor, control by control, in the
-// order a user would make them: the class before its name and money rate, the
-// party type before the count, the count before the double-battle box and the
-// members.
-void EditTrainer(TrainerEditor& e, const TrainerEdit& edit) {
-    if (edit.Name) e.SetTrainerName(*edit.Name);
-    if (edit.Class) e.SelectClass(*edit.Class);
-    if (edit.ClassName) e.SetClassText(*edit.ClassName);
-    if (edit.MoneyRate) e.SetMoneyRate(*edit.MoneyRate);
-    if (edit.Music) e.SetMusic(*edit.Music);
-    if (edit.Female) e.SetFemale(*edit.Female);
-    if (edit.Sprite) e.SetSprite(*edit.Sprite);
+// Carries one entry's changes into the trainer, in the order a user would
+// make them in the window: the class before its name and money rate, the
+// party type before the count, the count before the double-battle box and
+// the members. Every value has been checked against its range.
+void EditTrainer(Trainer& t, const StoredTrainer& read, const TrainerEdit& edit,
+                 const OpenedRom& rom) {
+    TrainerRecord& r = t.Record;
+    if (edit.Name) SetTrainerName(r, *edit.Name);
+    if (edit.Class) {
+        r.SetTrainerClass(static_cast<uint8_t>(*edit.Class));
+        t.ClassName = rom.Lists.Classes[static_cast<size_t>(*edit.Class)];
+        // The class brings its own money rate, as its list choice shows it.
+        if (const uint8_t rate = FindMoneyRate(rom.Rom.MoneyTable, *edit.Class);
+            kMoneyRateRange.Holds(rate))
+            t.MoneyRate = rate;
+    }
+    if (edit.ClassName) t.ClassName = *edit.ClassName;
+    if (edit.MoneyRate) t.MoneyRate = static_cast<uint8_t>(*edit.MoneyRate);
+    if (edit.Music)
+        r.SetMusicAndGender(static_cast<uint8_t>((r.MusicAndGender() & 0x80) | *edit.Music));
+    if (edit.Female)
+        r.SetMusicAndGender(static_cast<uint8_t>(t.Music() | (*edit.Female ? 0x80 : 0)));
+    if (edit.Sprite) r.SetSprite(static_cast<uint8_t>(*edit.Sprite));
     for (int i = 0; i < 4; ++i)
-        if (edit.Items[static_cast<size_t>(i)])
-            e.SelectItem(i, *edit.Items[static_cast<size_t>(i)]);
-    if (edit.Unknown) e.SetUnknown(*edit.Unknown);
-    if (edit.PartyType) e.SelectPartyType(*edit.PartyType);
-    if (edit.PartyCount) e.SetPartySize(*edit.PartyCount);
-    if (edit.DoubleBattle && (e.CurrentTrainer.DualBattle() != 0) != (*edit.DoubleBattle != 0))
-        e.SetDualBattle(*edit.DoubleBattle != 0);
+        if (const auto& item = edit.Items[static_cast<size_t>(i)])
+            r.SetItem(i, static_cast<uint16_t>(*item));
+    if (edit.Unknown) r.SetUnknown(static_cast<uint32_t>(*edit.Unknown));
+    if (edit.PartyType) {
+        ConvertParty(t.Members, read.Room.Type, *edit.PartyType);
+        r.SetPartyType(static_cast<uint8_t>(*edit.PartyType));
+    }
+    if (edit.PartyCount) {
+        // A single member fights alone.
+        if (*edit.PartyCount <= 1) r.SetDualBattle(0);
+        SetPartyCount(t, read.Room, *edit.PartyCount);
+    }
+    if (edit.DoubleBattle && (r.DualBattle() != 0) != (*edit.DoubleBattle != 0))
+        r.SetDualBattle(*edit.DoubleBattle != 0 ? 1u : 0u);
     for (size_t m = 0; m < edit.Members.size(); ++m) {
         const MemberEdit& member = edit.Members[m];
-        if (!member.Any()) continue;
-        e.MoveSlot(static_cast<int>(m));
-        if (member.Level) e.SetLevel(*member.Level);
-        if (member.Ai) e.SetAiValue(*member.Ai);
-        if (member.Species) e.SelectSpecies(*member.Species);
-        if (member.HeldItem) e.SelectHeldItem(*member.HeldItem);
-        for (int a = 0; a < 4; ++a)
-            if (member.Attacks[static_cast<size_t>(a)])
-                e.SelectAttack(a, *member.Attacks[static_cast<size_t>(a)]);
+        const MemberWords w = WordsOf(t.Members[m], t.PartyType());
+        if (!member.Any() || !w.Level) continue;
+        if (member.Level) *w.Level = static_cast<int16_t>(*member.Level);
+        if (member.Ai) *w.AiValue = static_cast<int16_t>(*member.Ai);
+        if (member.Species) *w.Species = static_cast<int16_t>(*member.Species);
+        if (member.HeldItem && w.HeldItem) *w.HeldItem = static_cast<int16_t>(*member.HeldItem);
+        for (size_t a = 0; a < 4; ++a)
+            if (member.Attacks[a] && w.Attacks)
+                w.Attacks[a] = static_cast<int16_t>(*member.Attacks[a]);
     }
 }
 
-// Loads a trainer as ShowTrainer does (the party slots beyond the trainer's
-// own members hold nothing from other trainers), without making its object.
-Status LoadFresh(TrainerEditor& e, int32_t index) {
-    e.CurrentParty = Party{};
-    e.LoadTrainer(index);
-    return e.LastLoadError();
+// After a save was staged: the lists name what the ROM now holds, and the
+// trainer's bytes as staged are what was read.
+void TakeSaved(RomFile& file, OpenedRom& rom, StoredTrainer& read, const Trainer& edited,
+               const SavePlan& plan) {
+    if (!rom.Rom.IsJapanese()) {
+        if (static_cast<size_t>(edited.Index) < rom.Lists.Trainers.size())
+            rom.Lists.Trainers.Set(static_cast<size_t>(edited.Index),
+                                   DecodeText(edited.Record.Name(), false));
+        if (plan.RenamesClass)
+            rom.Lists.Classes.Set(edited.Record.TrainerClass(), edited.ClassName);
+    }
+    (void)TakeSavedAsRead(file, rom.Rom, read, plan);
+    rom.Rom.MoneyTable = read.Base.Money;
 }
 
 } // namespace
 
-Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved) {
-    TrainerEditor& e = session.Editor();
-    const std::string id = HexPad(e.CurrentTrainerIndex, 3);
-    const int32_t oldSpace = e.PartyOldSpace(), newSpace = e.PartyNewSpace();
-    const std::u16string oldOffset = e.View().PartyAddress;
-    const int64_t start = std::min<int64_t>(ParseHex(oldOffset).value_or(0), INT32_MAX);
+Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const StoredTrainer& read,
+                                 const Trainer& edited, std::vector<ByteRange>& moved) {
+    const std::string id = HexPad(edited.Index, 3);
+    const int32_t oldSpace = read.Room.Bytes();
+    const int32_t newSpace = edited.PartyCount() * EntrySize(edited.PartyType());
+    const auto oldOffset = read.Value.PartyOffset();
+    const std::u16string oldText = oldOffset ? HexText(*oldOffset) : u"0";
     // The place the window's Repoint dialog suggests; parties moved earlier in
     // this run are passed over too (one made of fill bytes would look free).
-    const auto target = SuggestRepointTarget(e, static_cast<int32_t>(start), moved);
+    const auto target = SuggestRepointTarget(
+        file, rom, edited.Index, newSpace,
+        static_cast<int32_t>(std::min<int64_t>(oldOffset.value_or(0), INT32_MAX)), moved);
     if (!target)
         return MakeError(Errc::RepointPending, id + ": " + kRepointPendingMessage +
                                                    " (no free space for its " +
                                                    std::to_string(newSpace) + " bytes was found)");
     // The window's Repoint with its default fill byte: one policy for both.
-    std::u16string newOffset = HexText(*target);
-    if (newOffset.size() < 6) newOffset.insert(0, 6 - newOffset.size(), u'0');
+    std::u16string newText = HexText(*target);
+    if (newText.size() < 6) newText.insert(0, 6 - newText.size(), u'0');
+    if (!RepointOffsetAcceptable(newText, oldText))
+        return MakeError(Errc::InvalidArgument,
+                         "The new offset must be six or seven hexadecimal digits, a "
+                         "multiple of 4 other than the old offset.");
+    if (const std::string refusal =
+            RepointTargetRefusal(file, rom, edited.Index, newSpace, *target);
+        !refusal.empty())
+        return MakeError(Errc::InvalidArgument, refusal);
+    // Offset 0 stands for a party that is not in the ROM: it has no old bytes.
     RepointReport report;
-    if (auto s = RepointParty(e, oldOffset, newOffset, kDefaultRepointFill, &report); !s)
-        return s.error();
+    auto plan = StagePartyMove(file, rom, read, edited, oldOffset.value_or(0),
+                               oldOffset.value_or(0) == 0 ? 0 : oldSpace, *target,
+                               kDefaultRepointFill, &report);
+    if (!plan) return plan.error();
     moved.push_back({*target, newSpace});
     std::string kept;
     for (int32_t t : report.KeptFor)
-        kept += (kept.empty() ? "; kept for " : ", ") + TrainerLabel(e.Lists(), t);
-    return id + " party moved from " + ToUtf8(oldOffset) + " to " + ToUtf8(HexText(*target)) +
-           " (" + std::to_string(newSpace) + " bytes; the old " + std::to_string(oldSpace) +
-           " bytes are filled where no other party uses them" + kept + ")";
+        kept += (kept.empty() ? "; kept for " : ", ") + TrainerLabel(rom.Lists, t);
+    return PartyMove{id + " party moved from " + ToUtf8(oldText) + " to " +
+                         ToUtf8(HexText(*target)) + " (" + std::to_string(newSpace) +
+                         " bytes; the old " + std::to_string(oldSpace) +
+                         " bytes are filled where no other party uses them" + kept + ")",
+                     std::move(*plan), newText};
+}
+
+Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved) {
+    TrainerEditor& e = session.Editor();
+    auto move = MoveGrownParty(session.Staged(), e.Opened(), e.Read(), e.Edited(), moved);
+    if (!move) return move.error();
+    e.SetPartyAddress(move->NewOffsetText);
+    e.HideRepointAlert();
+    e.CompleteSave(move->Plan);
+    return move->Report;
 }
 
 namespace {
@@ -146,7 +197,8 @@ class PartiesByOffset {
 
 ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
                        const ApplyOptions& options, ApplyResult result) {
-    TrainerEditor& e = session.Editor();
+    RomFile& file = session.File();
+    OpenedRom& rom = session.Opened();
     auto refuse = [&result](ApplyResult::Outcome outcome) {
         return RefusedResult(std::move(result), outcome);
     };
@@ -154,60 +206,66 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
     std::vector<ByteRange> moved;
     // Where every party lies, read once; a save that moves or resizes a party
     // makes it read again.
-    PartiesByOffset parties(RomOccupants(session.Staged(), e.Rom(), e.Lists()));
+    PartiesByOffset parties(RomOccupants(file, rom.Rom, rom.Lists));
     ApplyResult refusals;
+    StoredTrainer read;
     for (TrainerEdit& edit : edits) {
-        if (auto s = LoadFresh(e, edit.Index); !s) {
+        if (auto s = ReadStoredTrainer(file, rom, edit.Index, read); !s) {
             AddProblem(result, edit.Where + ": " + s.error().Description);
             continue;
         }
-        EditTrainer(e, edit);
+        Trainer edited = read.Value;
+        EditTrainer(edited, read, edit, rom);
         // The lines move to the result: only the read-back below uses the edit again.
         result.Changes.insert(result.Changes.end(), std::make_move_iterator(edit.Changes.begin()),
                               std::make_move_iterator(edit.Changes.end()));
         // One plan serves the look at shared parties and the save: nothing
         // changes between them.
-        const auto plan = e.PlanSave();
-        if (const auto shared = plan ? PartiesChangedBy(e, *plan, &parties.Near(e.CurrentTrainer))
+        auto plan = PlanTrainerSave(rom, read, edited, file.Length());
+        if (const auto shared = plan ? PartiesChangedBy(file, rom.Rom, rom.Lists, edited.Index,
+                                                        *plan, &parties.Near(edited.Record))
                                      : std::vector<int32_t>{};
             !shared.empty()) {
             std::string names;
             for (int32_t t : shared)
-                names += (names.empty() ? "" : ", ") + TrainerLabel(e.Lists(), t);
+                names += (names.empty() ? "" : ", ") + TrainerLabel(rom.Lists, t);
             result.Changes.push_back(edit.Id + " party bytes are shared: this also changes the " +
                                      "party of " + names);
         }
-        for (int m : e.MembersWithoutPokemon())
+        for (int m : MembersWithoutPokemon(edited))
             result.Warnings.push_back(edit.Id + " party[" + std::to_string(m) +
                                       "] has species 0 or level 0: no Pokemon the game can use");
-        Status saved = plan ? e.Save(*plan) : Status(plan.error());
+        Status saved = plan ? WritePlan(file, *plan) : Status(plan.error());
         if (!saved && saved.error().Code == Errc::RepointPending) {
             if (!options.Repoint) {
-                AddProblem(refusals, edit.Id + ": " + kRepointPendingMessage +
-                                         " (the party needs " + std::to_string(e.PartyNewSpace()) +
-                                         " bytes and has " + std::to_string(e.PartyOldSpace()) +
-                                         "; --repoint moves it)");
+                AddProblem(refusals,
+                           edit.Id + ": " + kRepointPendingMessage + " (the party needs " +
+                               std::to_string(edited.PartyCount() * EntrySize(edited.PartyType())) +
+                               " bytes and has " + std::to_string(read.Room.Bytes()) +
+                               "; --repoint moves it)");
                 continue;
             }
-            auto report = RepointGrownParty(session, moved);
-            if (!report && report.error().Code == Errc::RepointPending) {
-                AddProblem(refusals, report.error().Description);
+            auto move = MoveGrownParty(file, rom, read, edited, moved);
+            if (!move && move.error().Code == Errc::RepointPending) {
+                AddProblem(refusals, move.error().Description);
                 continue;
             }
-            if (report) {
-                result.Changes.push_back(*report);
+            if (move) {
+                result.Changes.push_back(move->Report);
+                plan = std::move(move->Plan);
                 saved = Status{};
             } else {
-                saved = report.error();
+                saved = move.error();
             }
         }
         if (!saved) {
             AddProblem(result, edit.Where + ": " + saved.error().Description);
             continue;
         }
+        TakeSaved(file, rom, read, edited, *plan);
         ++result.TrainersSaved;
         if (edit.PartyType || edit.PartyCount)
-            parties = PartiesByOffset(RomOccupants(session.Staged(), e.Rom(), e.Lists()));
+            parties = PartiesByOffset(RomOccupants(file, rom.Rom, rom.Lists));
     }
     if (!result.Problems.empty()) return refuse(ApplyResult::Outcome::Invalid);
     if (!refusals.Problems.empty()) {
@@ -227,20 +285,20 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
                                     : " (the value cannot be stored as given)"));
     };
     for (const TrainerEdit& edit : edits) {
-        const auto read = LoadTrainerJson(e, edit.Index);
-        if (!read) {
-            AddProblem(result, edit.Where + ": " + read.error().Description);
+        const auto back = ReadTrainerJson(file, rom, edit.Index, read);
+        if (!back) {
+            AddProblem(result, edit.Where + ": " + back.error().Description);
             continue;
         }
-        const Json& now = *read;
+        const Json& now = *back;
         for (const Expectation& x : edit.Expected) {
             Json actual = now.contains(x.Pointer) ? now[x.Pointer] : Missing();
             if (x.Label == "className") {
                 // The class list shows the typed text; the ROM's bytes tell what was stored.
                 std::array<uint8_t, kClassNameSize> field{};
-                const int64_t at = int64_t{e.Rom().ClassNamesOffset} +
+                const int64_t at = int64_t{rom.Rom.ClassNamesOffset} +
                                    int64_t{now["class"].get<int>()} * kClassNameSize;
-                if (session.Staged().Read(at, field)) actual = ToUtf8(DecodeText(field, false));
+                if (file.Read(at, field)) actual = ToUtf8(DecodeText(field, false));
             }
             if (!Same(actual, x.Value))
                 wouldRead(edit.Where, x.Label,
@@ -257,13 +315,12 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
 ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
                              const ApplyOptions& options) {
     ApplyResult result;
-    TrainerEditor& e = session.Editor();
     // ---- check every entry against the ROM as it is, as it is read
-    EntryChecks checks(e);
+    EntryChecks checks(session.File(), session.Opened());
     Json other;
     TrainerFileError error;
     const bool read = ReadTrainerFile(
-        text, [&](size_t n, const Json& entry) { CheckEntry(e, n, entry, checks, result); }, other,
+        text, [&](size_t n, const Json& entry) { CheckEntry(n, entry, checks, result); }, other,
         error);
     if (!read) {
         ApplyResult unreadable;

@@ -1,8 +1,8 @@
 #pragma once
 // Batch edits: a file of trainer objects in the shape of `show --json`,
-// checked in full before anything changes, then carried into the ROM through
-// the editor's own rules and its own save, so the bytes are exactly those the
-// window would write.
+// checked in full before anything changes, then carried into each typed
+// trainer and saved with the save plan the window's Save uses too, so the
+// bytes are exactly those the window would write.
 #include "cli/RomSession.h"
 #include "cli/TrainerFile.h"
 #include "cli/TrainerJson.h"
@@ -37,7 +37,7 @@ struct ApplyResult {
     TrainerFileError ReadError;
 };
 
-// Moves the party of the editor's trainer, which outgrew its bytes, as the
+// Moves the party of the session editor's trainer, which outgrew its bytes, as the
 // window's Repoint dialog does (to the free space it suggests, old bytes
 // filled with its first fill byte except where another party lies) and saves
 // the trainer, all in the session's working copy. `moved` holds the parties
@@ -45,6 +45,15 @@ struct ApplyResult {
 // Returns the line that reports the move; Errc::RepointPending when no free
 // space was found.
 Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved);
+
+// The same move of `edited`'s party, read as `read`, staged onto `file`.
+struct PartyMove {
+    std::string Report;           // the line that reports the move
+    SavePlan Plan;                // the save that points the trainer at its new place
+    std::u16string NewOffsetText; // the new offset as the offset box shows it
+};
+Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const StoredTrainer& read,
+                                 const Trainer& edited, std::vector<ByteRange>& moved);
 
 // Reads `text` as a trainer file and checks every entry against the ROM as
 // it is read; when the file is one and all entries are valid, edits and

@@ -154,20 +154,28 @@ std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mo
 }
 
 // The trainer a command names, or nothing (with the reason printed).
-std::optional<int32_t> TrainerArgument(const std::string& text, const TrainerEditor& editor) {
+std::optional<int32_t> TrainerArgument(const std::string& text, const RomLists& lists) {
     const auto index = ParseTrainerIndex(text);
     if (!index) {
         Fail("\"" + text +
              "\" is not a trainer index (hexadecimal, as the list shows it: 01A, 1a or 0x1A).");
         return std::nullopt;
     }
-    const auto count = static_cast<int64_t>(editor.Lists().Trainers.size());
+    const auto count = static_cast<int64_t>(lists.Trainers.size());
     if (*index >= count) {
         Fail("Trainer " + HexPad(*index, 3) + " does not exist: the list holds 000 to " +
              HexPad(static_cast<int32_t>(count - 1), 3) + ".");
         return std::nullopt;
     }
     return index;
+}
+
+Status LoadTrainerForEdit(TrainerEditor& editor, int32_t index) {
+    editor.LoadTrainer(index);
+    if (const Status& read = editor.LastLoadError(); !read)
+        return MakeError(read.error().Code, "Trainer " + HexPad(index, 3) + " cannot be read. " +
+                                                read.error().Description);
+    return {};
 }
 
 // Commits an editing command's staged change, or prints why it was not.

@@ -53,7 +53,9 @@ Result<std::string> ReadTextFile(const std::string& path, int64_t limit = kMaxTr
 std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mode,
                                     RomSession::Reads reads = RomSession::Reads::Few);
 // The trainer a command names, or nothing (with the reason printed).
-std::optional<int32_t> TrainerArgument(const std::string& text, const TrainerEditor& editor);
+std::optional<int32_t> TrainerArgument(const std::string& text, const RomLists& lists);
+// Selects trainer `index` in the editor, or says why it cannot be read.
+Status LoadTrainerForEdit(TrainerEditor& editor, int32_t index);
 // Commits an editing command's staged change, or prints why it was not.
 bool CommitSession(RomSession& session, const std::string& label, bool backup);
 

@@ -118,15 +118,17 @@ int List(const std::string& path) {
 int Show(const std::string& path, const std::string& indexText, bool json) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
-    const auto index = TrainerArgument(indexText, session->Editor());
+    const OpenedRom& rom = session->Opened();
+    const auto index = TrainerArgument(indexText, rom.Lists);
     if (!index) return kExitUsage;
-    const auto trainer = LoadTrainerJson(session->Editor(), *index);
+    StoredTrainer read;
+    const auto trainer = ReadTrainerJson(session->File(), rom, *index, read);
     if (!trainer) {
         Fail(trainer.error().Description);
         return kExitUnusable;
     }
-    const Json shown = WithAiFlags(*trainer, session->Editor().Rom().Profile.Family);
-    Out(json ? Dump(shown) : TrainerText(session->Editor(), shown));
+    const Json shown = WithAiFlags(*trainer, rom.Rom.Profile.Family);
+    Out(json ? Dump(shown) : TrainerText(rom.Lists, shown));
     return kExitOk;
 }
 
@@ -135,7 +137,8 @@ int DumpAll(const std::string& path) {
     if (!session) return kExitUnusable;
     // Printed as it is made. A trainer that cannot be read ends the output
     // there, with the reason on stderr and exit 2.
-    const Status written = WriteDump(session->Editor(), [](std::string_view piece) { Out(piece); });
+    const Status written =
+        WriteDump(session->File(), session->Opened(), [](std::string_view piece) { Out(piece); });
     if (!written) {
         std::fflush(stdout);
         Fail(written.error().Description);
@@ -272,8 +275,8 @@ int Batch(const std::string& path, const BatchArguments& arguments) {
     if (!ReadBatchArguments(arguments, selection, edit)) return kExitUsage;
     auto session = OpenRom(path, RomSession::Mode::Edit, RomSession::Reads::Many);
     if (!session) return kExitUnusable;
-    TrainerEditor& editor = session->Editor();
-    auto plan = PlanBatch(session->Staged(), editor.Rom(), editor.Lists(), selection, edit);
+    const OpenedRom& rom = session->Opened();
+    auto plan = PlanBatch(session->Staged(), rom.Rom, rom.Lists, selection, edit);
     if (!plan) {
         Fail(plan.error().Description);
         if (plan.error().Code == Errc::InvalidArgument) return kExitUsage;
@@ -286,7 +289,7 @@ int Batch(const std::string& path, const BatchArguments& arguments) {
         return kExitUnusable;
     }
     std::string out;
-    for (const std::string& line : BatchPreviewLines(*plan, editor.Lists()))
+    for (const std::string& line : BatchPreviewLines(*plan, rom.Lists))
         out += line + '\n';
     const int32_t saved = plan->TrainersChanged;
     const std::string trainers = std::to_string(saved) + (saved == 1 ? " trainer" : " trainers");

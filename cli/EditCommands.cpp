@@ -30,7 +30,7 @@ namespace tolvane::cli {
 int Export(const std::string& path, const std::string& indexText, const std::string& out) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
-    const auto index = TrainerArgument(indexText, session->Editor());
+    const auto index = TrainerArgument(indexText, session->Editor().Lists());
     if (!index) return kExitUsage;
     session->Editor().LoadTrainer(*index);
     if (const Status& read = session->Editor().LastLoadError(); !read) {
@@ -48,7 +48,7 @@ int Import(const std::string& path, const std::string& indexText, const std::str
            bool repoint, bool backup, bool classData) {
     auto session = OpenRom(path, RomSession::Mode::Edit);
     if (!session) return kExitUnusable;
-    const auto index = TrainerArgument(indexText, session->Editor());
+    const auto index = TrainerArgument(indexText, session->Editor().Lists());
     if (!index) return kExitUsage;
     auto bytes = ReadTrainerDataFile(in);
     if (!bytes) {
@@ -104,9 +104,9 @@ int PartyPrint(const std::string& path, const std::string& indexText) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
     TrainerEditor& editor = session->Editor();
-    const auto index = TrainerArgument(indexText, editor);
+    const auto index = TrainerArgument(indexText, editor.Lists());
     if (!index) return kExitUsage;
-    if (auto s = LoadTrainerForShow(editor, *index); !s) {
+    if (auto s = LoadTrainerForEdit(editor, *index); !s) {
         Fail(s.error().Description);
         return kExitUnusable;
     }
@@ -129,7 +129,7 @@ namespace {
 // The trainer's party fields as the trainer object has them, and each
 // member's spare word in the layouts that have one.
 Json PartyFields(const TrainerEditor& editor) {
-    Json all = TrainerJson(editor, editor.CurrentTrainerIndex);
+    Json all = TrainerJson(editor.Edited(), editor.Opened());
     Json fields = Json::object();
     for (const char* key : {"partyType", "partyCount", "doubleBattle", "party"})
         fields[key] = std::move(all[key]);
@@ -183,7 +183,7 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
     auto session = OpenRom(path, RomSession::Mode::Edit);
     if (!session) return kExitUnusable;
     TrainerEditor& editor = session->Editor();
-    const auto index = TrainerArgument(indexText, editor);
+    const auto index = TrainerArgument(indexText, editor.Lists());
     if (!index) return kExitUsage;
     auto text = ReadTextFile(filePath, kMaxPartyText, "a party text");
     if (!text) {
@@ -195,7 +195,7 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
         Fail("  " + problem);
         return code;
     };
-    if (auto s = LoadTrainerForShow(editor, *index); !s)
+    if (auto s = LoadTrainerForEdit(editor, *index); !s)
         return refuse(s.error().Description, kExitUnusable);
     const auto party = ParsePartyText(*text, editor.Lists());
     if (!party) return refuse(party.error().Description, kExitUnusable);

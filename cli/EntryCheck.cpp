@@ -79,10 +79,10 @@ struct PartyState {
     bool Savable = false;
     int32_t Shown = 0;
 };
-PartyState PartyStateOf(const TrainerEditor& e, int type, int viewType, int32_t count) {
-    const int32_t pointer = e.CurrentTrainer.PartyPointer();
-    // The editor's repoint alert: the party then needs more room than it has.
-    const bool grows = e.NeedsRepoint(viewType, count);
+PartyState PartyStateOf(const StoredTrainer& read, int type, int32_t count) {
+    const int32_t pointer = read.Value.Record.PartyPointer();
+    // The party then needs more room than it has, and must be moved.
+    const bool grows = NeedsRepoint(read.Room, type, count);
     // A party that grows gets a ROM pointer of its own when it is moved.
     const bool readable = IsKnownPartyType(type) && (grows || IsRomPointer(pointer));
     return {IsKnownPartyType(type) && ((pointer != 0 && IsRomPointer(pointer)) || grows),
@@ -92,9 +92,10 @@ PartyState PartyStateOf(const TrainerEditor& e, int type, int viewType, int32_t 
 // Checks one entry against the trainer the editor has just loaded.
 class EntryCheck {
   public:
-    EntryCheck(const TrainerEditor& editor, const Json& entry, const Json& stored,
-               TrainerEdit& edit, ApplyResult& problems)
-        : m_editor(editor), m_entry(entry), m_stored(stored), m_edit(edit), m_problems(problems) {}
+    EntryCheck(const OpenedRom& rom, const StoredTrainer& read, const Json& entry,
+               const Json& stored, TrainerEdit& edit, ApplyResult& problems)
+        : m_rom(rom), m_read(read), m_entry(entry), m_stored(stored), m_edit(edit),
+          m_problems(problems) {}
 
     void Run();
 
@@ -122,7 +123,8 @@ class EntryCheck {
     void CheckParty(int type, int32_t count, bool countChanged);
     void CheckMember(size_t m, const Json& member, const Json& stored, int type);
 
-    const TrainerEditor& m_editor;
+    const OpenedRom& m_rom;
+    const StoredTrainer& m_read;
     const Json& m_entry;
     const Json& m_stored;
     TrainerEdit& m_edit;
@@ -154,7 +156,7 @@ std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size
         Problem(std::string(key) + " must be a text, not " + QuoteJson(value));
         return std::nullopt;
     }
-    if (m_editor.Rom().IsJapanese()) {
+    if (m_rom.Rom.IsJapanese()) {
         Problem(std::string(key) + " cannot be changed in a Japanese ROM");
         return std::nullopt;
     }
@@ -179,21 +181,22 @@ std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size
 }
 
 void EntryCheck::Run() {
-    const TrainerEditor& e = m_editor;
-    const EditorView& v = e.View();
-    const RomLists& lists = e.Lists();
+    const RomLists& lists = m_rom.Lists;
     auto listMax = [](const NameList& list) { return static_cast<int64_t>(list.size()) - 1; };
 
-    m_edit.Name = NameField("name", kTrainerNameSize, &TrainerEditor::TrainerNameFits);
+    m_edit.Name = NameField("name", kTrainerNameSize, &TrainerNameFits);
     if (auto n = Field("class", 0, listMax(lists.Classes))) m_edit.Class = static_cast<int>(*n);
-    if (auto n = Field("moneyRate", v.MoneyRate.Min(), v.MoneyRate.Max()))
+    if (auto n = Field("moneyRate", kMoneyRateRange.Min, kMoneyRateRange.Max))
         m_edit.MoneyRate = static_cast<int>(*n);
-    if (auto n = Field("music", v.Music.Min(), v.Music.Max())) m_edit.Music = static_cast<int>(*n);
-    if (auto n = Field("sprite", v.Sprite.Min(), v.Sprite.Max()))
+    if (auto n = Field("music", kMusicRange.Min, kMusicRange.Max))
+        m_edit.Music = static_cast<int>(*n);
+    if (auto n = Field("sprite", 0, m_rom.Rom.Profile.MaxSprite))
         m_edit.Sprite = static_cast<int>(*n);
     if (auto n = Field("unknown", INT32_MIN, INT32_MAX)) m_edit.Unknown = static_cast<int32_t>(*n);
     if (auto n = Field("partyType", 0, 3)) m_edit.PartyType = static_cast<int>(*n);
-    if (auto n = Field("partyCount", v.PartySize.Min(), v.PartySize.Max()))
+    // A trainer without members may keep none; one with members keeps one at least.
+    if (auto n = Field("partyCount", m_read.Value.PartyCount() < 1 ? 0 : kPartyCountRange.Min,
+                       kPartyCountRange.Max))
         m_edit.PartyCount = static_cast<int>(*n);
 
     if (m_entry.contains("gender")) {
@@ -228,7 +231,7 @@ void EntryCheck::Run() {
         Problem("class " + std::to_string(resultClass) +
                 " has no entry in the class list, so its name cannot be set");
     else
-        m_edit.ClassName = NameField("className", kClassNameSize, &TrainerEditor::ClassNameFits);
+        m_edit.ClassName = NameField("className", kClassNameSize, &ClassNameFits);
 
     if (m_entry.contains("partyOffset") && m_entry["partyOffset"] != m_stored["partyOffset"])
         Problem("partyOffset " + QuoteJson(m_entry["partyOffset"]) + " is not the ROM's " +
@@ -260,10 +263,8 @@ void EntryCheck::Run() {
 }
 
 void EntryCheck::CheckParty(int type, int32_t count, bool countChanged) {
-    const TrainerEditor& e = m_editor;
-    const int32_t pointer = e.CurrentTrainer.PartyPointer();
-    const PartyState state =
-        PartyStateOf(e, type, m_edit.PartyType.value_or(e.View().PartyType), count);
+    const int32_t pointer = m_read.Value.Record.PartyPointer();
+    const PartyState state = PartyStateOf(m_read, type, count);
     const bool savable = state.Savable;
     const int32_t shown = state.Shown;
     const Json& stored = m_stored["party"];
@@ -304,8 +305,7 @@ void EntryCheck::CheckParty(int type, int32_t count, bool countChanged) {
 }
 
 void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, int type) {
-    const RomLists& lists = m_editor.Lists();
-    const EditorView& v = m_editor.View();
+    const RomLists& lists = m_rom.Lists;
     const std::string at = "party[" + std::to_string(m) + "]";
     const std::string pointer = "/party/" + std::to_string(m);
     if (!member.is_object()) {
@@ -331,8 +331,8 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
     const int64_t maxItem = static_cast<int64_t>(lists.Items.size()) - 1;
     const int64_t maxMove = static_cast<int64_t>(lists.Moves.size()) - 1;
     edit.Species = number("species", 0, static_cast<int64_t>(lists.Species.size()) - 1);
-    edit.Level = number("level", v.Level.Min(), v.Level.Max());
-    edit.Ai = number("ai", v.AiValue.Min(), v.AiValue.Max());
+    edit.Level = number("level", kLevelRange.Min, kLevelRange.Max);
+    edit.Ai = number("ai", kAiRange.Min, kAiRange.Max);
 
     const bool hasItem = type == 2 || type == 3;
     const bool hasAttacks = type == 1 || type == 3;
@@ -401,13 +401,12 @@ const Json& Missing() {
     return missing;
 }
 
-EntryChecks::EntryChecks(const TrainerEditor& e)
-    : Trainers(static_cast<int64_t>(e.Lists().Trainers.size())),
+EntryChecks::EntryChecks(RomFile& file, const OpenedRom& rom)
+    : File(file), Rom(rom), Trainers(static_cast<int64_t>(rom.Lists.Trainers.size())),
       LastId(HexPad(static_cast<int32_t>(Trainers - 1), 3)),
       EntryOfTrainer(static_cast<size_t>(Trainers)) {}
 
-void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, EntryChecks& checks,
-                ApplyResult& result) {
+void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& result) {
     const int64_t trainers = checks.Trainers;
     const std::string where = EntryWhere(n);
     if (!entry.is_object()) {
@@ -452,7 +451,7 @@ void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, EntryChecks& chec
         return;
     }
     given = n + 1;
-    const auto stored = LoadTrainerJson(e, edit.Index);
+    const auto stored = ReadTrainerJson(checks.File, checks.Rom, edit.Index, checks.Read);
     if (!stored) {
         AddProblem(result, edit.Where + ": " + stored.error().Description);
         return;
@@ -460,7 +459,7 @@ void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, EntryChecks& chec
     // An entry that is the trainer's object as dump writes it changes
     // nothing and has nothing to check: the usual case in a whole dump.
     if (entry == *stored) return;
-    EntryCheck(e, entry, *stored, edit, result).Run();
+    EntryCheck(checks.Rom, checks.Read, entry, *stored, edit, result).Run();
     if (edit.Any()) checks.Edits.push_back(std::move(edit));
 }
 

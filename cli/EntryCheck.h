@@ -45,8 +45,12 @@ struct TrainerEdit {
 
 // What the check of a file's entries has gathered so far.
 struct EntryChecks {
-    explicit EntryChecks(const TrainerEditor& e);
+    EntryChecks(RomFile& file, const OpenedRom& rom);
 
+    RomFile& File;
+    const OpenedRom& Rom;
+    // The trainer of the entry being checked, as the ROM holds it.
+    StoredTrainer Read;
     int64_t Trainers;
     std::string LastId;
     // A deque: an edit is never moved once made, and memory is taken as it
@@ -58,8 +62,7 @@ struct EntryChecks {
 
 // Checks entry `n` (counted from 0) against the ROM as it is and notes what
 // it changes in `checks`, its problems in `result`.
-void CheckEntry(TrainerEditor& e, size_t n, const Json& entry, EntryChecks& checks,
-                ApplyResult& result);
+void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& result);
 
 // Adds a problem to a run's list: the first kListedProblems in words, the
 // rest counted.

@@ -60,7 +60,9 @@ std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode,
         return nullptr;
     }
     opened->Rom.LoadedFile = path;
-    session->m_editor.Attach(std::move(*opened), std::move(opener));
+    session->m_opened = std::move(*opened);
+    session->m_opener = std::move(opener);
+    session->m_file = session->m_staged ? static_cast<RomFile*>(session->m_staged.get()) : &file;
     return session;
 }
 
@@ -70,11 +72,20 @@ std::unique_ptr<RomSession> RomSession::Stage(std::shared_ptr<RomFile> base, Ope
     session->m_base = std::move(base);
     session->m_staged = std::make_shared<ChangeBuilder>(*session->m_base);
     std::shared_ptr<ChangeBuilder> staged = session->m_staged;
-    session->m_editor.Attach(std::move(opened),
-                             [staged](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-                                 return std::shared_ptr<RomFile>(staged);
-                             });
+    session->m_opened = std::move(opened);
+    session->m_opener = [staged](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+        return std::shared_ptr<RomFile>(staged);
+    };
+    session->m_file = staged.get();
     return session;
+}
+
+TrainerEditor& RomSession::Editor() {
+    if (!m_editorAttached) {
+        m_editor.Attach(m_opened, m_opener);
+        m_editorAttached = true;
+    }
+    return m_editor;
 }
 
 Status RomSession::Commit(const std::string& label, bool backup) {

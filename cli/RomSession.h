@@ -35,7 +35,15 @@ class RomSession {
     // does, and has no document to commit to.
     static std::unique_ptr<RomSession> Stage(std::shared_ptr<RomFile> base, OpenedRom opened);
 
-    TrainerEditor& Editor() { return m_editor; }
+    // The ROM's tables and lists as the open pass read them; an editing
+    // command keeps them up to date with what it stages.
+    OpenedRom& Opened() { return m_opened; }
+    // The file a command reads: the staged change in Edit mode, else the
+    // document's file (through the block cache for Reads::Many).
+    RomFile& File() { return *m_file; }
+    // The trainer editor over this session's tables, attached when first
+    // asked for (commands that read or apply trainers never need one).
+    TrainerEditor& Editor();
     const std::string& Path() const { return m_path; }
     RomDocument& Document() { return *m_document; } // Open's sessions only
     // The staged change (Edit mode only).
@@ -52,6 +60,10 @@ class RomSession {
     std::unique_ptr<CachedRomFile> m_cache; // over the document's file, for Reads::Many
     std::shared_ptr<RomFile> m_base;        // a session made by Stage
     std::shared_ptr<ChangeBuilder> m_staged;
+    RomFile* m_file = nullptr;
+    OpenedRom m_opened;
+    RomOpener m_opener;
+    bool m_editorAttached = false;
     TrainerEditor m_editor;
 };
 

@@ -3,6 +3,7 @@
 #include "rom/Pointers.h"
 #include "text/Text.h"
 #include "trainer/AiFlags.h"
+#include "trainer/NumberBox.h"
 
 #include <algorithm>
 #include <functional>
@@ -25,37 +26,6 @@ std::string Described(const Json& number, const Json& name) {
     text += name.is_null() ? std::string("no name") : name.get<std::string>();
     text += ')';
     return text;
-}
-
-// The words of one member in the layout of party type `type` (0 to 3): a
-// held item and attacks only where the layout has them.
-struct MemberWords {
-    int16_t Species = 0, Level = 0, Ai = 0;
-    const int16_t* HeldItem = nullptr;
-    const int16_t* Attacks = nullptr;
-};
-
-MemberWords WordsOf(const PartySlot& slot, int type) {
-    switch (type) {
-    case 0:
-        return {slot.Plain.Species, slot.Plain.Level, slot.Plain.AiValue, nullptr, nullptr};
-    case 1:
-        return {slot.Attack.Species, slot.Attack.Level, slot.Attack.AiValue, nullptr,
-                slot.Attack.Attacks.data()};
-    case 2:
-        return {slot.Plain.Species, slot.Plain.Level, slot.Plain.AiValue, &slot.Plain.Fourth,
-                nullptr};
-    default:
-        return {slot.Full.Species, slot.Full.Level, slot.Full.AiValue, &slot.Full.HeldItem,
-                slot.Full.Attacks.data()};
-    }
-}
-
-// The members the object lists: none for a party type above 3 or a party
-// pointer that is not a ROM pointer, else the count (at most six).
-int32_t ShownMembers(int partyType, int32_t partyCount, int32_t partyPointer) {
-    if (!IsKnownPartyType(partyType) || !IsRomPointer(partyPointer)) return 0;
-    return PartyMembersToTransfer(partyCount);
 }
 
 // The start of a value's JSON text, a little past `limit` characters at most.
@@ -112,44 +82,45 @@ Json WithAiFlags(const Json& trainer, GameFamily family) {
     return out;
 }
 
-Json TrainerJson(const TrainerEditor& editor, int32_t index) {
-    const EditorView& v = editor.View();
-    const RomLists& lists = editor.Lists();
-    const TrainerRecord& record = editor.CurrentTrainer;
+Json TrainerJson(const Trainer& t, const OpenedRom& rom) {
+    const RomLists& lists = rom.Lists;
+    const TrainerRecord& record = t.Record;
     Json j = Json::object();
     j.get_ref<Json::object_t&>().reserve(17); // the keys below, made without regrowing
-    j["index"] = index;
-    j["id"] = ToUtf8(v.Id);
-    j["name"] = ToUtf8(v.TrainerName);
-    const int classIndex = editor.EffectiveClass();
+    j["index"] = t.Index;
+    j["id"] = HexPad(t.Index, 3);
+    j["name"] = ToUtf8(DecodeText(record.Name(), rom.Rom.IsJapanese()));
+    const int classIndex = record.TrainerClass();
     j["class"] = classIndex;
-    j["className"] = v.ClassIndex >= 0 ? Json(ToUtf8(v.ClassText)) : Json(nullptr);
-    j["gender"] = v.Female ? "F" : "M";
-    j["music"] = v.Music.Number().value_or(v.Music.Value());
+    j["className"] = NameOrNull(lists.Classes, classIndex);
+    j["gender"] = t.Female() ? "F" : "M";
+    j["music"] = t.Music();
     j["sprite"] = record.Sprite();
     Json items = Json::array();
     for (int i = 0; i < 4; ++i)
         items.push_back(record.Item(i));
     j["items"] = std::move(items);
-    j["doubleBattle"] = v.DualChecked ? 1 : 0;
+    const bool doubleBattle = t.DoubleBattle();
+    j["doubleBattle"] = doubleBattle ? 1 : 0;
     j["unknown"] = static_cast<int32_t>(record.Unknown());
-    j["moneyRate"] = v.MoneyRate.Number().value_or(v.MoneyRate.Value());
-    j["prizeMoney"] = ParseDecimal(v.PrizeMoney).value_or(0);
+    j["moneyRate"] = static_cast<int>(t.MoneyRate);
+    j["prizeMoney"] = PrizeMoney(t, t.MoneyRate, doubleBattle);
     const int type = record.PartyType();
     j["partyType"] = type;
     j["partyCount"] = record.PartyCount();
-    j["partyOffset"] = ToUtf8(v.PartyAddress);
+    const auto offset = t.PartyOffset();
+    j["partyOffset"] = offset ? ToUtf8(HexText(*offset)) : std::string("0");
 
     Json party = Json::array();
-    const int32_t members = ShownMembers(type, record.PartyCount(), record.PartyPointer());
+    const int32_t members = t.ShownMembers();
     for (int32_t m = 0; m < members; ++m) {
-        const MemberWords w = WordsOf(editor.CurrentParty[static_cast<size_t>(m)], type);
+        const ConstMemberWords w = WordsOf(t.Members[static_cast<size_t>(m)], type);
         Json member = Json::object();
         member.get_ref<Json::object_t&>().reserve(8);
-        member["species"] = w.Species;
-        member["speciesName"] = NameOrNull(lists.Species, w.Species);
-        member["level"] = w.Level;
-        member["ai"] = w.Ai;
+        member["species"] = *w.Species;
+        member["speciesName"] = NameOrNull(lists.Species, *w.Species);
+        member["level"] = *w.Level;
+        member["ai"] = *w.AiValue;
         if (w.HeldItem) {
             member["heldItem"] = *w.HeldItem;
             member["heldItemName"] = NameOrNull(lists.Items, *w.HeldItem);
@@ -169,26 +140,23 @@ Json TrainerJson(const TrainerEditor& editor, int32_t index) {
     return j;
 }
 
-Json ShowTrainer(TrainerEditor& editor, int32_t index) {
-    (void)LoadTrainerForShow(editor, index); // a failed read shows the empty trainer
-    return TrainerJson(editor, index);
-}
-
-Status LoadTrainerForShow(TrainerEditor& editor, int32_t index) {
-    // The party slots start empty, as in a window that has just opened the
-    // ROM: a trainer whose party is not read (a pointer that is not a ROM
-    // pointer) would otherwise show values left by the trainer shown before.
-    editor.CurrentParty = Party{};
-    editor.LoadTrainer(index);
-    if (const Status& read = editor.LastLoadError(); !read)
-        return MakeError(read.error().Code, "Trainer " + HexPad(index, 3) + " cannot be read. " +
-                                                read.error().Description);
+Status ReadTrainerForShow(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read) {
+    if (auto s = ReadStoredTrainer(file, rom, index, read); !s)
+        return MakeError(s.error().Code, "Trainer " + HexPad(index, 3) + " cannot be read. " +
+                                             s.error().Description);
     return {};
 }
 
-Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index) {
-    if (auto read = LoadTrainerForShow(editor, index); !read) return read.error();
-    return TrainerJson(editor, index);
+Json ShowTrainer(RomFile& file, const OpenedRom& rom, int32_t index) {
+    StoredTrainer read;
+    (void)ReadTrainerForShow(file, rom, index, read); // a failed read shows the empty trainer
+    return TrainerJson(read.Value, rom);
+}
+
+Result<Json> ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index,
+                             StoredTrainer& read) {
+    if (auto s = ReadTrainerForShow(file, rom, index, read); !s) return s.error();
+    return TrainerJson(read.Value, rom);
 }
 
 namespace {
@@ -274,15 +242,17 @@ std::string FormatJson(const Json& value, int indent) {
     return out;
 }
 
-Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_view)>& write) {
+Status WriteDump(RomFile& file, const OpenedRom& rom,
+                 const std::function<void(std::string_view)>& write) {
     // Written trainer by trainer, in pieces of about 64 KiB: the same text as
     // one array formatted whole, without holding it all.
     constexpr size_t kPiece = 0x10000;
     std::string out = "[";
     out.reserve(kPiece + 0x4000);
-    const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
+    const auto count = static_cast<int32_t>(rom.Lists.Trainers.size());
+    StoredTrainer read;
     for (int32_t i = 0; i < count; ++i) {
-        const auto trainer = LoadTrainerJson(editor, i);
+        const auto trainer = ReadTrainerJson(file, rom, i, read);
         if (!trainer) {
             write(out);
             return trainer.error();
@@ -299,9 +269,9 @@ Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_vie
     return {};
 }
 
-Result<std::string> DumpText(TrainerEditor& editor) {
+Result<std::string> DumpText(RomFile& file, const OpenedRom& rom) {
     std::string text;
-    if (auto s = WriteDump(editor, [&text](std::string_view piece) { text += piece; }); !s)
+    if (auto s = WriteDump(file, rom, [&text](std::string_view piece) { text += piece; }); !s)
         return s.error();
     return text;
 }
@@ -313,7 +283,7 @@ const char* PartyTypeText(int type) {
     return IsKnownPartyType(type) ? kTexts[type] : "not shown by the editor";
 }
 
-std::string TrainerText(const TrainerEditor& editor, const Json& t) {
+std::string TrainerText(const RomLists& lists, const Json& t) {
     std::string out;
     auto line = [&out](const char* label, const std::string& value) {
         out += label;
@@ -333,7 +303,7 @@ std::string TrainerText(const TrainerEditor& editor, const Json& t) {
     std::string items;
     for (const Json& item : t["items"]) {
         if (!items.empty()) items += ", ";
-        items += Described(item, NameOrNull(editor.Lists().Items, item.get<int64_t>()));
+        items += Described(item, NameOrNull(lists.Items, item.get<int64_t>()));
     }
     line("Items", items);
     line("Dual Battle", t["doubleBattle"] == 1 ? "yes" : "no");

@@ -2,7 +2,8 @@
 // The trainer object of `show --json`, `dump` and `apply`: one trainer as the
 // editor shows it after selecting it. Scripts depend on its field names and
 // meanings, so they change only with care.
-#include "trainer/TrainerEditor.h"
+#include "rom/LoadedRom.h"
+#include "trainer/Trainer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,37 +19,38 @@ namespace tolvane::cli {
 // editor's panels and diffs well.
 using Json = nlohmann::ordered_json;
 
-// The object of the trainer the editor has loaded; `index` is its list
-// position (the editor's CurrentTrainerIndex). Fields:
+// The object of a trainer. Fields:
 //   index, id (three hex digits), name, class, className, gender ("M"/"F"),
-//   music (bits 0-6), sprite, items[4], doubleBattle (the check box: 0 or 1),
-//   unknown (signed 32-bit), moneyRate, prizeMoney, partyType, partyCount,
-//   partyOffset (the offset box's text, "0" for none), party[] with species,
-//   speciesName, level, ai, heldItem + heldItemName (types 2 and 3) and
-//   attacks[4] + attackNames[4] (types 1 and 3).
+//   music (bits 0-6), sprite, items[4], doubleBattle (0 or 1; 1 only with two
+//   or more members), unknown (signed 32-bit), moneyRate (the class's),
+//   prizeMoney, partyType, partyCount, partyOffset (hex digits, "0" for a
+//   pointer that is no ROM pointer), party[] with species, speciesName,
+//   level, ai, heldItem + heldItemName (types 2 and 3) and attacks[4] +
+//   attackNames[4] (types 1 and 3).
 // A number with no entry in its name list gives null for its name.
-Json TrainerJson(const TrainerEditor& editor, int32_t index);
+Json TrainerJson(const Trainer& trainer, const OpenedRom& rom);
 
 // The trainer object with "aiFlags", the names of the bits set in
 // "unknown", right after it. Only `show` prints them: they are read from
 // "unknown" and never written back.
 Json WithAiFlags(const Json& trainer, GameFamily family);
 
-// Selects trainer `index` in a window that has just opened the ROM (the party
-// slots hold nothing from other trainers) and returns its object.
-Json ShowTrainer(TrainerEditor& editor, int32_t index);
-// ShowTrainer, or why the trainer could not be read (then no object: the
-// editor holds nothing worth showing).
-Result<Json> LoadTrainerJson(TrainerEditor& editor, int32_t index);
-// Loads trainer `index` as ShowTrainer does, or says why it cannot be read.
-Status LoadTrainerForShow(TrainerEditor& editor, int32_t index);
+// Reads trainer `index` into `read`, or says why it cannot be read
+// ("Trainer 007 cannot be read. ...").
+Status ReadTrainerForShow(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read);
+// Its object, or why it cannot be read.
+Result<Json> ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index,
+                             StoredTrainer& read);
+// Its object; a trainer that cannot be read shows as the empty trainer.
+Json ShowTrainer(RomFile& file, const OpenedRom& rom, int32_t index);
 
 // The text `dump` prints: every trainer of the list as one JSON array, each
 // trainer FormatJson(TrainerJson(...), 2), or the first read error.
-Result<std::string> DumpText(TrainerEditor& editor);
+Result<std::string> DumpText(RomFile& file, const OpenedRom& rom);
 // The same text given to `write` a piece at a time as it is made; a read
 // error ends it after the trainers before it.
-Status WriteDump(TrainerEditor& editor, const std::function<void(std::string_view)>& write);
+Status WriteDump(RomFile& file, const OpenedRom& rom,
+                 const std::function<void(std::string_view)>& write);
 
 // JSON text for people and diffs: one key per line, and lists of plain values
 // (items, attacks, names) on one line. Ends without a newline.
@@ -62,7 +64,7 @@ std::string QuoteJson(const Json& value);
 std::string Shortened(std::string text, size_t limit);
 
 // The text form of `show`: one "Label: value" line per control of the two panels.
-std::string TrainerText(const TrainerEditor& editor, const Json& trainer);
+std::string TrainerText(const RomLists& lists, const Json& trainer);
 
 // The list texts of the four party types, as the type list shows them.
 const char* PartyTypeText(int type);

@@ -120,22 +120,29 @@ std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
 
 std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan,
                                       const std::vector<Occupant>* known) {
+    auto file = editor.OpenRom(OpenMode::Read);
+    if (!file) return {};
+    return PartiesChangedBy(**file, editor.Rom(), editor.Lists(), editor.CurrentTrainerIndex, plan,
+                            known);
+}
+
+std::vector<int32_t> PartiesChangedBy(RomFile& file, const LoadedRom& rom, const RomLists& lists,
+                                      int32_t trainer, const SavePlan& plan,
+                                      const std::vector<Occupant>* known) {
     const int32_t pointer = plan.Record.PartyPointer();
     if (pointer == 0 || !IsRomPointer(pointer)) return {};
     const int64_t partyAt = *PointerToOffset(pointer);
-    auto file = editor.OpenRom(OpenMode::Read);
-    if (!file) return {};
     std::vector<int32_t> changed;
     std::vector<Occupant> read;
     for (const auto& write : plan.Writes) {
         if (write.Offset != partyAt) continue;
         std::vector<uint8_t> now(write.Bytes.size());
-        if (!(*file)->Read(write.Offset, now)) continue;
+        if (!file.Read(write.Offset, now)) continue;
         const auto& base = write.Baseline.size() == write.Bytes.size() ? write.Baseline : now;
         ForEachChangedRange(base, write.Bytes, [&](ByteRange r) {
-            if (!known && read.empty()) read = RomOccupants(**file, editor.Rom(), editor.Lists());
+            if (!known && read.empty()) read = RomOccupants(file, rom, lists);
             for (int32_t t : PartiesOverlapping(known ? *known : read, write.Offset + r.Offset,
-                                                r.Length, editor.CurrentTrainerIndex))
+                                                r.Length, trainer))
                 if (std::find(changed.begin(), changed.end(), t) == changed.end())
                     changed.push_back(t);
         });

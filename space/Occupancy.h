@@ -62,5 +62,9 @@ std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
 // The same for a save with `plan`, which the editor's PlanSave has just made.
 std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan,
                                       const std::vector<Occupant>* occupants = nullptr);
+// The same for a save of trainer `trainer` with `plan` over `file`.
+std::vector<int32_t> PartiesChangedBy(RomFile& file, const LoadedRom& rom, const RomLists& lists,
+                                      int32_t trainer, const SavePlan& plan,
+                                      const std::vector<Occupant>* occupants = nullptr);
 
 } // namespace tolvane

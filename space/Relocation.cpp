@@ -71,25 +71,35 @@ bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view 
 std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return file.error().Description;
-    const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
-    return TargetRefusal(occupants, editor.Lists(), (*file)->Length(), offset,
-                         editor.PartyNewSpace(), IsOwnParty, editor.CurrentTrainerIndex);
+    return RepointTargetRefusal(**file, editor.Opened(), editor.CurrentTrainerIndex,
+                                editor.PartyNewSpace(), offset);
+}
+
+std::string RepointTargetRefusal(RomFile& file, const OpenedRom& rom, int32_t trainer,
+                                 int64_t needed, int64_t offset) {
+    const auto occupants = RomOccupants(file, rom.Rom, rom.Lists);
+    return TargetRefusal(occupants, rom.Lists, file.Length(), offset, needed, IsOwnParty, trainer);
 }
 
 std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start,
                                             const std::vector<ByteRange>& taken) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return std::nullopt;
-    const int64_t needed = editor.PartyNewSpace();
-    std::vector<Occupant> blocking = RomOccupants(**file, editor.Rom(), editor.Lists());
-    std::erase_if(blocking,
-                  [&](const Occupant& o) { return IsOwnParty(o, editor.CurrentTrainerIndex); });
+    return SuggestRepointTarget(**file, editor.Opened(), editor.CurrentTrainerIndex,
+                                editor.PartyNewSpace(), start, taken);
+}
+
+std::optional<int32_t> SuggestRepointTarget(RomFile& romFile, const OpenedRom& rom, int32_t trainer,
+                                            int64_t needed, int32_t start,
+                                            const std::vector<ByteRange>& taken) {
+    std::vector<Occupant> blocking = RomOccupants(romFile, rom.Rom, rom.Lists);
+    std::erase_if(blocking, [&](const Occupant& o) { return IsOwnParty(o, trainer); });
     for (const ByteRange& r : taken)
         blocking.push_back({r.Offset, r.Length, {}, -1});
     int64_t from = start;
     while (from >= 0 && from <= INT32_MAX) {
-        const auto found =
-            SuggestFreeSpace(**file, static_cast<int32_t>(from), kPartyScanNeeded, kPartyScanChunk);
+        const auto found = SuggestFreeSpace(romFile, static_cast<int32_t>(from), kPartyScanNeeded,
+                                            kPartyScanChunk);
         if (!found) return std::nullopt;
         // The scan's hit, moved on past whatever lies in the way, until the
         // needed bytes are clear; past the scanned run, the scan starts again.
@@ -104,7 +114,7 @@ std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start
                 }
         }
         if (at == *found) {
-            if (at + needed <= (*file)->Length()) return *found;
+            if (at + needed <= romFile.Length()) return *found;
             return std::nullopt;
         }
         if (at <= from) return std::nullopt; // no progress: give up rather than loop
@@ -122,52 +132,60 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
     const auto oldOffset = ParseHex(oldOffsetText);
     if (!oldOffset)
         return MakeError(Errc::InvalidArgument, "The old offset is not a hexadecimal number.");
+    const int64_t newOffset = *ParseHex(newOffsetText); // an acceptable offset reads as one
 
     // Every byte is worked out first; the fill and the save are one change,
     // and a failure anywhere leaves the ROM and the editor as they were.
-    const auto before = editor.Snapshot();
     // Offset 0 stands for a party that is not in the ROM (no pointer, or one
     // that leads nowhere): it has no old bytes, and "clearing" them would
     // overwrite the cartridge header.
     const int32_t oldSpace = *oldOffset == 0 ? 0 : editor.PartyOldSpace();
-    const int32_t trainer = editor.CurrentTrainerIndex;
-    if (const std::string refusal =
-            RepointTargetRefusal(editor, ParseHex(newOffsetText).value_or(-1));
-        !refusal.empty())
+    if (const std::string refusal = RepointTargetRefusal(editor, newOffset); !refusal.empty())
         return MakeError(Errc::InvalidArgument, refusal);
+    if (auto refused = editor.SaveRefusal(/*repointing=*/true); !refused) return refused;
+    Result<SavePlan> plan = MakeError(Errc::InvalidArgument, "No change.");
+    if (auto moved = editor.Transact("Move Party",
+                                     [&](RomFile& file) -> Status {
+                                         plan = StagePartyMove(file, editor.Opened(), editor.Read(),
+                                                               editor.Edited(), *oldOffset,
+                                                               oldSpace, newOffset, fill, report);
+                                         return plan ? Status{} : Status(plan.error());
+                                     });
+        !moved)
+        return moved;
     editor.SetPartyAddress(newOffsetText);
     editor.HideRepointAlert();
-    auto plan = editor.PlanSave();
-    Status moved = plan.ok() ? Status{} : Status(plan.error());
-    if (moved)
-        moved = editor.Transact("Move Party", [&](RomFile& file) -> Status {
-            const auto occupants = RomOccupants(file, editor.Rom(), editor.Lists());
-            if (oldSpace > 0) {
-                // Bytes that another trainer's party still uses stay as they are.
-                std::vector<uint8_t> bytes(static_cast<size_t>(oldSpace));
-                if (auto s = file.Read(*oldOffset, bytes); !s) return s;
-                std::vector<int32_t> keptFor;
-                for (size_t i = 0; i < bytes.size(); ++i) {
-                    const auto users = PartiesOverlapping(
-                        occupants, *oldOffset + static_cast<int64_t>(i), 1, trainer);
-                    if (users.empty())
-                        bytes[i] = fill;
-                    else
-                        for (int32_t user : users)
-                            if (std::find(keptFor.begin(), keptFor.end(), user) == keptFor.end())
-                                keptFor.push_back(user);
-                }
-                if (report) report->KeptFor = keptFor;
-                if (auto s = file.Write(*oldOffset, bytes); !s) return s;
-            }
-            return TrainerEditor::WritePlan(file, *plan);
-        });
-    if (!moved) {
-        editor.Restore(*before);
-        return moved;
-    }
     editor.CompleteSave(*plan);
     return {};
+}
+
+Result<SavePlan> StagePartyMove(RomFile& file, const OpenedRom& rom, const StoredTrainer& read,
+                                Trainer edited, int64_t oldOffset, int32_t oldSpace, int64_t target,
+                                uint8_t fill, RepointReport* report) {
+    edited.Record.SetPartyPointer(OffsetToPointer(static_cast<int32_t>(target)));
+    auto plan = PlanTrainerSave(rom, read, edited, file.Length());
+    if (!plan) return plan.error();
+    if (oldSpace > 0) {
+        const auto occupants = RomOccupants(file, rom.Rom, rom.Lists);
+        // Bytes that another trainer's party still uses stay as they are.
+        std::vector<uint8_t> bytes(static_cast<size_t>(oldSpace));
+        if (auto s = file.Read(oldOffset, bytes); !s) return s.error();
+        std::vector<int32_t> keptFor;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto users =
+                PartiesOverlapping(occupants, oldOffset + static_cast<int64_t>(i), 1, edited.Index);
+            if (users.empty())
+                bytes[i] = fill;
+            else
+                for (int32_t user : users)
+                    if (std::find(keptFor.begin(), keptFor.end(), user) == keptFor.end())
+                        keptFor.push_back(user);
+        }
+        if (report) report->KeptFor = keptFor;
+        if (auto s = file.Write(oldOffset, bytes); !s) return s.error();
+    }
+    if (auto s = WritePlan(file, *plan); !s) return s.error();
+    return plan;
 }
 
 // ---- trainer table resize

@@ -15,6 +15,10 @@
 namespace tolvane {
 
 class TrainerEditor;
+struct OpenedRom;
+struct SavePlan;
+struct StoredTrainer;
+struct Trainer;
 
 // ---- shared by both dialogs
 inline constexpr int32_t kPartyScanNeeded = 0x200;
@@ -56,12 +60,26 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
                     RepointReport* report = nullptr);
 // Why the edited party cannot go to `offset`, or empty text when it can.
 std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset);
+// The same for `needed` bytes of trainer `trainer`'s party in `file`.
+std::string RepointTargetRefusal(RomFile& file, const OpenedRom& rom, int32_t trainer,
+                                 int64_t needed, int64_t offset);
 // Where the free-space scan from `start` finds room for the edited party that
 // RepointParty accepts: scan hits whose bytes hold a table or another party
 // (data made of fill bytes looks free) are passed over, as are the `taken`
 // ranges. Nothing when no such place is found.
 std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start,
                                             const std::vector<ByteRange>& taken = {});
+// The same for `needed` bytes of trainer `trainer`'s party in `file`.
+std::optional<int32_t> SuggestRepointTarget(RomFile& file, const OpenedRom& rom, int32_t trainer,
+                                            int64_t needed, int32_t start,
+                                            const std::vector<ByteRange>& taken = {});
+// The move itself, staged onto `file` (a change being built): the party's
+// `oldSpace` bytes at `oldOffset` filled with `fill` where no other party
+// uses them, and `edited`, read as `read`, saved with its party at `target`.
+// Returns the plan of the save. The target must have been checked.
+Result<SavePlan> StagePartyMove(RomFile& file, const OpenedRom& rom, const StoredTrainer& read,
+                                Trainer edited, int64_t oldOffset, int32_t oldSpace, int64_t target,
+                                uint8_t fill, RepointReport* report = nullptr);
 
 // ---- trainer table resize
 struct ResizeRequest {

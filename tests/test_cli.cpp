@@ -1778,19 +1778,16 @@ TEST(DumpText, IsTheFormattedObjectOfEveryTrainer) {
         auto file = std::make_shared<MemoryRomFile>(std::move(*bytes), false);
         auto opened = LoadRom(*file);
         ASSERT_TRUE(opened.ok());
-        TrainerEditor editor;
-        editor.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-            return std::shared_ptr<RomFile>(file);
-        });
         std::string expected = "[";
-        const auto count = static_cast<int32_t>(editor.Lists().Trainers.size());
+        const auto count = static_cast<int32_t>(opened->Lists.Trainers.size());
         for (int32_t i = 0; i < count; ++i) {
-            const auto trainer = cli::LoadTrainerJson(editor, i);
+            StoredTrainer read;
+            const auto trainer = cli::ReadTrainerJson(*file, *opened, i, read);
             ASSERT_TRUE(trainer.ok());
             expected += (i ? ",\n  " : "\n  ") + cli::FormatJson(*trainer, 2);
         }
         expected += "\n]\n";
-        const auto dumped = cli::DumpText(editor);
+        const auto dumped = cli::DumpText(*file, *opened);
         ASSERT_TRUE(dumped.ok());
         EXPECT_EQ(*dumped, expected);
     }
@@ -1902,13 +1899,14 @@ TEST_F(CliTest, ReadErrorsReachTheUserAndShowNothingOfTheTrainerBefore) {
         editor.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
             return std::shared_ptr<RomFile>(file);
         });
-        ASSERT_TRUE(cli::LoadTrainerJson(editor, st::kJoe).ok());
+        StoredTrainer read;
+        ASSERT_TRUE(cli::ReadTrainerJson(*file, editor.Opened(), st::kJoe, read).ok());
         file->Failing = true;
-        const auto shown = cli::LoadTrainerJson(editor, st::kFullParty);
+        const auto shown = cli::ReadTrainerJson(*file, editor.Opened(), st::kFullParty, read);
         ASSERT_FALSE(shown.ok());
         EXPECT_EQ(shown.error().Description,
                   "Trainer 007 cannot be read. Cannot read rom.gba: Input/output error.");
-        const auto dumped = cli::DumpText(editor);
+        const auto dumped = cli::DumpText(*file, editor.Opened());
         ASSERT_FALSE(dumped.ok());
         EXPECT_EQ(dumped.error().Code, Errc::ReadFailed);
         // Nothing of Joe stays on show, and the empty trainer is never saved.

@@ -44,8 +44,8 @@ TEST(Editor, LoadShowsTheTrainer) {
     // 4 x rate x level of the last member (9).
     EXPECT_EQ(v.PrizeMoney, u"360");
     EXPECT_FALSE(v.AlertVisible);
-    EXPECT_EQ(e.StoredPartyCount, 2);
-    EXPECT_EQ(e.StoredPartyType, 3);
+    EXPECT_EQ(e.Room().Count, 2);
+    EXPECT_EQ(e.Room().Type, 3);
     EXPECT_NE(e.PictureSerial(), 0u);
 
     e.MoveSlot(1);
@@ -122,52 +122,6 @@ TEST(Editor, RepointAlert) {
         if (step.PartySize) f.Editor.SetPartySize(step.PartySize);
         EXPECT_EQ(f.Editor.View().AlertVisible, step.Alert) << step.Trainer;
     }
-}
-
-TEST(Editor, PartyLayoutConversion) {
-    // From each stored layout to each other: what the chosen layout's entry holds.
-    for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b) {
-            SCOPED_TRACE(std::to_string(a) + " -> " + std::to_string(b));
-            EditorFixture f;
-            TrainerEditor& e = f.Editor;
-            e.LoadTrainer(st::kJoe);
-            e.StoredPartyType = static_cast<uint8_t>(a);
-            PartySlot& slot = e.CurrentParty[0];
-            slot.Plain = {1, 2, 3, 4};
-            slot.Attack = {11, 12, 13, {14, 15, 16, 17}, 18};
-            slot.Full = {21, 22, 23, 24, {25, 26, 27, 28}};
-            const PartySlot before = slot;
-            e.SelectPartyType(b);
-            EXPECT_EQ(e.CurrentTrainer.PartyType(), b);
-            const int16_t from[4][3] = {{1, 2, 3}, {11, 12, 13}, {1, 2, 3}, {21, 22, 23}};
-            const int16_t* first = from[a];
-            if (a == b || (a % 2 == 0 && b % 2 == 0)) {
-                EXPECT_EQ(slot, before); // nothing to convert
-                continue;
-            }
-            switch (b) {
-            case 0:
-            case 2:
-                EXPECT_EQ(slot.Plain,
-                          (PlainEntry{first[0], first[1], first[2],
-                                      static_cast<int16_t>(a == 3 && b == 2 ? 24 : 0)}));
-                break;
-            case 1: {
-                const std::array<int16_t, 4> attacks =
-                    a == 3 ? std::array<int16_t, 4>{25, 26, 27, 28} : std::array<int16_t, 4>{};
-                EXPECT_EQ(slot.Attack, (AttackEntry{first[0], first[1], first[2], attacks, 0}));
-                break;
-            }
-            case 3: {
-                const std::array<int16_t, 4> attacks =
-                    a == 1 ? std::array<int16_t, 4>{14, 15, 16, 17} : std::array<int16_t, 4>{};
-                EXPECT_EQ(slot.Full, (FullEntry{first[0], first[1], first[2],
-                                                static_cast<int16_t>(a == 2 ? 4 : 0), attacks}));
-                break;
-            }
-            }
-        }
 }
 
 TEST(Editor, SaveWritesExactlyTheEditedBytes) {
@@ -306,7 +260,7 @@ TEST(Editor, SmallerLayoutKeepsTheRoomBookkeeping) {
     e.LoadTrainer(st::kLongName); // three members of type 1
     e.SelectPartyType(0);
     ASSERT_TRUE(e.Save());
-    EXPECT_EQ(e.StoredPartyType, 1);
+    EXPECT_EQ(e.Room().Type, 1);
     EXPECT_EQ(e.PartyOldSpace(), 48);
     EXPECT_EQ(e.PartyNewSpace(), 24);
     const size_t party = static_cast<size_t>(f.Layout.PartyOffsets[st::kLongName]);

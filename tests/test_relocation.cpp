@@ -45,7 +45,7 @@ TEST(Repoint, FourthMemberEndToEnd) {
     ASSERT_TRUE(RepointParty(e, oldOffset, newOffset, 0xFF));
 
     EXPECT_FALSE(e.View().AlertVisible);
-    EXPECT_EQ(e.StoredPartyCount, 4);
+    EXPECT_EQ(e.Room().Count, 4);
     // The old bytes are not filled: kSharedB's party still lies there.
     const size_t oldParty = static_cast<size_t>(f.Layout.PartyOffsets[st::kSharedA]);
     for (size_t i = 0; i < 24; ++i)

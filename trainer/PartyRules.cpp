@@ -3,66 +3,11 @@
 #include "trainer/TrainerEditor.h"
 
 #include "rom/Pointers.h"
-#include "trainer/EditorFields.h"
+#include "text/Text.h"
 
 #include <algorithm>
 
 namespace tolvane {
-
-using namespace editor;
-
-namespace {
-
-// Converts one slot from the stored layout `a` to the chosen layout `b`.
-void ConvertSlot(PartySlot& slot, int a, int b) {
-    auto copyFirstThree = [](auto& to, const auto& from) {
-        to.AiValue = from.AiValue, to.Level = from.Level, to.Species = from.Species;
-    };
-    switch (a * 4 + b) {
-    case 0 * 4 + 1:
-    case 2 * 4 + 1: // plain -> attacks
-        slot.Attack = {};
-        copyFirstThree(slot.Attack, slot.Plain);
-        break;
-    case 0 * 4 + 3: // plain without item -> full
-        slot.Full = {};
-        copyFirstThree(slot.Full, slot.Plain);
-        break;
-    case 2 * 4 + 3: // plain with item -> full keeps the item
-        slot.Full = {};
-        copyFirstThree(slot.Full, slot.Plain);
-        slot.Full.HeldItem = slot.Plain.Fourth;
-        break;
-    case 1 * 4 + 0:
-    case 1 * 4 + 2: // attacks -> plain
-        slot.Plain = {};
-        copyFirstThree(slot.Plain, slot.Attack);
-        break;
-    case 1 * 4 + 3: // attacks -> full keeps the attacks
-        slot.Full = {};
-        copyFirstThree(slot.Full, slot.Attack);
-        slot.Full.Attacks = slot.Attack.Attacks;
-        break;
-    case 3 * 4 + 0: // full -> plain without item
-        slot.Plain = {};
-        copyFirstThree(slot.Plain, slot.Full);
-        break;
-    case 3 * 4 + 1: // full -> attacks keeps the attacks
-        slot.Attack = {};
-        copyFirstThree(slot.Attack, slot.Full);
-        slot.Attack.Attacks = slot.Full.Attacks;
-        break;
-    case 3 * 4 + 2: // full -> plain with item keeps the item
-        slot.Plain = {};
-        copyFirstThree(slot.Plain, slot.Full);
-        slot.Plain.Fourth = slot.Full.HeldItem;
-        break;
-    default: // same layout, or 0 <-> 2 which share the plain entry
-        break;
-    }
-}
-
-} // namespace
 
 void TrainerEditor::SetPartyAddress(std::u16string_view text) {
     m_view.PartyAddress = text;
@@ -77,7 +22,7 @@ void TrainerEditor::SetPartySize(std::u16string_view text) {
 }
 
 void TrainerEditor::SetPartySize(int count) {
-    EnterNumber(m_view.PartySize, count);
+    m_view.PartySize.SetNumber(count);
     PartySizeChanged();
 }
 
@@ -96,27 +41,13 @@ void TrainerEditor::PartySizeChanged() {
         m_view.DualEnabled = true;
     }
     UpdateRepointAlert();
-    // Members that come into use for the first time start as a copy of the
-    // party's last member (an empty member is no Pokemon the game can use);
-    // nothing of a trainer shown earlier ever reaches this party.
-    const int32_t before = std::clamp(CurrentTrainer.PartyCount(), 0, kMaxPartySlots);
-    const int32_t firstNew = std::max(before, std::clamp(StoredPartyCount, 0, kMaxPartySlots));
-    for (int32_t slot = firstNew; slot < std::min(*n, kMaxPartySlots); ++slot)
-        CurrentParty[static_cast<size_t>(slot)] =
-            firstNew > 0 ? CurrentParty[static_cast<size_t>(firstNew - 1)] : PartySlot{};
-    CurrentTrainer.SetPartyCount(*n);
+    Trainer shown;
+    shown.Record = CurrentTrainer;
+    shown.Members = CurrentParty;
+    tolvane::SetPartyCount(shown, m_read.Room, *n);
+    CurrentTrainer = shown.Record;
+    CurrentParty = shown.Members;
     UpdatePrizeMoney();
-}
-
-std::vector<int> TrainerEditor::MembersWithoutPokemon() const {
-    std::vector<int> found;
-    Party party = CurrentParty;
-    const int32_t count = std::clamp(CurrentTrainer.PartyCount(), 0, kMaxPartySlots);
-    for (int m = 0; m < count; ++m) {
-        const EntryWords w = WordsOf(party[static_cast<size_t>(m)], CurrentTrainer.PartyType());
-        if (w.Species && (*w.Species == 0 || *w.Level == 0)) found.push_back(m);
-    }
-    return found;
 }
 
 void TrainerEditor::SelectPartyType(int type) {
@@ -124,10 +55,7 @@ void TrainerEditor::SelectPartyType(int type) {
     m_view.PartyType = type;
     if (!IsLoading) {
         UpdateRepointAlert();
-        const int a = StoredPartyType;
-        if (IsKnownPartyType(a))
-            for (auto& slot : CurrentParty)
-                ConvertSlot(slot, a, type);
+        ConvertParty(CurrentParty, m_read.Room.Type, type);
         CurrentTrainer.SetPartyType(static_cast<uint8_t>(type));
     }
     if (!m_opened.Lists.Trainers.empty()) ShowPartySlot();
@@ -164,7 +92,7 @@ Status TrainerEditor::SetParty(const PartyValues& party) {
         const PartySlot& given = party.Members[static_cast<size_t>(m)];
         MoveSlot(m);
         PartySlot copy = given;
-        const EntryWords v = WordsOf(copy, party.Type);
+        const MemberWords v = WordsOf(copy, party.Type);
         SetLevel(*v.Level);
         SetAiValue(*v.AiValue);
         SelectSpecies(*v.Species);
@@ -202,7 +130,7 @@ void TrainerEditor::SetLevel(std::u16string_view text) {
 }
 
 void TrainerEditor::SetLevel(int level) {
-    EnterNumber(m_view.Level, level);
+    m_view.Level.SetNumber(level);
     LevelChanged();
 }
 
@@ -210,7 +138,7 @@ void TrainerEditor::LevelChanged() {
     const auto n = m_view.Level.Number();
     if (!n) return;
     if (!IsLoading) {
-        const EntryWords w =
+        const MemberWords w =
             WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
         if (w.Level) *w.Level = static_cast<int16_t>(*n);
     }
@@ -223,14 +151,14 @@ void TrainerEditor::SetAiValue(std::u16string_view text) {
 }
 
 void TrainerEditor::SetAiValue(int ai) {
-    EnterNumber(m_view.AiValue, ai);
+    m_view.AiValue.SetNumber(ai);
     AiValueChanged();
 }
 
 void TrainerEditor::AiValueChanged() {
     const auto n = m_view.AiValue.Number();
     if (!n || IsLoading) return;
-    const EntryWords w =
+    const MemberWords w =
         WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
     if (w.AiValue) *w.AiValue = static_cast<int16_t>(*n);
 }
@@ -238,7 +166,7 @@ void TrainerEditor::AiValueChanged() {
 void TrainerEditor::SelectSpecies(int index) {
     SetSelectionIfListed(m_view.Species, index, m_opened.Lists.Species.size());
     if (IsLoading || m_view.Species < 0) return;
-    const EntryWords w =
+    const MemberWords w =
         WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
     if (w.Species) *w.Species = static_cast<int16_t>(m_view.Species);
 }
@@ -246,7 +174,7 @@ void TrainerEditor::SelectSpecies(int index) {
 void TrainerEditor::SelectHeldItem(int index) {
     SetSelectionIfListed(m_view.HeldItem, index, m_opened.Lists.Items.size());
     if (IsLoading || m_view.HeldItem < 0) return;
-    const EntryWords w =
+    const MemberWords w =
         WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
     if (w.HeldItem) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
 }
@@ -256,7 +184,7 @@ void TrainerEditor::SelectAttack(int i, int index) {
     int& selection = m_view.Attacks[static_cast<size_t>(i)];
     SetSelectionIfListed(selection, index, m_opened.Lists.Moves.size());
     if (IsLoading || selection < 0) return;
-    const EntryWords w =
+    const MemberWords w =
         WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
     if (w.Attacks) w.Attacks[i] = static_cast<int16_t>(selection);
 }
@@ -266,15 +194,11 @@ void TrainerEditor::UpdateRepointAlert() {
 }
 
 bool TrainerEditor::NeedsRepoint(int partyType, int32_t partyCount) const {
-    // The stored party's room: its entry size (odd types have 16-byte
-    // entries, even ones 8) times its count.
-    const bool entryGrows = (StoredPartyType & 1) == 0 && (partyType & 1) != 0;
-    const bool countGrows = partyCount > StoredPartyCount;
-    return entryGrows || countGrows;
+    return tolvane::NeedsRepoint(m_read.Room, partyType, partyCount);
 }
 
 int32_t TrainerEditor::PartyOldSpace() const {
-    return StoredPartyCount * ((StoredPartyType & 1) ? 16 : 8);
+    return m_read.Room.Bytes();
 }
 
 int32_t TrainerEditor::PartyNewSpace() const {

@@ -1,7 +1,5 @@
 #include "trainer/TrainerEditor.h"
 
-#include "trainer/EditorFields.h"
-
 #include "rom/Pointers.h"
 #include "text/Text.h"
 
@@ -9,8 +7,6 @@
 #include <cstdio>
 
 namespace tolvane {
-
-using namespace editor;
 
 namespace {
 
@@ -32,38 +28,26 @@ struct TrainerEditor::State {
     int32_t CurrentTrainerIndex;
     TrainerRecord CurrentTrainer;
     Party CurrentParty;
-    uint8_t StoredPartyType;
-    int32_t StoredPartyCount;
     OpenedRom Opened;
     EditorView View;
-    std::vector<uint8_t> BaseRecord;
-    int64_t BasePartyOffset;
-    std::vector<uint8_t> BaseParty;
-    std::vector<MoneyEntry> BaseMoney;
+    StoredTrainer Read;
     bool Imported;
 };
 
 TrainerEditor::TrainerEditor() = default;
 
 std::shared_ptr<const TrainerEditor::State> TrainerEditor::Snapshot() const {
-    return std::make_shared<const State>(State{
-        CurrentTrainerIndex, CurrentTrainer, CurrentParty, StoredPartyType, StoredPartyCount,
-        m_opened, m_view, m_baseRecord, m_basePartyOffset, m_baseParty, m_baseMoney, m_imported});
+    return std::make_shared<const State>(State{CurrentTrainerIndex, CurrentTrainer, CurrentParty,
+                                               m_opened, m_view, m_read, m_imported});
 }
 
 void TrainerEditor::Restore(const State& state) {
     CurrentTrainerIndex = state.CurrentTrainerIndex;
     CurrentTrainer = state.CurrentTrainer;
     CurrentParty = state.CurrentParty;
-    StoredPartyType = state.StoredPartyType;
-    StoredPartyCount = state.StoredPartyCount;
     m_opened = state.Opened;
     m_view = state.View;
-    m_baseRecord = state.BaseRecord;
-    m_basePartyOffset = state.BasePartyOffset;
-    m_baseParty = state.BaseParty;
-    m_baseMoney = state.BaseMoney;
-    m_baseMoneyBytes.clear(); // a snapshot keeps the table, not the bytes it came from
+    m_read = state.Read;
     m_imported = state.Imported;
 }
 
@@ -78,8 +62,7 @@ void TrainerEditor::Attach(OpenedRom opened, RomOpener opener) {
     m_hasRom = true;
     CurrentTrainerIndex = -1;
     CurrentTrainer = TrainerRecord(m_opened.Rom.IsJapanese());
-    StoredPartyType = 0;
-    StoredPartyCount = 0;
+    m_read = StoredTrainer{};
     // The count box and the slot scroll bar keep their state across ROMs; the
     // sprite box's range follows the ROM.
     m_view.Sprite.SetMax(m_opened.Rom.Profile.MaxSprite);
@@ -133,21 +116,15 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     IsLoading = true;
     m_view.AlertVisible = false;
 
-    std::shared_ptr<RomFile> file;
-    m_loadStatus = {};
-    if (auto opened = OpenRom(OpenMode::Read); opened)
-        file = *opened;
-    else
-        m_loadStatus = opened.error();
-
     m_view.Id = HexPadU(index, 3);
-    if (file) m_loadStatus = ReadTrainer(*file, rom.TrainerOffset, index, CurrentTrainer);
+    if (auto file = OpenRom(OpenMode::Read); file)
+        m_loadStatus = ReadStoredTrainer(**file, m_opened, index, m_read);
+    else
+        m_loadStatus = file.error(), m_read = StoredTrainer{},
+        m_read.Value.Record = TrainerRecord(jp);
     // A trainer that cannot be read shows as empty, never as the one before.
-    if (!m_loadStatus) {
-        file.reset();
-        CurrentTrainer = TrainerRecord(jp);
-        CurrentParty = Party{};
-    }
+    CurrentTrainer = m_read.Value.Record;
+    CurrentParty = m_read.Value.Members;
 
     SelectClass(CurrentTrainer.TrainerClass());
     m_view.Female = (CurrentTrainer.MusicAndGender() & 0x80) != 0;
@@ -183,26 +160,10 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     // A type the list cannot show leaves the list on its former choice.
     if (IsKnownPartyType(CurrentTrainer.PartyType())) m_view.PartyType = CurrentTrainer.PartyType();
 
-    const int32_t pointer = CurrentTrainer.PartyPointer();
-    if (IsRomPointer(pointer)) {
-        const int32_t offset = *PointerToOffset(pointer); // ROM pointers always convert
-        m_view.PartyAddress = HexText(offset);
-        if (file)
-            if (auto s = ReadParty(*file, offset, CurrentTrainer.PartyType(), count, CurrentParty);
-                !s) {
-                m_loadStatus = s;
-                CurrentParty = Party{};
-            }
-    } else {
+    if (const auto offset = m_read.Value.PartyOffset())
+        m_view.PartyAddress = HexText(*offset);
+    else
         m_view.PartyAddress = u"0";
-    }
-    StoredPartyType = CurrentTrainer.PartyType();
-    StoredPartyCount = count;
-    // The record is as ReadTrainer read it from this file: nothing changes
-    // it while a trainer loads.
-    if (file)
-        if (auto s = ReadBaselines(*file, &CurrentTrainer); !s && m_loadStatus) m_loadStatus = s;
-    file.reset();
     m_imported = false;
 
     // SelectClass above has set the money rate, and showing the slot sets the prize.
@@ -217,7 +178,7 @@ int TrainerEditor::EffectiveClass() const {
 
 void TrainerEditor::ApplyShowSlotValues(int s, int t) {
     PartySlot& slot = CurrentParty[static_cast<size_t>(s)];
-    const EntryWords w = WordsOf(slot, t);
+    const MemberWords w = WordsOf(slot, t);
     if (!w.Level) return;
     const RomLists& lists = m_opened.Lists;
     m_view.Level.SetNumber(*w.Level);
@@ -233,7 +194,7 @@ void TrainerEditor::ShowPartySlot() {
     if (IsLoading || !m_hasRom) return;
     const int s = std::clamp(m_view.Slot, 0, kMaxPartySlots - 1);
     const int t = m_view.PartyType;
-    if (StoredPartyCount > 0) {
+    if (m_read.Room.Count > 0) {
         AssignDecimalText(m_view.SelectedPoke, s + 1);
         m_view.AttackFrameEnabled = (t & 1) != 0;
         m_view.HeldItemEnabled = t >= 2;
@@ -251,37 +212,19 @@ void TrainerEditor::ShowPartySlot() {
         m_view.HeldItemEnabled = false;
         m_view.Attacks.fill(kNoSelection);
         m_view.AttacksEnabled = false;
-        const EntryWords w =
+        const MemberWords w =
             WordsOf(CurrentParty[static_cast<size_t>(s)], CurrentTrainer.PartyType());
         if (w.Level) *w.Level = 0, *w.Species = 0, *w.AiValue = 0;
     }
     UpdatePrizeMoney();
 }
 
-uint8_t TrainerEditor::FindMoneyRate(int classIndex) const {
-    const auto& table = m_opened.Rom.MoneyTable;
-    if (table.empty()) return 0;
-    // The game takes the first entry that names the class; classes that no
-    // entry names use the last entry.
-    for (const auto& e : table)
-        if (e.Class == classIndex) return e.Rate;
-    return table.back().Rate;
-}
-
 void TrainerEditor::UpdatePrizeMoney() {
-    // What the game pays: 4 x rate x the level of the party's last member,
-    // twice that in a double battle.
-    int64_t level = 0;
-    const int32_t count = CurrentTrainer.PartyCount();
-    if (count >= 1) {
-        const int last = std::min(count, kMaxPartySlots) - 1;
-        const EntryWords w =
-            WordsOf(CurrentParty[static_cast<size_t>(last)], CurrentTrainer.PartyType());
-        if (w.Level) level = *w.Level;
-    }
-    const int64_t rate = m_view.MoneyRate.Number().value_or(0);
-    const int64_t prize = 4 * rate * level * (m_view.DualChecked ? 2 : 1);
-    AssignDecimalText(m_view.PrizeMoney, prize);
+    Trainer shown;
+    shown.Record = CurrentTrainer;
+    shown.Members = CurrentParty;
+    AssignDecimalText(m_view.PrizeMoney,
+                      PrizeMoney(shown, m_view.MoneyRate.Number().value_or(0), m_view.DualChecked));
 }
 
 // ---- rules of the trainer controls
@@ -289,22 +232,7 @@ void TrainerEditor::UpdatePrizeMoney() {
 bool TrainerEditor::SetTrainerName(std::u16string_view text) {
     m_view.TrainerName = text;
     if (text.empty() || IsLoading || !m_hasRom || m_opened.Rom.IsJapanese()) return true;
-    std::array<uint8_t, kTrainerNameSize> field{};
-    // A text that needs more bytes than the field has would lose its
-    // terminator; the name keeps its former bytes instead.
-    if (!EncodeTerminated(text, field)) return false;
-    std::copy(field.begin(), field.end(), CurrentTrainer.Name().begin());
-    return true;
-}
-
-bool TrainerEditor::TrainerNameFits(std::u16string_view text) {
-    std::array<uint8_t, kTrainerNameSize> field{};
-    return EncodeTerminated(text, field);
-}
-
-bool TrainerEditor::ClassNameFits(std::u16string_view text) {
-    std::array<uint8_t, kClassNameSize> field{};
-    return EncodeTerminated(text, field);
+    return tolvane::SetTrainerName(CurrentTrainer, text);
 }
 
 void TrainerEditor::SelectClass(int index) {
@@ -327,7 +255,7 @@ void TrainerEditor::SetMusic(std::u16string_view text) {
     m_view.Music.SetText(text);
 }
 void TrainerEditor::SetMusic(int music) {
-    EnterNumber(m_view.Music, music);
+    m_view.Music.SetNumber(music);
 }
 void TrainerEditor::SetFemale(bool female) {
     m_view.Female = female;
@@ -339,7 +267,7 @@ void TrainerEditor::SetSprite(std::u16string_view text) {
 }
 
 void TrainerEditor::SetSprite(int sprite) {
-    EnterNumber(m_view.Sprite, sprite);
+    m_view.Sprite.SetNumber(sprite);
     SpriteChanged();
 }
 
@@ -383,7 +311,7 @@ void TrainerEditor::SetMoneyRate(std::u16string_view text) {
 }
 
 void TrainerEditor::SetMoneyRate(int rate) {
-    EnterNumber(m_view.MoneyRate, rate);
+    m_view.MoneyRate.SetNumber(rate);
     UpdatePrizeMoney();
 }
 

@@ -3,13 +3,15 @@
 // panels holds, the rules that carry an edit into the trainer being edited,
 // the derived values (money rate, prize money, repoint alert), the change of
 // party layout, loading a trainer and saving it. The desktop window binds its
-// widgets to this class and the command-line tool drives the same calls, so
-// both write the very same bytes.
+// widgets to this class; reading and saving go through the typed trainer of
+// Trainer.h, which the command-line tool uses directly, so both write the
+// very same bytes.
 #include "rom/LoadedRom.h"
 #include "rom/RomDocument.h"
 #include "sprite/Sprite.h"
 #include "trainer/NumberBox.h"
 #include "trainer/Records.h"
+#include "trainer/Trainer.h"
 
 #include <array>
 #include <functional>
@@ -19,10 +21,7 @@
 
 namespace tolvane {
 
-inline constexpr char kRepointPendingMessage[] = "Cannot save yet. A repoint operation is pending.";
 inline constexpr int kNoSelection = -1;
-// The bytes of a trainer's name field in the ROMs whose names the editor writes.
-inline constexpr size_t kTrainerNameSize = 12;
 
 // Opens the loaded ROM for one operation; the handle is let go at its end.
 using RomOpener = std::function<Result<std::shared_ptr<RomFile>>(OpenMode)>;
@@ -63,22 +62,6 @@ struct EditorView {
     bool AlertVisible = false;    // picAlert "Repoint needed"
 };
 
-// What a save writes, computed in full before the first byte changes.
-struct SavePlan {
-    struct Write {
-        int64_t Offset;
-        std::vector<uint8_t> Bytes;
-        // The bytes there as the editor read them, when it did: only the
-        // bytes that differ from these are the edit's to write.
-        std::vector<uint8_t> Baseline;
-    };
-    std::vector<Write> Writes;
-    TrainerRecord Record;
-    Party PartyAfter{};
-    std::vector<MoneyEntry> MoneyTable;
-    bool RenamesClass = false;
-};
-
 class TrainerEditor {
   public:
     TrainerEditor();
@@ -93,6 +76,9 @@ class TrainerEditor {
     LoadedRom& Rom() { return m_opened.Rom; }
     const LoadedRom& Rom() const { return m_opened.Rom; }
     RomLists& Lists() { return m_opened.Lists; }
+    const OpenedRom& Opened() const { return m_opened; }
+    // The shown trainer as the ROM held it when read or last saved.
+    const StoredTrainer& Read() const { return m_read; }
     const RomLists& Lists() const { return m_opened.Lists; }
     const EditorView& View() const { return m_view; }
     const RomOpener& Opener() const { return m_opener; }
@@ -114,9 +100,9 @@ class TrainerEditor {
     int32_t CurrentTrainerIndex = -1;
     TrainerRecord CurrentTrainer;
     Party CurrentParty{};
-    uint8_t StoredPartyType = 0;
-    int32_t StoredPartyCount = 0;
     bool IsLoading = false;
+    // The room the party has in the ROM as read (it only grows with saves).
+    const PartyRoom& Room() const { return m_read.Room; }
 
     // The sprite box's picture; PictureSerial changes whenever it is redrawn.
     // The picture is decoded when first asked for, so a command that never
@@ -131,7 +117,9 @@ class TrainerEditor {
     void LoadTrainer(int32_t index);
     const Status& LastLoadError() const { return m_loadStatus; }
     void ShowPartySlot();
-    uint8_t FindMoneyRate(int classIndex) const;
+    uint8_t FindMoneyRate(int classIndex) const {
+        return tolvane::FindMoneyRate(m_opened.Rom.MoneyTable, classIndex);
+    }
     void UpdatePrizeMoney();
 
     // ---- the rules of the controls (each is one control's change)
@@ -206,26 +194,19 @@ class TrainerEditor {
     // Re-reads the trainer list (no scan past the table) and selects trainer 000.
     Status ReloadTrainers();
 
-    // ---- the name fields
-    // True when `text` with its terminator fits a trainer's name field
-    // (kTrainerNameSize bytes), the rule of SetTrainerName.
-    static bool TrainerNameFits(std::u16string_view text);
-    // True when `text` with its terminator fits a class's name field
-    // (kClassNameSize bytes), the rule a save checks before renaming a class.
-    static bool ClassNameFits(std::u16string_view text);
-
     // ---- saving
     // The bytes a save would write; refused with Errc::RepointPending (and
     // kRepointPendingMessage) while the alert is shown.
     Result<SavePlan> PlanSave() const;
+    // Why the shown trainer cannot be saved at all (no ROM, a failed read,
+    // the repoint alert unless `repointing`), or nothing.
+    Status SaveRefusal(bool repointing = false) const;
     // Writes the plan into the ROM and updates the lists and the party
     // bookkeeping. When the file cannot be written nothing is written and
     // the editor's state stays as it was.
     Status Save();
     // Save with `plan`, which PlanSave has just made, with nothing changed since.
     Status Save(const SavePlan& plan);
-    // The writes of a plan, onto a change being built.
-    static Status WritePlan(RomFile& file, const SavePlan& plan);
     // After a plan's change was committed: the lists, the bookkeeping and
     // what the editor takes as read.
     void CompleteSave(const SavePlan& plan);
@@ -235,7 +216,11 @@ class TrainerEditor {
     // True when a save would change the ROM, or a repoint is pending.
     bool HasUnsavedEdits() const;
     // The members (0-based) whose species or level is 0: no Pokemon the game can use.
-    std::vector<int> MembersWithoutPokemon() const;
+    std::vector<int> MembersWithoutPokemon() const {
+        return tolvane::MembersWithoutPokemon(Edited());
+    }
+    // The shown trainer as typed values, with what the boxes hold committed.
+    Trainer Edited() const;
 
     // The list index an entry of the class list stands for ("no selection"
     // keeps the record's own class).
@@ -250,19 +235,11 @@ class TrainerEditor {
     void PartySizeChanged();
     void LevelChanged();
     void AiValueChanged();
-    // Takes the record, party and money table as the ROM now holds them as
-    // what the editor read; the record from `justRead` when the caller has
-    // just read it from `file`.
-    Status ReadBaselines(RomFile& file, const TrainerRecord* justRead = nullptr);
     bool m_hasRom = false;
     Status m_loadStatus;
     RomCommitter m_committer;
-    std::vector<uint8_t> m_baseRecord;
-    int64_t m_basePartyOffset = -1;
-    std::vector<uint8_t> m_baseParty;
-    std::vector<MoneyEntry> m_baseMoney;
-    std::vector<uint8_t> m_baseMoneyBytes; // what m_baseMoney was decoded from, or nothing
-    std::vector<uint8_t> m_moneyRead;      // the table's bytes as last read, kept for their room
+    // The trainer as the ROM held it when read or last saved, with its bytes.
+    StoredTrainer m_read;
     bool m_imported = false;
     OpenedRom m_opened;
     RomOpener m_opener;

@@ -4,25 +4,12 @@
 #include "trainer/TrainerEditor.h"
 
 #include "rom/Pointers.h"
-#include "trainer/EditorFields.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace tolvane {
-
-using namespace editor;
-
-namespace {
-
-// "0x1A2B", at least `digits` digits.
-std::string HexNumber(int64_t value, int digits = 1) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
-    return text;
-}
-
-} // namespace
 
 Status TrainerEditor::Transact(const std::string& label,
                                const std::function<Status(RomFile&)>& stage) {
@@ -47,185 +34,54 @@ Status TrainerEditor::Transact(const std::string& label,
     return {};
 }
 
-Status TrainerEditor::ReadBaselines(RomFile& file, const TrainerRecord* justRead) {
-    const LoadedRom& rom = m_opened.Rom;
-    Status status;
-    if (justRead && justRead->Size() == rom.TrainerSize()) {
-        m_baseRecord.assign(justRead->Bytes().begin(), justRead->Bytes().end());
-    } else {
-        m_baseRecord.assign(static_cast<size_t>(rom.TrainerSize()), 0);
-        if (auto s = file.Read(int64_t{rom.TrainerOffset} +
-                                   int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
-                               m_baseRecord);
-            !s) {
-            m_baseRecord.clear();
-            status = s;
-        }
-    }
-    TrainerRecord record(rom.IsJapanese());
-    if (m_baseRecord.size() == record.Bytes().size())
-        std::copy(m_baseRecord.begin(), m_baseRecord.end(), record.Bytes().begin());
-    m_basePartyOffset = -1;
-    m_baseParty.clear();
-    const int32_t pointer = record.PartyPointer();
-    if (IsRomPointer(pointer) && pointer != 0 && IsKnownPartyType(StoredPartyType)) {
-        m_basePartyOffset = *PointerToOffset(pointer);
-        m_baseParty.assign(static_cast<size_t>(EntrySize(StoredPartyType) *
-                                               PartyMembersToTransfer(StoredPartyCount)),
-                           0);
-        if (auto s = file.Read(m_basePartyOffset, m_baseParty); !s) {
-            m_baseParty.clear();
-            if (status) status = s;
-        }
-    }
-    std::vector<uint8_t>& money = m_moneyRead;
-    money.resize(rom.MoneyTable.size() * 4);
-    Status moneyRead = money.empty() ? Status{} : file.Read(rom.MoneyTableOffset, money);
-    if (!money.empty() && moneyRead) {
-        // The same bytes as for the trainer before decode to the same table.
-        if (money != m_baseMoneyBytes || m_baseMoney.empty()) {
-            m_baseMoney = DecodeMoneyTable(money);
-            std::swap(m_baseMoneyBytes, money);
-        }
-    } else {
-        m_baseMoney = rom.MoneyTable;
-        m_baseMoneyBytes.clear();
-    }
-    if (status && !moneyRead) status = moneyRead;
-    return status;
-}
-
 // ---- saving
 
-Result<SavePlan> TrainerEditor::PlanSave() const {
+Trainer TrainerEditor::Edited() const {
+    Trainer t;
+    t.Index = CurrentTrainerIndex;
+    t.Record = CurrentTrainer;
+    t.Members = CurrentParty;
+    // The lists' selections, committed once more. A list without a selection
+    // (its stored index has no name) leaves the stored value alone.
+    for (int i = 0; i < 4; ++i)
+        if (m_view.Items[static_cast<size_t>(i)] >= 0)
+            t.Record.SetItem(i, static_cast<uint16_t>(m_view.Items[static_cast<size_t>(i)]));
+    const MemberWords w =
+        WordsOf(t.Members[static_cast<size_t>(std::clamp(m_view.Slot, 0, 5))], t.PartyType());
+    if (w.Species && m_view.Species >= 0) *w.Species = static_cast<int16_t>(m_view.Species);
+    if (w.HeldItem && m_view.HeldItem >= 0) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
+    if (w.Attacks)
+        for (size_t i = 0; i < 4; ++i)
+            if (m_view.Attacks[i] >= 0) w.Attacks[i] = static_cast<int16_t>(m_view.Attacks[i]);
+    if (m_view.ClassIndex >= 0) {
+        t.Record.SetTrainerClass(static_cast<uint8_t>(m_view.ClassIndex));
+        t.ClassName = m_view.ClassText;
+    }
+    // An empty box saves the last number it held.
+    const int32_t music = m_view.Music.Number().value_or(m_view.Music.Value());
+    t.Record.SetMusicAndGender(static_cast<uint8_t>((music & 0x7F) + (m_view.Female ? 128 : 0)));
+    t.MoneyRate =
+        static_cast<uint8_t>(m_view.MoneyRate.Number().value_or(m_view.MoneyRate.Value()));
+    return t;
+}
+
+Status TrainerEditor::SaveRefusal(bool repointing) const {
     if (!m_hasRom) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
     if (!m_loadStatus)
         return MakeError(m_loadStatus.error().Code,
                          "Trainer " + HexPad(CurrentTrainerIndex, 3) +
                              " could not be read, so it cannot be saved. " +
                              m_loadStatus.error().Description);
-    if (m_view.AlertVisible) return MakeError(Errc::RepointPending, kRepointPendingMessage);
-    const LoadedRom& rom = m_opened.Rom;
-    const bool jp = rom.IsJapanese();
-    SavePlan plan;
-
-    // The class's money rate: the first entry that names the class is the
-    // one the game reads, the last entry serves classes none names.
-    const bool fromBase = m_baseMoney.size() == rom.MoneyTable.size();
-    plan.MoneyTable = fromBase ? m_baseMoney : rom.MoneyTable;
-    // The pointer that leads to each write, and where it leads, for a refusal below.
-    std::vector<std::pair<const char*, int64_t>> leads;
-    // The money table, the record, the party and the class name at most.
-    plan.Writes.reserve(4);
-    leads.reserve(4);
-    const int classIndex = EffectiveClass();
-    if (!plan.MoneyTable.empty()) {
-        auto entry = std::find_if(plan.MoneyTable.begin(), plan.MoneyTable.end(),
-                                  [&](const MoneyEntry& e) { return e.Class == classIndex; });
-        if (entry == plan.MoneyTable.end()) entry = plan.MoneyTable.end() - 1;
-        // An empty box saves the last number it held.
-        entry->Rate =
-            static_cast<uint8_t>(m_view.MoneyRate.Number().value_or(m_view.MoneyRate.Value()));
-        // The table's bytes as they were read, when the editor has them:
-        // the rate is the one byte that changes.
-        std::vector<uint8_t> before =
-            fromBase && m_baseMoneyBytes.size() == 4 * m_baseMoney.size()
-                ? m_baseMoneyBytes
-                : EncodeMoneyTable(fromBase ? m_baseMoney : rom.MoneyTable);
-        std::vector<uint8_t> after = before;
-        after[4 * static_cast<size_t>(entry - plan.MoneyTable.begin()) + 1] = entry->Rate;
-        plan.Writes.push_back({rom.MoneyTableOffset, std::move(after), std::move(before)});
-        leads.emplace_back("the money table pointer", rom.MoneyTableOffset);
-    }
-
-    // The lists' selections, committed once more. A list without a selection
-    // (its stored index has no name) leaves the stored value alone.
-    plan.Record = CurrentTrainer;
-    plan.PartyAfter = CurrentParty;
-    for (int i = 0; i < 4; ++i)
-        if (m_view.Items[static_cast<size_t>(i)] >= 0)
-            plan.Record.SetItem(i, static_cast<uint16_t>(m_view.Items[static_cast<size_t>(i)]));
-    const int type = plan.Record.PartyType();
-    const EntryWords w =
-        WordsOf(plan.PartyAfter[static_cast<size_t>(std::clamp(m_view.Slot, 0, 5))], type);
-    if (w.Species && m_view.Species >= 0) *w.Species = static_cast<int16_t>(m_view.Species);
-    if (w.HeldItem && m_view.HeldItem >= 0) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
-    if (w.Attacks)
-        for (size_t i = 0; i < 4; ++i)
-            if (m_view.Attacks[i] >= 0) w.Attacks[i] = static_cast<int16_t>(m_view.Attacks[i]);
-
-    if (m_view.ClassIndex >= 0)
-        plan.Record.SetTrainerClass(static_cast<uint8_t>(m_view.ClassIndex));
-    const int32_t music = m_view.Music.Number().value_or(m_view.Music.Value());
-    plan.Record.SetMusicAndGender(static_cast<uint8_t>((music & 0x7F) + (m_view.Female ? 128 : 0)));
-    plan.Writes.push_back(
-        {int64_t{rom.TrainerOffset} + int64_t{CurrentTrainerIndex} * rom.TrainerSize(),
-         std::vector<uint8_t>(plan.Record.Bytes().begin(), plan.Record.Bytes().end()),
-         m_baseRecord});
-    leads.emplace_back("the trainer table pointer", rom.TrainerOffset);
-
-    const int32_t pointer = plan.Record.PartyPointer();
-    if (IsRomPointer(pointer) && pointer != 0) {
-        auto bytes = EncodeParty(type, plan.Record.PartyCount(), plan.PartyAfter);
-        const int64_t at = *PointerToOffset(pointer);
-        // Against what was read there, where the party still lies where it was read.
-        std::vector<uint8_t> baseline;
-        if (at == m_basePartyOffset && bytes.size() <= m_baseParty.size())
-            baseline.assign(m_baseParty.begin(),
-                            m_baseParty.begin() + static_cast<std::ptrdiff_t>(bytes.size()));
-        if (!bytes.empty()) {
-            plan.Writes.push_back({at, std::move(bytes), std::move(baseline)});
-            leads.emplace_back("the party pointer", at);
-        }
-    }
-
-    if (!jp && !m_view.ClassText.empty() && m_view.ClassIndex >= 0 &&
-        m_view.ClassText != m_opened.Lists.Classes[static_cast<size_t>(m_view.ClassIndex)]) {
-        std::vector<uint8_t> field(kClassNameSize, 0);
-        if (!EncodeTerminated(m_view.ClassText, field))
-            return MakeError(Errc::InvalidArgument, "The class name is too long for its 13 bytes.");
-        plan.Writes.push_back(
-            {int64_t{rom.ClassNamesOffset} + int64_t{m_view.ClassIndex} * kClassNameSize,
-             std::move(field),
-             {}});
-        leads.emplace_back("the class names pointer", rom.ClassNamesOffset);
-        plan.RenamesClass = true;
-    }
-
-    // A save never writes outside the file as it is, nor into the cartridge
-    // header: a table or party pointer that leads past its end or into the
-    // header is named, and nothing is written.
-    auto file = OpenRom(OpenMode::Read);
-    if (!file) return file.error();
-    const int64_t length = (*file)->Length();
-    for (size_t i = 0; i < plan.Writes.size(); ++i) {
-        const SavePlan::Write& w = plan.Writes[i];
-        if (w.Bytes == w.Baseline) continue; // writes nothing
-        const int64_t end = w.Offset + std::ssize(w.Bytes);
-        const auto& [pointer, target] = leads[i];
-        if (ReachesIntoHeader(w.Offset, std::ssize(w.Bytes)))
-            return MakeError(Errc::OutsideFile,
-                             "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " +
-                                 std::string(pointer) + " " + HexNumber(target + 0x08000000, 8) +
-                                 " (offset " + HexNumber(target) +
-                                 ") is an invalid pointer: " + std::to_string(w.Bytes.size()) +
-                                 " bytes at offset " + HexNumber(w.Offset) +
-                                 " would lie in the cartridge header (0x0 to 0xBF).");
-        if (w.Offset >= 0 && end <= length) continue;
-        return MakeError(
-            Errc::OutsideFile,
-            "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " + std::string(pointer) +
-                " " + HexNumber(target + 0x08000000, 8) + " (offset " + HexNumber(target) +
-                ") puts " + std::to_string(w.Bytes.size()) + " bytes at offset " +
-                HexNumber(w.Offset) + ", past the end of the file (" + HexNumber(length) + ").");
-    }
-    return plan;
+    if (m_view.AlertVisible && !repointing)
+        return MakeError(Errc::RepointPending, kRepointPendingMessage);
+    return {};
 }
 
-Status TrainerEditor::WritePlan(RomFile& file, const SavePlan& plan) {
-    for (const auto& write : plan.Writes)
-        if (auto s = WriteOwnedBytes(file, write.Offset, write.Bytes, write.Baseline); !s) return s;
-    return {};
+Result<SavePlan> TrainerEditor::PlanSave() const {
+    if (auto refused = SaveRefusal(); !refused) return refused.error();
+    auto file = OpenRom(OpenMode::Read);
+    if (!file) return file.error();
+    return PlanTrainerSave(m_opened, m_read, Edited(), (*file)->Length());
 }
 
 std::string TrainerEditor::SaveLabel() const {
@@ -275,19 +131,13 @@ void TrainerEditor::CompleteSave(const SavePlan& plan) {
         static_cast<size_t>(CurrentTrainerIndex) < m_opened.Lists.Trainers.size()) {
         m_opened.Lists.Trainers.Set(static_cast<size_t>(CurrentTrainerIndex), m_view.TrainerName);
     }
-    if (!rom.IsJapanese()) {
-        if (plan.RenamesClass)
-            m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
-    }
-    // The bookkeeping only grows: the party's room in the ROM stays what it was.
-    if ((StoredPartyType & 1) == 0 && (m_view.PartyType & 1) != 0)
-        StoredPartyType = static_cast<uint8_t>(m_view.PartyType);
-    if (const auto n = m_view.PartySize.Number(); n && *n > StoredPartyCount) StoredPartyCount = *n;
+    if (!rom.IsJapanese() && plan.RenamesClass)
+        m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
     // What the ROM now holds is what the editor has read: the money table
     // for the other classes too, in case another program changed it.
     if (auto file = m_opener(OpenMode::Read); file) {
-        (void)ReadBaselines(**file);
-        rom.MoneyTable = m_baseMoney;
+        (void)TakeSavedAsRead(**file, rom, m_read, plan);
+        rom.MoneyTable = m_read.Base.Money;
     }
     m_imported = false;
 }

@@ -43,9 +43,9 @@ TEST_F(MainWindowTest, CliShowAgreesWithTheWindow) {
 
         auto opened = LoadRom(path.toStdString());
         ASSERT_TRUE(opened.ok());
-        TrainerEditor editor;
-        editor.Attach(std::move(*opened), DiskOpener(path.toStdString()));
-        const cli::Json shown = cli::ShowTrainer(editor, index);
+        auto file = DiskRomFile::Open(path.toStdString(), OpenMode::Read);
+        ASSERT_TRUE(file.ok());
+        const cli::Json shown = cli::ShowTrainer(**file, *opened, index);
 
         const auto text = [](const cli::Json& value) {
             return QString::fromStdString(value.dump());
@@ -163,9 +163,9 @@ TEST_F(MainWindowTest, WindowAndApplyRefuseAndTakeTheSameTargets) {
 
         auto opened = LoadRom(cliRom.toStdString());
         ASSERT_TRUE(opened.ok());
-        TrainerEditor editor;
-        editor.Attach(std::move(*opened), DiskOpener(cliRom.toStdString()));
-        cli::Json trainer = cli::ShowTrainer(editor, kThreeMembers);
+        auto rom = DiskRomFile::Open(cliRom.toStdString(), OpenMode::Read);
+        ASSERT_TRUE(rom.ok());
+        cli::Json trainer = cli::ShowTrainer(**rom, *opened, kThreeMembers);
         trainer["partyCount"] = 4;
         trainer["party"].push_back(
             cli::Json{{"species", 7}, {"level", 30}, {"ai", 20}, {"attacks", {1, 2, 3, 4}}});

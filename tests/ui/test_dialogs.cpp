@@ -136,7 +136,7 @@ TEST_F(DialogTest, FourthMemberFromAlertToSave) {
     EXPECT_TRUE(Gone(dialog));
     EXPECT_FALSE(Get<QWidget>("picAlert")->isVisible());
     EXPECT_EQ(Box("txtPokemonOffset")->text(), QString::number(*suggestion, 16).toUpper());
-    EXPECT_EQ(Window->Editor().StoredPartyCount, 4);
+    EXPECT_EQ(Window->Editor().Room().Count, 4);
 
     // Only the old party (filled), the record and the party at its new place changed.
     auto expected = before;
