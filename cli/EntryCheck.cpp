@@ -451,15 +451,16 @@ void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& r
         return;
     }
     given = n + 1;
-    const auto stored = ReadTrainerJson(checks.File, checks.Rom, edit.Index, checks.Read);
-    if (!stored) {
-        AddProblem(result, edit.Where + ": " + stored.error().Description);
+    if (auto read =
+            ReadTrainerJson(checks.File, checks.Rom, edit.Index, checks.Read, checks.Stored);
+        !read) {
+        AddProblem(result, edit.Where + ": " + read.error().Description);
         return;
     }
     // An entry that is the trainer's object as dump writes it changes
     // nothing and has nothing to check: the usual case in a whole dump.
-    if (entry == *stored) return;
-    EntryCheck(checks.Rom, checks.Read, entry, *stored, edit, result).Run();
+    if (entry == checks.Stored) return;
+    EntryCheck(checks.Rom, checks.Read, entry, checks.Stored, edit, result).Run();
     if (edit.Any()) checks.Edits.push_back(std::move(edit));
 }
 

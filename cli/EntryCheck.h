@@ -49,8 +49,9 @@ struct EntryChecks {
 
     RomFile& File;
     const OpenedRom& Rom;
-    // The trainer of the entry being checked, as the ROM holds it.
+    // The trainer of the entry being checked, as the ROM holds it, and its object.
     StoredTrainer Read;
+    Json Stored;
     int64_t Trainers;
     std::string LastId;
     // A deque: an edit is never moved once made, and memory is taken as it

@@ -6,7 +6,9 @@
 #include "trainer/NumberBox.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,52 @@ namespace {
 Json NameOrNull(const NameList& list, int64_t index) {
     if (index < 0 || static_cast<uint64_t>(index) >= list.size()) return nullptr;
     return ToUtf8(list[static_cast<size_t>(index)]);
+}
+
+// A text into a value that may already hold one: a dump fills one object
+// trainer after trainer, and a text it held keeps its room.
+void SetText(Json& slot, std::u16string_view text) {
+    if (!slot.is_string()) slot = std::string();
+    std::string& out = slot.get_ref<std::string&>();
+    out.clear();
+    AppendUtf8(text, out);
+}
+
+// Fills an object key by key in a fixed order. An object filled before with
+// the same keys keeps them and their values' room; where the keys part, the
+// rest of the old object goes.
+class ObjectFiller {
+  public:
+    explicit ObjectFiller(Json& object) {
+        if (!object.is_object()) object = Json::object();
+        m_items = &object.get_ref<Json::object_t&>();
+    }
+    ~ObjectFiller() { m_items->erase(At(m_next), m_items->end()); }
+    ObjectFiller(const ObjectFiller&) = delete;
+    ObjectFiller& operator=(const ObjectFiller&) = delete;
+
+    Json& operator[](std::string_view key) {
+        if (m_next >= m_items->size() || At(m_next)->first != key) {
+            m_items->erase(At(m_next), m_items->end());
+            m_items->emplace_back(std::string(key), nullptr);
+        }
+        return At(m_next++)->second;
+    }
+
+  private:
+    Json::object_t::iterator At(size_t k) {
+        return m_items->begin() + static_cast<std::ptrdiff_t>(k);
+    }
+    Json::object_t* m_items;
+    size_t m_next = 0;
+};
+
+// The name of entry `index` of `list`, or null when the list has none.
+void SetName(Json& slot, const NameList& list, int64_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= list.size())
+        slot = nullptr;
+    else
+        SetText(slot, list[static_cast<size_t>(index)]);
 }
 
 std::string Described(const Json& number, const Json& name) {
@@ -83,23 +131,28 @@ Json WithAiFlags(const Json& trainer, GameFamily family) {
 }
 
 Json TrainerJson(const Trainer& t, const OpenedRom& rom) {
+    Json j = Json::object();
+    FillTrainerJson(j, t, rom);
+    return j;
+}
+
+void FillTrainerJson(Json& object, const Trainer& t, const OpenedRom& rom) {
     const RomLists& lists = rom.Lists;
     const TrainerRecord& record = t.Record;
-    Json j = Json::object();
-    j.get_ref<Json::object_t&>().reserve(17); // the keys below, made without regrowing
+    ObjectFiller j(object);
     j["index"] = t.Index;
-    j["id"] = HexPad(t.Index, 3);
-    j["name"] = ToUtf8(DecodeText(record.Name(), rom.Rom.IsJapanese()));
+    SetText(j["id"], HexPadU(t.Index, 3));
+    SetText(j["name"], DecodeText(record.Name(), rom.Rom.IsJapanese()));
     const int classIndex = record.TrainerClass();
     j["class"] = classIndex;
-    j["className"] = NameOrNull(lists.Classes, classIndex);
-    j["gender"] = t.Female() ? "F" : "M";
+    SetName(j["className"], lists.Classes, classIndex);
+    SetText(j["gender"], t.Female() ? u"F" : u"M");
     j["music"] = t.Music();
     j["sprite"] = record.Sprite();
-    Json items = Json::array();
-    for (int i = 0; i < 4; ++i)
-        items.push_back(record.Item(i));
-    j["items"] = std::move(items);
+    Json& items = j["items"];
+    if (!items.is_array() || items.size() != 4) items = Json::array({0, 0, 0, 0});
+    for (size_t i = 0; i < 4; ++i)
+        items[i] = record.Item(static_cast<int>(i));
     const bool doubleBattle = t.DoubleBattle();
     j["doubleBattle"] = doubleBattle ? 1 : 0;
     j["unknown"] = static_cast<int32_t>(record.Unknown());
@@ -109,35 +162,36 @@ Json TrainerJson(const Trainer& t, const OpenedRom& rom) {
     j["partyType"] = type;
     j["partyCount"] = record.PartyCount();
     const auto offset = t.PartyOffset();
-    j["partyOffset"] = offset ? ToUtf8(HexText(*offset)) : std::string("0");
+    SetText(j["partyOffset"], offset ? HexText(*offset) : u"0");
 
-    Json party = Json::array();
-    const int32_t members = t.ShownMembers();
-    for (int32_t m = 0; m < members; ++m) {
-        const ConstMemberWords w = WordsOf(t.Members[static_cast<size_t>(m)], type);
-        Json member = Json::object();
-        member.get_ref<Json::object_t&>().reserve(8);
+    Json& party = j["party"];
+    if (!party.is_array()) party = Json::array();
+    const auto members = static_cast<size_t>(t.ShownMembers());
+    auto& list = party.get_ref<Json::array_t&>();
+    list.resize(members);
+    for (size_t m = 0; m < members; ++m) {
+        const ConstMemberWords w = WordsOf(t.Members[m], type);
+        ObjectFiller member(list[m]);
         member["species"] = *w.Species;
-        member["speciesName"] = NameOrNull(lists.Species, *w.Species);
+        SetName(member["speciesName"], lists.Species, *w.Species);
         member["level"] = *w.Level;
         member["ai"] = *w.AiValue;
         if (w.HeldItem) {
             member["heldItem"] = *w.HeldItem;
-            member["heldItemName"] = NameOrNull(lists.Items, *w.HeldItem);
+            SetName(member["heldItemName"], lists.Items, *w.HeldItem);
         }
         if (w.Attacks) {
-            Json attacks = Json::array(), names = Json::array();
-            for (int a = 0; a < 4; ++a) {
-                attacks.push_back(w.Attacks[a]);
-                names.push_back(NameOrNull(lists.Moves, w.Attacks[a]));
+            Json& attacks = member["attacks"];
+            Json& names = member["attackNames"];
+            if (!attacks.is_array() || attacks.size() != 4) attacks = Json::array({0, 0, 0, 0});
+            if (!names.is_array() || names.size() != 4)
+                names = Json::array({nullptr, nullptr, nullptr, nullptr});
+            for (size_t a = 0; a < 4; ++a) {
+                attacks[a] = w.Attacks[a];
+                SetName(names[a], lists.Moves, w.Attacks[a]);
             }
-            member["attacks"] = std::move(attacks);
-            member["attackNames"] = std::move(names);
         }
-        party.push_back(std::move(member));
     }
-    j["party"] = std::move(party);
-    return j;
 }
 
 Status ReadTrainerForShow(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read) {
@@ -157,6 +211,13 @@ Result<Json> ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index,
                              StoredTrainer& read) {
     if (auto s = ReadTrainerForShow(file, rom, index, read); !s) return s.error();
     return TrainerJson(read.Value, rom);
+}
+
+Status ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read,
+                       Json& object) {
+    if (auto s = ReadTrainerForShow(file, rom, index, read); !s) return s;
+    FillTrainerJson(object, read.Value, rom);
+    return {};
 }
 
 namespace {
@@ -183,8 +244,16 @@ void AppendString(std::string& out, const std::string& text) {
 }
 
 void AppendJson(std::string& out, const Json& value, int indent) {
-    if (value.is_number_integer() && !value.is_number_unsigned()) {
-        out += std::to_string(value.get<int64_t>());
+    if (value.is_number_integer()) {
+        char digits[24];
+        const auto end = value.is_number_unsigned()
+                             ? std::to_chars(digits, std::end(digits), value.get<uint64_t>()).ptr
+                             : std::to_chars(digits, std::end(digits), value.get<int64_t>()).ptr;
+        out.append(digits, end);
+        return;
+    }
+    if (value.is_null()) {
+        out += "null";
         return;
     }
     if (value.is_string()) {
@@ -251,14 +320,14 @@ Status WriteDump(RomFile& file, const OpenedRom& rom,
     out.reserve(kPiece + 0x4000);
     const auto count = static_cast<int32_t>(rom.Lists.Trainers.size());
     StoredTrainer read;
+    Json trainer;
     for (int32_t i = 0; i < count; ++i) {
-        const auto trainer = ReadTrainerJson(file, rom, i, read);
-        if (!trainer) {
+        if (auto s = ReadTrainerJson(file, rom, i, read, trainer); !s) {
             write(out);
-            return trainer.error();
+            return s;
         }
         out += i ? ",\n  " : "\n  ";
-        AppendJson(out, *trainer, 2);
+        AppendJson(out, trainer, 2);
         if (out.size() >= kPiece) {
             write(out);
             out.clear();

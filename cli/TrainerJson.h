@@ -29,6 +29,9 @@ using Json = nlohmann::ordered_json;
 //   attackNames[4] (types 1 and 3).
 // A number with no entry in its name list gives null for its name.
 Json TrainerJson(const Trainer& trainer, const OpenedRom& rom);
+// The same object made in `object`, which may hold the object of another
+// trainer: its keys and texts are reused.
+void FillTrainerJson(Json& object, const Trainer& trainer, const OpenedRom& rom);
 
 // The trainer object with "aiFlags", the names of the bits set in
 // "unknown", right after it. Only `show` prints them: they are read from
@@ -41,6 +44,9 @@ Status ReadTrainerForShow(RomFile& file, const OpenedRom& rom, int32_t index, St
 // Its object, or why it cannot be read.
 Result<Json> ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index,
                              StoredTrainer& read);
+// The same into `object` (see FillTrainerJson).
+Status ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read,
+                       Json& object);
 // Its object; a trainer that cannot be read shows as the empty trainer.
 Json ShowTrainer(RomFile& file, const OpenedRom& rom, int32_t index);
 
