@@ -268,33 +268,32 @@ void AppendJson(std::string& out, const Json& value, int indent) {
         out += value.is_object() ? "{}" : "[]";
         return;
     }
-    const bool flat = value.is_array() && std::none_of(value.begin(), value.end(), IsContainer);
-    if (flat) {
-        out += '[';
-        for (size_t i = 0; i < value.size(); ++i) {
-            if (i) out += ", ";
-            AppendJson(out, value[i], indent);
+    if (value.is_array()) {
+        const auto& items = value.get_ref<const Json::array_t&>();
+        if (std::none_of(items.begin(), items.end(), IsContainer)) {
+            out += '[';
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (i) out.append(", ", 2);
+                AppendJson(out, items[i], indent);
+            }
+            out += ']';
+            return;
         }
-        out += ']';
-        return;
-    }
-    const std::string inner(static_cast<size_t>(indent + 2), ' ');
-    out += value.is_object() ? "{\n" : "[\n";
-    bool first = true;
-    if (value.is_object()) {
-        for (const auto& [key, item] : value.items()) {
-            out += first ? "" : ",\n";
-            first = false;
-            out += inner;
-            AppendString(out, key);
-            out += ": ";
-            AppendJson(out, item, indent + 2);
+        out.append("[\n", 2);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i) out.append(",\n", 2);
+            out.append(static_cast<size_t>(indent + 2), ' ');
+            AppendJson(out, items[i], indent + 2);
         }
     } else {
-        for (const Json& item : value) {
-            out += first ? "" : ",\n";
+        out.append("{\n", 2);
+        bool first = true;
+        for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
+            if (!first) out.append(",\n", 2);
             first = false;
-            out += inner;
+            out.append(static_cast<size_t>(indent + 2), ' ');
+            AppendString(out, key);
+            out.append(": ", 2);
             AppendJson(out, item, indent + 2);
         }
     }
