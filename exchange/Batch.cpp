@@ -2,6 +2,7 @@
 
 #include "rom/Pointers.h"
 #include "rom/RomDocument.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 #include "trainer/Records.h"
 
@@ -59,16 +60,6 @@ std::string HexWord(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", value);
     return text;
-}
-
-std::optional<int64_t> ParseDigits(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
 }
 
 // Rounds a / 100 to the nearest whole number, halves up, for any sign.

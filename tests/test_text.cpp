@@ -373,22 +373,6 @@ TEST(HexPad, Cases) {
     }
 }
 
-TEST(IsHexNumber, Cases) {
-    const std::pair<std::string, bool> cases[] = {
-        {"", false},         {"G", false},         {"123456789", false}, {"100000000", false},
-        {"8000000", true},   {"1a2B", true},       {"0", true},          {"FFFFFFFF", true},
-        {"000000001", true}, {"0000000000", true}, {" 1", false},        {"1 ", false},
-        {"-1", false},       {"+1", false},        {"&H1", false},       {"0x1", false},
-        {"1.0", false},      {"00ffffffff", true},
-    };
-    for (const auto& [text, expected] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(IsHexNumber(text), expected);
-        EXPECT_EQ(IsHexNumber(std::u16string(text.begin(), text.end())), expected);
-    }
-    EXPECT_FALSE(IsHexNumber(u"１")); // a full-width digit is no hexadecimal digit
-}
-
 TEST(IsHexPair, Cases) {
     const std::tuple<char16_t, char16_t, bool> cases[] = {
         {u'f', u'0', true}, {u'g', u'0', false}, {u'0', u'F', true},  {u'0', u'G', false},

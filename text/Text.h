@@ -3,6 +3,8 @@
 // Japanese), the Western encoder, and the small text and number helpers the
 // codec shares with the rest of the program. Display text is UTF-16, one code
 // unit per character, as the game's glyphs all lie in the Basic Multilingual Plane.
+#include "text/Numbers.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +48,6 @@ std::string HexPad(int32_t value, int32_t width);
 std::u16string HexPadU(int32_t value, int32_t width);
 // Adds the decimal digits of `value` (a minus first when negative) to `out`.
 void AppendDecimal(std::string& out, int64_t value);
-// True for one to eight hexadecimal digits (either case), nothing else.
-bool IsHexNumber(std::u16string_view text);
-bool IsHexNumber(std::string_view text);
 bool IsHexPair(char16_t a, char16_t b);
 
 inline constexpr int32_t kCompareText = 1; // ReplaceText: compare without regard to case

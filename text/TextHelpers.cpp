@@ -35,18 +35,6 @@ template <class Ch> bool IsHexDigit(Ch c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// A number the editor accepts as a 32-bit hexadecimal value: digits only, and
-// at most eight of them after any leading zeros.
-template <class Ch> bool IsHexNumberOf(std::basic_string_view<Ch> text) {
-    if (text.empty()) return false;
-    size_t significant = 0;
-    for (Ch c : text) {
-        if (!IsHexDigit(c)) return false;
-        if (significant > 0 || c != '0') ++significant;
-    }
-    return significant <= 8;
-}
-
 // Lower case that keeps every character in its place (one unit in, one unit
 // out), for the Latin scripts the game's glyphs come from; other characters
 // compare as they are.
@@ -92,12 +80,6 @@ void AppendDecimal(std::string& out, int64_t value) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-bool IsHexNumber(std::u16string_view text) {
-    return IsHexNumberOf(text);
-}
-bool IsHexNumber(std::string_view text) {
-    return IsHexNumberOf(text);
-}
 bool IsHexPair(char16_t a, char16_t b) {
     return IsHexDigit(a) && IsHexDigit(b);
 }

@@ -6,47 +6,6 @@
 
 namespace tolvane {
 
-std::optional<int64_t> ParseDecimal(std::u16string_view text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    if (i == text.size()) return std::nullopt;
-    int64_t value = 0;
-    bool lastWasDigit = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= u'0' && c <= u'9') {
-            value = value * 10 + (c - u'0');
-            if (value > (int64_t{1} << 40)) return std::nullopt;
-            lastWasDigit = true;
-        } else if (c == u',' && lastWasDigit && i + 1 < text.size()) {
-            lastWasDigit = false;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!lastWasDigit) return std::nullopt;
-    return negative ? -value : value;
-}
-
-std::optional<int64_t> ParseHex(std::u16string_view text) {
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    int64_t value = 0;
-    for (char16_t c : text) {
-        int d;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else if (c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else
-            return std::nullopt;
-        value = value * 16 + d;
-    }
-    return value;
-}
-
 namespace {
 
 // The digits are made on the stack and copied once: the editor makes several
