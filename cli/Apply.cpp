@@ -4,6 +4,7 @@
 #include "rom/Pointers.h"
 #include "space/Occupancy.h"
 #include "space/Relocation.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ Status LoadFresh(TrainerEditor& e, int32_t index) {
 
 Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved) {
     TrainerEditor& e = session.Editor();
-    const std::string id = HexPad(e.CurrentTrainerIndex, 3);
+    const std::string id = ToHexLowDigits(e.CurrentTrainerIndex, 3);
     const int32_t oldSpace = e.PartyOldSpace(), newSpace = e.PartyNewSpace();
     const std::u16string oldOffset = e.View().PartyAddress;
     const int64_t start = std::min<int64_t>(ParseHex(oldOffset).value_or(0), INT32_MAX);
@@ -78,8 +79,7 @@ Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange
                                                    " (no free space for its " +
                                                    std::to_string(newSpace) + " bytes was found)");
     // The window's Repoint with its default fill byte: one policy for both.
-    std::u16string newOffset = HexText(*target);
-    if (newOffset.size() < 6) newOffset.insert(0, 6 - newOffset.size(), u'0');
+    const std::u16string newOffset = ToHexU(*target, 6);
     RepointReport report;
     if (auto s = RepointParty(e, oldOffset, newOffset, kDefaultRepointFill, &report); !s)
         return s.error();
@@ -87,8 +87,8 @@ Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange
     std::string kept;
     for (int32_t t : report.KeptFor)
         kept += (kept.empty() ? "; kept for " : ", ") + TrainerLabel(e.Lists(), t);
-    return id + " party moved from " + ToUtf8(oldOffset) + " to " + ToUtf8(HexText(*target)) +
-           " (" + std::to_string(newSpace) + " bytes; the old " + std::to_string(oldSpace) +
+    return id + " party moved from " + ToUtf8(oldOffset) + " to " + ToHex(*target) + " (" +
+           std::to_string(newSpace) + " bytes; the old " + std::to_string(oldSpace) +
            " bytes are filled where no other party uses them" + kept + ")";
 }
 

@@ -5,6 +5,7 @@
 #include "cli/RomSession.h"
 #include "cli/TrainerJson.h"
 #include "rom/LoadedRom.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <cerrno>
@@ -155,7 +156,7 @@ std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mo
 
 // The trainer a command names, or nothing (with the reason printed).
 std::optional<int32_t> TrainerArgument(const std::string& text, const TrainerEditor& editor) {
-    const auto index = ParseTrainerIndex(text);
+    const auto index = ParseHexIndex(text);
     if (!index) {
         Fail("\"" + text +
              "\" is not a trainer index (hexadecimal, as the list shows it: 01A, 1a or 0x1A).");
@@ -163,8 +164,8 @@ std::optional<int32_t> TrainerArgument(const std::string& text, const TrainerEdi
     }
     const auto count = static_cast<int64_t>(editor.Lists().Trainers.size());
     if (*index >= count) {
-        Fail("Trainer " + HexPad(*index, 3) + " does not exist: the list holds 000 to " +
-             HexPad(static_cast<int32_t>(count - 1), 3) + ".");
+        Fail("Trainer " + ToHexLowDigits(*index, 3) + " does not exist: the list holds 000 to " +
+             ToHexLowDigits(static_cast<int32_t>(count - 1), 3) + ".");
         return std::nullopt;
     }
     return index;

@@ -1,6 +1,7 @@
 #include "cli/TrainerJson.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 #include "trainer/AiFlags.h"
 
@@ -181,8 +182,8 @@ Status LoadTrainerForShow(TrainerEditor& editor, int32_t index) {
     editor.CurrentParty = Party{};
     editor.LoadTrainer(index);
     if (const Status& read = editor.LastLoadError(); !read)
-        return MakeError(read.error().Code, "Trainer " + HexPad(index, 3) + " cannot be read. " +
-                                                read.error().Description);
+        return MakeError(read.error().Code, "Trainer " + ToHexLowDigits(index, 3) +
+                                                " cannot be read. " + read.error().Description);
     return {};
 }
 

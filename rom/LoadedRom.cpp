@@ -1,6 +1,7 @@
 #include "rom/LoadedRom.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ std::string LoadFailureMessage(const Error& error) {
 }
 
 std::u16string TrainerListLine(int32_t index, std::u16string_view name) {
-    std::u16string line = HexPadU(index, 3);
+    std::u16string line = ToHexLowDigitsU(index, 3);
     line += u'\t';
     line += name;
     return line;
@@ -239,7 +240,7 @@ std::optional<int32_t> ParseTrainerIndex(std::string_view text) {
 }
 
 std::string TrainerLabel(const RomLists& lists, int32_t trainer) {
-    std::string label = HexPad(trainer, 3);
+    std::string label = ToHexLowDigits(trainer, 3);
     if (trainer >= 0 && static_cast<size_t>(trainer) < lists.Trainers.size()) {
         const std::string name = ToUtf8(lists.Trainers[static_cast<size_t>(trainer)]);
         if (!name.empty()) label += " " + name;

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <cstdint>
@@ -87,7 +88,7 @@ TEST(Editor, PrizeMoneyFollowsLastMemberRateAndDoubleBattle) {
     const int levels[] = {12, 30, 25};
     for (int s = 0; s < 3; ++s) {
         e.MoveSlot(s);
-        e.SetLevel(DecimalText(levels[s]));
+        e.SetLevel(ToDecimalU(levels[s]));
     }
     e.SetMoneyRate(u"20");
     EXPECT_EQ(e.View().PrizeMoney, u"2000"); // 4 x 20 x 25
@@ -357,7 +358,7 @@ TEST(Editor, NumberBoxesKeepTheLastValidNumber) {
     }
     for (const int64_t n : {int64_t{5}, int64_t{-100}, int64_t{2000}, int64_t{2001}, int64_t{-101},
                             int64_t{1} << 41, -(int64_t{1} << 41)}) {
-        typed.SetText(DecimalText(n));
+        typed.SetText(ToDecimalU(n));
         entered.SetNumber(n);
         EXPECT_EQ(entered.Text(), typed.Text()) << n;
         EXPECT_EQ(entered.Value(), typed.Value()) << n;

@@ -1,3 +1,4 @@
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(CharTables, WesternTableHasTheExpectedShape) {
     const auto& western = WesternDecodeTable();
     for (int b = 0; b < 256; ++b) {
         const std::u16string& text = western[b];
-        const std::u16string own = u"\\h" + HexPadU(b, 2);
+        const std::u16string own = u"\\h" + ToHexLowDigitsU(b, 2);
         if (text.empty())
             ++empty;
         else if (text == own)
@@ -221,7 +222,7 @@ TEST(DecodeText, MatchesTableTextsFollowedByPlaceholderReplacement) {
         for (size_t i = 0; i < field.size() && field[i] != 0xFF; ++i) {
             expected += table[field[i]];
             if ((field[i] == 0xFC || field[i] == 0xFD) && i + 1 < field.size())
-                expected += u"\\h" + HexPadU(field[++i], 2);
+                expected += u"\\h" + ToHexLowDigitsU(field[++i], 2);
         }
         for (const auto& [from, to] : pairs)
             ReplaceText(expected, from, to, 1, INT32_MAX, kCompareBinary);

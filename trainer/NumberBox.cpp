@@ -66,7 +66,7 @@ const std::u16string& NumberBox::SetText(std::u16string_view text) {
         m_value = static_cast<int32_t>(*n);
         m_text = text;
     } else {
-        AssignDecimalText(m_text, m_value);
+        AssignDecimal(m_text, m_value);
     }
     m_number = m_value;
     return m_text;

@@ -52,7 +52,7 @@ class NumberBox {
 
     const std::u16string& Text() const {
         if (m_textDue) {
-            AssignDecimalText(m_text, m_value);
+            AssignDecimal(m_text, m_value);
             m_textDue = false;
         }
         return m_text;

@@ -3,6 +3,7 @@
 #include "trainer/EditorFields.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     else
         m_loadStatus = opened.error();
 
-    m_view.Id = HexPadU(index, 3);
+    m_view.Id = ToHexLowDigitsU(index, 3);
     if (file) m_loadStatus = ReadTrainer(*file, rom.TrainerOffset, index, CurrentTrainer);
     // A trainer that cannot be read shows as empty, never as the one before.
     if (!m_loadStatus) {
@@ -166,7 +167,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     }
     m_view.Slot = 0;
     if (count < 1) {
-        AssignDecimalText(m_view.SelectedPoke, count);
+        AssignDecimal(m_view.SelectedPoke, count);
         m_view.PartySize.SetMin(0);
         m_view.SlotEnabled = false;
     } else {
@@ -179,14 +180,14 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     for (int i = 0; i < 4; ++i)
         SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], CurrentTrainer.Item(i),
                              m_opened.Lists.Items.size());
-    AssignDecimalText(m_view.Unknown, static_cast<int32_t>(CurrentTrainer.Unknown()));
+    AssignDecimal(m_view.Unknown, static_cast<int32_t>(CurrentTrainer.Unknown()));
     // A type the list cannot show leaves the list on its former choice.
     if (IsKnownPartyType(CurrentTrainer.PartyType())) m_view.PartyType = CurrentTrainer.PartyType();
 
     const int32_t pointer = CurrentTrainer.PartyPointer();
     if (IsRomPointer(pointer)) {
         const int32_t offset = *PointerToOffset(pointer); // ROM pointers always convert
-        m_view.PartyAddress = HexText(offset);
+        m_view.PartyAddress = ToHexU(offset);
         if (file)
             if (auto s = ReadParty(*file, offset, CurrentTrainer.PartyType(), count, CurrentParty);
                 !s) {
@@ -234,7 +235,7 @@ void TrainerEditor::ShowPartySlot() {
     const int s = std::clamp(m_view.Slot, 0, kMaxPartySlots - 1);
     const int t = m_view.PartyType;
     if (StoredPartyCount > 0) {
-        AssignDecimalText(m_view.SelectedPoke, s + 1);
+        AssignDecimal(m_view.SelectedPoke, s + 1);
         m_view.AttackFrameEnabled = (t & 1) != 0;
         m_view.HeldItemEnabled = t >= 2;
         m_view.AttacksEnabled = (t & 1) != 0;
@@ -281,7 +282,7 @@ void TrainerEditor::UpdatePrizeMoney() {
     }
     const int64_t rate = m_view.MoneyRate.Number().value_or(0);
     const int64_t prize = 4 * rate * level * (m_view.DualChecked ? 2 : 1);
-    AssignDecimalText(m_view.PrizeMoney, prize);
+    AssignDecimal(m_view.PrizeMoney, prize);
 }
 
 // ---- rules of the trainer controls
@@ -373,7 +374,7 @@ void TrainerEditor::SetUnknown(std::u16string_view text) {
 }
 
 void TrainerEditor::SetUnknown(int32_t value) {
-    AssignDecimalText(m_view.Unknown, value);
+    AssignDecimal(m_view.Unknown, value);
     if (!IsLoading) CurrentTrainer.SetUnknown(static_cast<uint32_t>(value));
 }
 

@@ -4,25 +4,14 @@
 #include "trainer/TrainerEditor.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "trainer/EditorFields.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tolvane {
 
 using namespace editor;
-
-namespace {
-
-// "0x1A2B", at least `digits` digits.
-std::string HexNumber(int64_t value, int digits = 1) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
-    return text;
-}
-
-} // namespace
 
 Status TrainerEditor::Transact(const std::string& label,
                                const std::function<Status(RomFile&)>& stage) {
@@ -101,7 +90,7 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
     if (!m_hasRom) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
     if (!m_loadStatus)
         return MakeError(m_loadStatus.error().Code,
-                         "Trainer " + HexPad(CurrentTrainerIndex, 3) +
+                         "Trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) +
                              " could not be read, so it cannot be saved. " +
                              m_loadStatus.error().Description);
     if (m_view.AlertVisible) return MakeError(Errc::RepointPending, kRepointPendingMessage);
@@ -205,19 +194,21 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
         const auto& [pointer, target] = leads[i];
         if (ReachesIntoHeader(w.Offset, std::ssize(w.Bytes)))
             return MakeError(Errc::OutsideFile,
-                             "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " +
-                                 std::string(pointer) + " " + HexNumber(target + 0x08000000, 8) +
-                                 " (offset " + HexNumber(target) +
+                             "Cannot save trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) +
+                                 ": " + std::string(pointer) + " " +
+                                 ToPrefixedHex(target + 0x08000000, 8) + " (offset " +
+                                 ToPrefixedHex(target) +
                                  ") is an invalid pointer: " + std::to_string(w.Bytes.size()) +
-                                 " bytes at offset " + HexNumber(w.Offset) +
+                                 " bytes at offset " + ToPrefixedHex(w.Offset) +
                                  " would lie in the cartridge header (0x0 to 0xBF).");
         if (w.Offset >= 0 && end <= length) continue;
-        return MakeError(
-            Errc::OutsideFile,
-            "Cannot save trainer " + HexPad(CurrentTrainerIndex, 3) + ": " + std::string(pointer) +
-                " " + HexNumber(target + 0x08000000, 8) + " (offset " + HexNumber(target) +
-                ") puts " + std::to_string(w.Bytes.size()) + " bytes at offset " +
-                HexNumber(w.Offset) + ", past the end of the file (" + HexNumber(length) + ").");
+        return MakeError(Errc::OutsideFile,
+                         "Cannot save trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) + ": " +
+                             std::string(pointer) + " " + ToPrefixedHex(target + 0x08000000, 8) +
+                             " (offset " + ToPrefixedHex(target) + ") puts " +
+                             std::to_string(w.Bytes.size()) + " bytes at offset " +
+                             ToPrefixedHex(w.Offset) + ", past the end of the file (" +
+                             ToPrefixedHex(length) + ").");
     }
     return plan;
 }
@@ -230,7 +221,7 @@ Status TrainerEditor::WritePlan(RomFile& file, const SavePlan& plan) {
 
 std::string TrainerEditor::SaveLabel() const {
     if (m_imported) return "Import";
-    std::string label = "Save " + HexPad(CurrentTrainerIndex, 3);
+    std::string label = "Save " + ToHexLowDigits(CurrentTrainerIndex, 3);
     if (!m_view.TrainerName.empty()) label += " " + ToUtf8(m_view.TrainerName);
     return label;
 }
