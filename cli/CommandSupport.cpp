@@ -58,12 +58,6 @@ std::string Dump(const Json& value) {
     return FormatJson(value) + '\n';
 }
 
-std::string Hex(int64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
-
 // The title's 12 bytes with anything unprintable shown as a space.
 std::string PrintableTitle(const std::string& title) {
     std::string out;
@@ -96,17 +90,6 @@ Status WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
     if (!toStandardOutput) return WriteFileAtomically(path, bytes);
     Out(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return {};
-}
-
-// 1234567 as "1,234,567".
-std::string Grouped(uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 // The text of a file, or of standard input for "-"; `kind` names what it

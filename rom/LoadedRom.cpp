@@ -226,19 +226,6 @@ std::u16string TrainerListLine(int32_t index, std::u16string_view name) {
     return line;
 }
 
-std::optional<int32_t> ParseTrainerIndex(std::string_view text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    if (!IsHexNumber(text)) return std::nullopt;
-    int64_t value = 0;
-    for (char c : text) {
-        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-        value = value * 16 + digit;
-    }
-    if (value > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(value);
-}
-
 std::string TrainerLabel(const RomLists& lists, int32_t trainer) {
     std::string label = ToHexLowDigits(trainer, 3);
     if (trainer >= 0 && static_cast<size_t>(trainer) < lists.Trainers.size()) {

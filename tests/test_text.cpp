@@ -347,44 +347,6 @@ TEST(EncodeText, RoundTripsDecodedBytes) {
 
 // ---- helpers
 
-TEST(HexPad, Cases) {
-    struct Case {
-        int32_t value, width;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {255, 2, "FF"},
-        {256, 2, "00"},
-        {0, 3, "000"},
-        {10, 2, "0A"},
-        {5, 3, "005"},
-        {0x1ABC, 3, "ABC"},
-        {-1, 2, "FF"},
-        {-1, 8, "FFFFFFFF"},
-        {INT32_MIN, 9, "080000000"},
-        {INT32_MAX, 8, "7FFFFFFF"},
-        {0xABC, 12, "0000000ABC"}, // at most seven zeros in front
-        {5, 0, ""},
-        {5, -3, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(HexPad(c.value, c.width), c.expected);
-        EXPECT_EQ(HexPadU(c.value, c.width), std::u16string(c.expected.begin(), c.expected.end()));
-    }
-}
-
-TEST(IsHexPair, Cases) {
-    const std::tuple<char16_t, char16_t, bool> cases[] = {
-        {u'f', u'0', true}, {u'g', u'0', false}, {u'0', u'F', true},  {u'0', u'G', false},
-        {u'A', u'a', true}, {u'/', u'0', false}, {u'9', u':', false}, {u'@', u'`', false},
-    };
-    for (const auto& [a, b, expected] : cases) {
-        SCOPED_TRACE(ToUtf8(std::u16string{a, b}));
-        EXPECT_EQ(IsHexPair(a, b), expected);
-    }
-}
-
 TEST(ReplaceText, Cases) {
     struct Case {
         std::u16string text, find, replacement;

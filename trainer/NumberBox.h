@@ -15,13 +15,6 @@ namespace tolvane {
 
 inline constexpr int32_t kUpDownLimit = 32767;
 
-// Decimal text without separators.
-std::u16string DecimalText(int64_t value);
-// Puts the same text in `text`, in the room it already has.
-void AssignDecimalText(std::u16string& text, int64_t value);
-// Upper-case hexadecimal without leading zeros.
-std::u16string HexText(int64_t value);
-
 class NumberBox {
   public:
     NumberBox() = default;
