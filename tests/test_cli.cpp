@@ -1447,7 +1447,7 @@ TEST_F(CliTest, PatchTurnsTheCleanRomIntoTheModifiedOneAndRefusesTheRest) {
         ASSERT_EQ(run.Code, 0) << run.Err;
         const auto patch = ReadBytes(out);
         ASSERT_TRUE(patch.size() >= 1000 && patch.size() < 1000000);
-        char size[16];
+        char size[48]; // room for any size_t: the compiler cannot see the bound above
         std::snprintf(size, sizeof size, "%zu,%03zu", patch.size() / 1000, patch.size() % 1000);
         EXPECT_EQ(run.Out, "Wrote " + out + ": " + size + " bytes, 4 changed ranges.\n");
         const auto applied = bps ? tolvane::testing::ApplyBps(cleanBytes, patch)
