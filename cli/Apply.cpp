@@ -4,6 +4,7 @@
 #include "rom/Pointers.h"
 #include "space/Occupancy.h"
 #include "space/Relocation.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -91,11 +92,11 @@ void TakeSaved(RomFile& file, OpenedRom& rom, StoredTrainer& read, const Trainer
 
 Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const StoredTrainer& read,
                                  const Trainer& edited, std::vector<ByteRange>& moved) {
-    const std::string id = HexPad(edited.Index, 3);
+    const std::string id = ToHexLowDigits(edited.Index, 3);
     const int32_t oldSpace = read.Room.Bytes();
     const int32_t newSpace = edited.PartyCount() * EntrySize(edited.PartyType());
     const auto oldOffset = read.Value.PartyOffset();
-    const std::u16string oldText = oldOffset ? HexText(*oldOffset) : u"0";
+    const std::u16string oldText = oldOffset ? ToHexU(*oldOffset) : u"0";
     // The place the window's Repoint dialog suggests; parties moved earlier in
     // this run are passed over too (one made of fill bytes would look free).
     const auto target = SuggestRepointTarget(
@@ -106,8 +107,7 @@ Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const Stor
                                                    " (no free space for its " +
                                                    std::to_string(newSpace) + " bytes was found)");
     // The window's Repoint with its default fill byte: one policy for both.
-    std::u16string newText = HexText(*target);
-    if (newText.size() < 6) newText.insert(0, 6 - newText.size(), u'0');
+    const std::u16string newText = ToHexU(*target, 6);
     if (!RepointOffsetAcceptable(newText, oldText))
         return MakeError(Errc::InvalidArgument,
                          "The new offset must be six or seven hexadecimal digits, a "
@@ -126,9 +126,8 @@ Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const Stor
     std::string kept;
     for (int32_t t : report.KeptFor)
         kept += (kept.empty() ? "; kept for " : ", ") + TrainerLabel(rom.Lists, t);
-    return PartyMove{id + " party moved from " + ToUtf8(oldText) + " to " +
-                         ToUtf8(HexText(*target)) + " (" + std::to_string(newSpace) +
-                         " bytes; the old " + std::to_string(oldSpace) +
+    return PartyMove{id + " party moved from " + ToUtf8(oldText) + " to " + ToHex(*target) + " (" +
+                         std::to_string(newSpace) + " bytes; the old " + std::to_string(oldSpace) +
                          " bytes are filled where no other party uses them" + kept + ")",
                      std::move(*plan), newText};
 }

@@ -5,6 +5,7 @@
 #include "cli/RomSession.h"
 #include "cli/TrainerJson.h"
 #include "rom/LoadedRom.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <cerrno>
@@ -57,12 +58,6 @@ std::string Dump(const Json& value) {
     return FormatJson(value) + '\n';
 }
 
-std::string Hex(int64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
-
 // The title's 12 bytes with anything unprintable shown as a space.
 std::string PrintableTitle(const std::string& title) {
     std::string out;
@@ -95,17 +90,6 @@ Status WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
     if (!toStandardOutput) return WriteFileAtomically(path, bytes);
     Out(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return {};
-}
-
-// 1234567 as "1,234,567".
-std::string Grouped(uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 // The text of a file, or of standard input for "-"; `kind` names what it
@@ -155,7 +139,7 @@ std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mo
 
 // The trainer a command names, or nothing (with the reason printed).
 std::optional<int32_t> TrainerArgument(const std::string& text, const RomLists& lists) {
-    const auto index = ParseTrainerIndex(text);
+    const auto index = ParseHexIndex(text);
     if (!index) {
         Fail("\"" + text +
              "\" is not a trainer index (hexadecimal, as the list shows it: 01A, 1a or 0x1A).");
@@ -163,8 +147,8 @@ std::optional<int32_t> TrainerArgument(const std::string& text, const RomLists& 
     }
     const auto count = static_cast<int64_t>(lists.Trainers.size());
     if (*index >= count) {
-        Fail("Trainer " + HexPad(*index, 3) + " does not exist: the list holds 000 to " +
-             HexPad(static_cast<int32_t>(count - 1), 3) + ".");
+        Fail("Trainer " + ToHexLowDigits(*index, 3) + " does not exist: the list holds 000 to " +
+             ToHexLowDigits(static_cast<int32_t>(count - 1), 3) + ".");
         return std::nullopt;
     }
     return index;
@@ -173,8 +157,8 @@ std::optional<int32_t> TrainerArgument(const std::string& text, const RomLists& 
 Status LoadTrainerForEdit(TrainerEditor& editor, int32_t index) {
     editor.LoadTrainer(index);
     if (const Status& read = editor.LastLoadError(); !read)
-        return MakeError(read.error().Code, "Trainer " + HexPad(index, 3) + " cannot be read. " +
-                                                read.error().Description);
+        return MakeError(read.error().Code, "Trainer " + ToHexLowDigits(index, 3) +
+                                                " cannot be read. " + read.error().Description);
     return {};
 }
 

@@ -31,7 +31,6 @@ int FinishOutput(int code);
 // A line on standard error.
 void Fail(const std::string& text);
 std::string Dump(const Json& value);
-std::string Hex(int64_t value);
 // The title's 12 bytes with anything unprintable shown as a space.
 std::string PrintableTitle(const std::string& title);
 // True when standard output is the file at `path` (a shell's ">>" onto it).
@@ -41,8 +40,6 @@ bool StandardOutputIs(const std::string& path);
 // is never an output.
 Status WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
                    std::initializer_list<std::string> roms = {});
-// 1234567 as "1,234,567".
-std::string Grouped(uint64_t value);
 
 // ---- inputs
 // The text of a file, or of standard input for "-"; `kind` names what it

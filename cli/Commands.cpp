@@ -10,8 +10,8 @@
 #include "rom/LoadedRom.h"
 #include "rom/Pointers.h"
 #include "space/Occupancy.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 
 #include <CLI/CLI.hpp>
 
@@ -80,7 +80,7 @@ int Info(const std::string& path, bool json) {
         out += f.Key;
         out += ": ";
         if (f.IsOffset)
-            out += Hex(f.Value.get<int64_t>());
+            out += ToPrefixedHex(f.Value.get<int64_t>());
         else if (f.Value.is_boolean())
             out += f.Value.get<bool>() ? "yes" : "no";
         else if (f.Value.is_string())
@@ -100,14 +100,13 @@ int List(const std::string& path) {
         return kExitUnusable;
     }
     // The lines of TrainerListLine, made in place: three hex digits, a tab and
-    // the name, with no text per line.
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    // the name.
     std::string out;
     const NameList& names = opened->Lists.Trainers;
     out.reserve(names.size() * 20);
     for (size_t i = 0; i < names.size(); ++i) {
-        const char line[] = {kHex[(i >> 8) & 0xF], kHex[(i >> 4) & 0xF], kHex[i & 0xF], '\t'};
-        out.append(line, sizeof line);
+        out += ToHexLowDigits(static_cast<int32_t>(i), 3);
+        out += '\t';
         AppendUtf8(names[i], out);
         out += '\n';
     }
@@ -209,7 +208,7 @@ struct BatchArguments {
 
 // A whole decimal number for the option `option`, or nothing (with the reason printed).
 std::optional<int> DecimalArgument(const std::string& option, const std::string& text) {
-    const auto n = ParseDecimal(FromUtf8(text));
+    const auto n = ParseDecimal(text);
     if (!n || *n < INT32_MIN || *n > INT32_MAX) {
         Fail(option + ": \"" + text + "\" is not a whole decimal number.");
         return std::nullopt;

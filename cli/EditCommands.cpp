@@ -13,6 +13,7 @@
 #include "rom/Pointers.h"
 #include "samples/SampleRom.h"
 #include "space/Occupancy.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 #include <cerrno>
 #include <cstdio>
@@ -34,7 +35,8 @@ int Export(const std::string& path, const std::string& indexText, const std::str
     if (!index) return kExitUsage;
     session->Editor().LoadTrainer(*index);
     if (const Status& read = session->Editor().LastLoadError(); !read) {
-        Fail("Trainer " + HexPad(*index, 3) + " cannot be read. " + read.error().Description);
+        Fail("Trainer " + ToHexLowDigits(*index, 3) + " cannot be read. " +
+             read.error().Description);
         return kExitUnusable;
     }
     if (auto s = WriteOutput(out, ExportTrainerData(session->Editor()), {path}); !s) {
@@ -58,7 +60,8 @@ int Import(const std::string& path, const std::string& indexText, const std::str
     TrainerEditor& editor = session->Editor();
     editor.LoadTrainer(*index);
     if (const Status& read = editor.LastLoadError(); !read) {
-        Fail("Trainer " + HexPad(*index, 3) + " cannot be read. " + read.error().Description);
+        Fail("Trainer " + ToHexLowDigits(*index, 3) + " cannot be read. " +
+             read.error().Description);
         return kExitUnusable;
     }
     // The class's name and money rate belong to every trainer of the class.
@@ -110,7 +113,7 @@ int PartyPrint(const std::string& path, const std::string& indexText) {
         Fail(s.error().Description);
         return kExitUnusable;
     }
-    const std::string id = HexPad(*index, 3);
+    const std::string id = ToHexLowDigits(*index, 3);
     if (!IsRomPointer(editor.CurrentTrainer.PartyPointer())) {
         Fail("Trainer " + id + " has a party pointer that is not a ROM pointer: no party to show.");
         return kExitUnusable;
@@ -200,7 +203,7 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
     const auto party = ParsePartyText(*text, editor.Lists());
     if (!party) return refuse(party.error().Description, kExitUnusable);
 
-    const std::string id = HexPad(*index, 3);
+    const std::string id = ToHexLowDigits(*index, 3);
     const Json before = PartyFields(editor);
     if (auto s = editor.SetParty(*party); !s) return refuse(s.error().Description, kExitUnusable);
     std::vector<std::string> changes = PartyChanges(id, before, PartyFields(editor));
@@ -346,7 +349,7 @@ int MakePatch(const std::string& cleanPath, const std::string& modifiedPath, con
     const size_t ranges = written->Ranges;
     const std::string summary =
         "Wrote " + (toStandardOutput ? std::string("standard output") : out) + ": " +
-        Grouped(static_cast<uint64_t>(written->Bytes)) + " bytes, " + Grouped(ranges) +
+        ToGroupedDecimal(written->Bytes) + " bytes, " + ToGroupedDecimal(ranges) +
         (ranges == 1 ? " changed range." : " changed ranges.");
     // On standard output only the patch: the summary goes with the messages.
     if (toStandardOutput)

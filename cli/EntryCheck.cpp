@@ -1,6 +1,7 @@
 #include "cli/EntryCheck.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -369,10 +370,10 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
 // when that is known: "entry 4 (trainer 003)".
 std::string EntryWhere(size_t n, std::optional<int32_t> trainer = std::nullopt) {
     std::string where = "entry ";
-    AppendDecimal(where, static_cast<int64_t>(n + 1));
+    where += std::to_string(n + 1);
     if (trainer) {
         where += " (trainer ";
-        where += HexPad(*trainer, 3);
+        where += ToHexLowDigits(*trainer, 3);
         where += ')';
     }
     return where;
@@ -403,7 +404,7 @@ const Json& Missing() {
 
 EntryChecks::EntryChecks(RomFile& file, const OpenedRom& rom)
     : File(file), Rom(rom), Trainers(static_cast<int64_t>(rom.Lists.Trainers.size())),
-      LastId(HexPad(static_cast<int32_t>(Trainers - 1), 3)),
+      LastId(ToHexLowDigits(static_cast<int32_t>(Trainers - 1), 3)),
       EntryOfTrainer(static_cast<size_t>(Trainers)) {}
 
 void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& result) {
@@ -420,7 +421,7 @@ void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& r
     if (entry.contains("index")) {
         const Json& value = entry["index"];
         if (value.is_string())
-            index = ParseTrainerIndex(value.get<std::string>()).value_or(-1);
+            index = ParseHexIndex(value.get<std::string>()).value_or(-1);
         else
             index = WholeNumber(value).value_or(-1);
     }
@@ -428,7 +429,8 @@ void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& r
     if (!unknown.empty())
         AddProblem(result,
                    where +
-                       (listed ? " (trainer " + HexPad(static_cast<int32_t>(index), 3) + ")" : "") +
+                       (listed ? " (trainer " + ToHexLowDigits(static_cast<int32_t>(index), 3) + ")"
+                               : "") +
                        ": unknown keys: " + unknown);
     if (!entry.contains("index")) {
         AddProblem(result, where + ": index is required");
@@ -442,7 +444,7 @@ void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& r
     }
     TrainerEdit edit;
     edit.Index = static_cast<int32_t>(index);
-    edit.Id = HexPad(edit.Index, 3);
+    edit.Id = ToHexLowDigits(edit.Index, 3);
     edit.Where = EntryWhere(n, edit.Index);
     size_t& given = checks.EntryOfTrainer[static_cast<size_t>(edit.Index)];
     if (given != 0) {

@@ -1,9 +1,9 @@
 #include "cli/TrainerJson.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 #include "trainer/AiFlags.h"
-#include "trainer/NumberBox.h"
 
 #include <algorithm>
 #include <charconv>
@@ -141,7 +141,7 @@ void FillTrainerJson(Json& object, const Trainer& t, const OpenedRom& rom) {
     const TrainerRecord& record = t.Record;
     ObjectFiller j(object);
     j["index"] = t.Index;
-    SetText(j["id"], HexPadU(t.Index, 3));
+    SetText(j["id"], ToHexLowDigitsU(t.Index, 3));
     SetText(j["name"], DecodeText(record.Name(), rom.Rom.IsJapanese()));
     const int classIndex = record.TrainerClass();
     j["class"] = classIndex;
@@ -162,7 +162,7 @@ void FillTrainerJson(Json& object, const Trainer& t, const OpenedRom& rom) {
     j["partyType"] = type;
     j["partyCount"] = record.PartyCount();
     const auto offset = t.PartyOffset();
-    SetText(j["partyOffset"], offset ? HexText(*offset) : u"0");
+    SetText(j["partyOffset"], offset ? ToHexU(*offset) : u"0");
 
     Json& party = j["party"];
     if (!party.is_array()) party = Json::array();
@@ -196,8 +196,8 @@ void FillTrainerJson(Json& object, const Trainer& t, const OpenedRom& rom) {
 
 Status ReadTrainerForShow(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read) {
     if (auto s = ReadStoredTrainer(file, rom, index, read); !s)
-        return MakeError(s.error().Code, "Trainer " + HexPad(index, 3) + " cannot be read. " +
-                                             s.error().Description);
+        return MakeError(s.error().Code, "Trainer " + ToHexLowDigits(index, 3) +
+                                             " cannot be read. " + s.error().Description);
     return {};
 }
 

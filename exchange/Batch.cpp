@@ -2,11 +2,11 @@
 
 #include "rom/Pointers.h"
 #include "rom/RomDocument.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 #include "trainer/Records.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
 namespace tolvane {
@@ -47,28 +47,6 @@ int16_t* AiValueOf(PartySlot& slot, int type) {
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
-}
-
-std::string HexOffset(int64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
-
-std::string HexWord(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
-
-std::optional<int64_t> ParseDigits(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
 }
 
 // Rounds a / 100 to the nearest whole number, halves up, for any sign.
@@ -136,18 +114,19 @@ std::string PartyProblem(const TrainerRecord& record, int64_t fileLength) {
     const int32_t pointer = record.PartyPointer();
     if (pointer == 0) return "no party (party offset 0)";
     if (!IsRomPointer(pointer))
-        return "party pointer " + HexWord(static_cast<uint32_t>(pointer)) + " is not a ROM pointer";
+        return "party pointer " + ToPrefixedHex(static_cast<uint32_t>(pointer), 8) +
+               " is not a ROM pointer";
     if (!IsKnownPartyType(record.PartyType()))
         return "party type " + std::to_string(record.PartyType()) +
                " is none of the four layouts (0 to 3)";
     const int64_t offset = *PointerToOffset(pointer); // ROM pointers always convert
     const int64_t bytes = PartyBytes(record.PartyType(), record.PartyCount());
     if (ReachesIntoHeader(offset, bytes))
-        return "party pointer " + HexWord(static_cast<uint32_t>(pointer)) +
+        return "party pointer " + ToPrefixedHex(static_cast<uint32_t>(pointer), 8) +
                " is an invalid pointer: its party would lie in the cartridge header (0x0 to 0xBF)";
     if (offset + bytes > fileLength)
-        return "its party (" + std::to_string(bytes) + " bytes at offset " + HexOffset(offset) +
-               ") runs past the end of the file (" + HexOffset(fileLength) + ")";
+        return "its party (" + std::to_string(bytes) + " bytes at offset " + ToPrefixedHex(offset) +
+               ") runs past the end of the file (" + ToPrefixedHex(fileLength) + ")";
     return {};
 }
 
@@ -156,9 +135,9 @@ std::string PartyProblem(const TrainerRecord& record, int64_t fileLength) {
 Result<TrainerRange> ParseTrainerRange(std::string_view text) {
     const size_t dash = text.find('-');
     const auto first =
-        dash == std::string_view::npos ? std::nullopt : ParseTrainerIndex(text.substr(0, dash));
+        dash == std::string_view::npos ? std::nullopt : ParseHexIndex(text.substr(0, dash));
     const auto last =
-        dash == std::string_view::npos ? std::nullopt : ParseTrainerIndex(text.substr(dash + 1));
+        dash == std::string_view::npos ? std::nullopt : ParseHexIndex(text.substr(dash + 1));
     if (!first || !last)
         return MakeError(Errc::InvalidArgument,
                          Quoted(text) + " is no trainer range: write the first and the last index "
@@ -166,8 +145,8 @@ Result<TrainerRange> ParseTrainerRange(std::string_view text) {
     if (*first > *last)
         return MakeError(Errc::InvalidArgument, "The trainer range " + std::string(text) +
                                                     " is reversed: write the lower index first (" +
-                                                    HexPad(*last, 3) + "-" + HexPad(*first, 3) +
-                                                    ").");
+                                                    ToHexLowDigits(*last, 3) + "-" +
+                                                    ToHexLowDigits(*first, 3) + ").");
     return TrainerRange{*first, *last};
 }
 
@@ -209,14 +188,12 @@ Result<uint32_t> ParseFlagBits(std::string_view text) {
     std::string_view digits = text;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
         digits.remove_prefix(2);
-    if (!IsHexNumber(digits) || digits.size() > 8)
+    const auto value = ParseHex(digits);
+    if (!value)
         return MakeError(Errc::InvalidArgument,
                          Quoted(text) + " is no flag value: write one to eight hexadecimal "
                                         "digits (1F or 0x1F).");
-    uint32_t value = 0;
-    for (char c : digits)
-        value = value * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    return value;
+    return static_cast<uint32_t>(*value);
 }
 
 Status CheckBatchEdit(const BatchEdit& edit) {
@@ -266,18 +243,18 @@ Result<BatchPlan> PlanBatch(RomFile& file, const LoadedRom& rom, const RomLists&
                             const BatchSelection& selection, const BatchEdit& edit) {
     if (auto s = CheckBatchEdit(edit); !s) return s.error();
     const auto count = static_cast<int32_t>(lists.Trainers.size());
-    const std::string lastId = HexPad(std::max(count - 1, 0), 3);
+    const std::string lastId = ToHexLowDigits(std::max(count - 1, 0), 3);
     TrainerRange range{0, count - 1};
     if (selection.Range) {
         range = *selection.Range;
         if (range.First > range.Last)
-            return MakeError(Errc::InvalidArgument, "The trainer range " + HexPad(range.First, 3) +
-                                                        "-" + HexPad(range.Last, 3) +
-                                                        " is reversed.");
+            return MakeError(Errc::InvalidArgument,
+                             "The trainer range " + ToHexLowDigits(range.First, 3) + "-" +
+                                 ToHexLowDigits(range.Last, 3) + " is reversed.");
         if (range.First < 0 || range.Last >= count)
             return MakeError(Errc::InvalidArgument,
-                             "The trainer range " + HexPad(range.First, 3) + "-" +
-                                 HexPad(range.Last, 3) +
+                             "The trainer range " + ToHexLowDigits(range.First, 3) + "-" +
+                                 ToHexLowDigits(range.Last, 3) +
                                  " reaches past the list, which holds 000 to " + lastId + ".");
     }
     for (int c : selection.Classes)
@@ -485,8 +462,8 @@ std::vector<std::string> BatchPreviewLines(const BatchPlan& plan, const RomLists
                                BatchFieldName(*change) + ": " + std::to_string(change->Before) +
                                " -> " + std::to_string(change->After);
             if (change->Field == BatchField::Unknown)
-                line += " (" + HexWord(static_cast<uint32_t>(change->Before)) + " -> " +
-                        HexWord(static_cast<uint32_t>(change->After)) + ")";
+                line += " (" + ToPrefixedHex(static_cast<uint32_t>(change->Before), 8) + " -> " +
+                        ToPrefixedHex(static_cast<uint32_t>(change->After), 8) + ")";
             lines.push_back(std::move(line));
             ++change;
             continue;

@@ -3,8 +3,8 @@
 // write them: any case, with or without accents, signs and spaces, a
 // nickname before the species, "Name #12" or "#12" for a numbered entry.
 #include "rom/LoadedRom.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,15 +84,6 @@ inline std::string Quote(std::u16string_view text) {
     return "\"" + ToUtf8(text.substr(0, cut)) + "...\"";
 }
 
-// One to nine decimal digits, nothing else.
-inline std::optional<int64_t> WholeNumber(std::u16string_view s) {
-    if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), IsDigit)) return std::nullopt;
-    int64_t n = 0;
-    for (const char16_t c : s)
-        n = n * 10 + (c - u'0');
-    return n;
-}
-
 // What a name in the text stands for.
 struct Lookup {
     enum class Outcome { Found, Missing, Refused };
@@ -122,10 +113,9 @@ inline std::optional<NumberedName> ReadNumberedName(std::u16string_view token) {
     if (digits == 0 || digits == token.size()) return std::nullopt;
     const size_t hash = token.size() - 1 - digits;
     if (token[hash] != u'#' || (hash > 0 && !IsBlank(token[hash - 1]))) return std::nullopt;
-    int64_t number = 0;
-    for (size_t i = hash + 1; i < token.size(); ++i)
-        number = std::min<int64_t>(number * 10 + (token[i] - u'0'), kMaxWord + 1);
-    return NumberedName{Trim(token.substr(0, hash)), number, token.substr(hash + 1)};
+    const std::u16string_view number = token.substr(hash + 1);
+    return NumberedName{Trim(token.substr(0, hash)), *ParseDigitsUpTo(number, kMaxWord + 1),
+                        number};
 }
 
 // One of the editor's name lists, searched the way a party text names things.
@@ -207,7 +197,7 @@ class NameLookup {
         return Refused(Quote(token) + " could be " + m_noun + " " + choices +
                        (named.size() > 3 ? " and more" : "") +
                        ": write it as this ROM spells it, or with its number, as in " +
-                       Quote(std::u16string(Trim(m_list[other])) + u" #" + DecimalText(other)));
+                       Quote(std::u16string(Trim(m_list[other])) + u" #" + ToDecimalU(other)));
     }
 
     // Folded or loose keys of the trimmed names, made when first needed.

@@ -2,8 +2,8 @@
 
 #include "exchange/PartyNames.h"
 
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +71,7 @@ std::optional<int> ReadIvs(std::u16string_view value, std::string& problem) {
         size_t digits = 0;
         while (digits < part.size() && IsDigit(part[digits]))
             ++digits;
-        const auto number = WholeNumber(part.substr(0, digits));
+        const auto number = ParseDigits(part.substr(0, digits));
         const std::u16string stat = Folded(Trim(part.substr(digits)));
         const auto* known = std::find(std::begin(kStats), std::end(kStats), stat);
         if (!number || digits == part.size() || !IsBlank(part[digits]) ||
@@ -108,7 +108,7 @@ std::optional<uint16_t> ReadWord(std::u16string_view value) {
     if (value.size() > 2 && value[0] == u'0' && (value[1] == u'x' || value[1] == u'X'))
         n = value.size() <= 6 ? ParseHex(value.substr(2)) : std::nullopt;
     else
-        n = WholeNumber(value);
+        n = ParseDigits(value);
     if (!n || *n > kMaxWord) return std::nullopt;
     return static_cast<uint16_t>(*n);
 }
@@ -155,7 +155,7 @@ PartySlot SlotOf(const MemberWords& w, int type) {
 // with its number, the number alone (which always reads back).
 std::vector<std::u16string> Tokens(const NameLookup& list, uint16_t n) {
     std::vector<std::u16string> tokens;
-    const std::u16string number = u"#" + DecimalText(n);
+    const std::u16string number = u"#" + ToDecimalU(n);
     if (n < list.size()) {
         const std::u16string_view name = list.Name(n);
         const std::u16string_view trimmed = Trim(name);
@@ -246,15 +246,15 @@ Result<std::string> FormatPartyText(const RomLists& lists, const PartyValues& pa
         if (hasItems && (w.Fourth != 0 || (m == 0 && !anyItem)))
             head.Item = static_cast<uint16_t>(w.Fourth);
         out += HeadLine(names, head) + u'\n';
-        out += u"Level: " + DecimalText(w.Level) + u'\n';
+        out += u"Level: " + ToDecimalU(w.Level) + u'\n';
         if (w.AiValue >= 0 && w.AiValue <= kMaxAiValue) {
-            const std::u16string iv = DecimalText(IvFromAiValue(w.AiValue));
+            const std::u16string iv = ToDecimalU(IvFromAiValue(w.AiValue));
             out += u"IVs: " + iv + u" HP / " + iv + u" Atk / " + iv + u" Def / " + iv + u" SpA / " +
                    iv + u" SpD / " + iv + u" Spe\n";
         }
-        out += u"AI Value: " + DecimalText(w.AiValue) + u'\n';
+        out += u"AI Value: " + ToDecimalU(w.AiValue) + u'\n';
         if (!hasItems && w.Fourth != 0)
-            out += u"Spare Word: 0x" + HexText(static_cast<uint16_t>(w.Fourth)) + u'\n';
+            out += u"Spare Word: 0x" + ToHexU(static_cast<uint16_t>(w.Fourth)) + u'\n';
         if (hasAttacks) {
             size_t shown = kMaxAttacks;
             while (shown > 0 && w.Attacks[shown - 1] == 0)
@@ -317,13 +317,13 @@ Result<PartyValues> ParsePartyText(std::string_view utf8, const RomLists& lists)
             };
             if (key == u"level") {
                 if (!once(m.Level.has_value(), "Level")) return AtLine(number, problem);
-                const auto n = WholeNumber(value);
+                const auto n = ParseDigits(value);
                 if (!n || *n > kMaxLevel)
                     return AtLine(number, "the level must be 0 to 100, not " + Quote(value));
                 m.Level = static_cast<int>(*n);
             } else if (key == u"ai value") {
                 if (!once(m.AiValue.has_value(), "AI Value")) return AtLine(number, problem);
-                const auto n = WholeNumber(value);
+                const auto n = ParseDigits(value);
                 if (!n || *n > kMaxAiValue)
                     return AtLine(number, "the AI value must be 0 to 255, not " + Quote(value));
                 m.AiValue = static_cast<int>(*n);

@@ -36,8 +36,8 @@ void RandomizeTrainer(TrainerEditor& editor, const RandomSource& random) {
     const int32_t item = count > 0 ? PickRandom(0, p.MaxItem, random) : 0;
     for (int i = 0; i < 4; ++i)
         editor.SelectItem(i, i < count ? item : 0);
-    editor.SetMusic(DecimalText(PickRandom(v.Music.Min(), v.Music.Max(), random)));
-    editor.SetSprite(DecimalText(PickRandom(v.Sprite.Min(), v.Sprite.Max(), random)));
+    editor.SetMusic(ToDecimalU(PickRandom(v.Music.Min(), v.Music.Max(), random)));
+    editor.SetSprite(ToDecimalU(PickRandom(v.Sprite.Min(), v.Sprite.Max(), random)));
     editor.SelectClass(PickRandom(0, p.MaxClass, random));
     editor.SetFemale(PickRandom(0, 1, random) == 0);
 

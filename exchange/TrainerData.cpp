@@ -1,6 +1,7 @@
 #include "exchange/TrainerData.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -158,8 +159,8 @@ Status ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes,
     editor.CurrentTrainer.SetPartyType(static_cast<uint8_t>(type));
     editor.ImportPartyType(type);
     editor.SelectClass(record.TrainerClass());
-    editor.SetMusic(DecimalText(record.MusicAndGender()));
-    editor.SetSprite(DecimalText(record.Sprite()));
+    editor.SetMusic(ToDecimalU(record.MusicAndGender()));
+    editor.SetSprite(ToDecimalU(record.Sprite()));
     if (!jp) {
         editor.SetTrainerName(DecodeText(record.Name(), false));
         // Selecting the class showed the ROM's name and rate for it.
@@ -169,9 +170,9 @@ Status ImportTrainerData(TrainerEditor& editor, std::span<const uint8_t> bytes,
     for (int i = 0; i < 4; ++i)
         editor.SelectItem(i, record.Item(i));
     editor.SetDualBattle(record.DualBattle() != 0);
-    editor.SetUnknown(DecimalText(static_cast<int32_t>(record.Unknown())));
-    editor.SetPartySize(DecimalText(record.PartyCount()));
-    if (classData == ClassData::Change) editor.SetMoneyRate(DecimalText(head[40]));
+    editor.SetUnknown(ToDecimalU(static_cast<int32_t>(record.Unknown())));
+    editor.SetPartySize(ToDecimalU(record.PartyCount()));
+    if (classData == ClassData::Change) editor.SetMoneyRate(ToDecimalU(head[40]));
     // The party address stays the trainer's own: the file's names where the
     // exported trainer's party lay, which in this ROM is another trainer's
     // party or unrelated bytes.
@@ -189,7 +190,7 @@ std::string DefaultExportName(std::u16string_view trainerName, int32_t index) {
         if (u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c)) c = '_';
     }
     if (name == "." || name == "..") name = "_";
-    return name + "_" + HexPad(index, 3) + ".tvd";
+    return name + "_" + ToHexLowDigits(index, 3) + ".tvd";
 }
 
 Status WriteTrainerDataFile(const std::string& path, const std::vector<uint8_t>& bytes) {

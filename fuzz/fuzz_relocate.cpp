@@ -3,7 +3,7 @@
 // the two dialogs ask for them. Every change stays inside the file.
 #include "FuzzRom.h"
 #include "space/Relocation.h"
-#include "trainer/NumberBox.h"
+#include "text/Numbers.h"
 #include "trainer/TrainerEditor.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ uint32_t Take32(const uint8_t*& p, const uint8_t* end) {
 
 // An offset as a dialog's box holds it: hexadecimal, at least six digits.
 std::u16string OffsetText(uint32_t offset) {
-    std::u16string text = HexText(static_cast<int32_t>(offset & 0x7FFFFFFF));
+    std::u16string text = ToHexU(static_cast<int32_t>(offset & 0x7FFFFFFF));
     if (text.size() < 6) text.insert(0, 6 - text.size(), u'0');
     return text;
 }
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.TrainerSize = rom.TrainerSize();
         request.TrainerPointer = rom.Profile.TrainerPointer;
         request.Fill = p < end ? *p++ : 0;
-        (void)AmountDialogState(DecimalText(request.NewAmount), DecimalText(request.OldAmount),
+        (void)AmountDialogState(ToDecimalU(request.NewAmount), ToDecimalU(request.OldAmount),
                                 OffsetText(static_cast<uint32_t>(request.NewOffset)),
                                 OffsetText(static_cast<uint32_t>(request.OldOffset)),
                                 request.TrainerSize);

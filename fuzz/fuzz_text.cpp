@@ -1,6 +1,7 @@
 // Arbitrary bytes through the game-text codec: decoding with both tables,
 // encoding into small fields inside guard bytes, the replacement and number
 // helpers and the UTF-8 edges. Each property that fails aborts.
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <climits>
@@ -120,8 +121,8 @@ void CheckNumbers(const uint8_t* data, size_t size, std::u16string_view units) {
             static_cast<int32_t>(uint32_t{data[0]} | uint32_t{data[1]} << 8 |
                                  uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24);
         const int32_t width = static_cast<int8_t>(data[4]);
-        const std::string padded = HexPad(value, width);
-        const std::string full = HexPad(value, 64);
+        const std::string padded = ToHexLowDigits(value, width);
+        const std::string full = ToHexLowDigits(value, 64);
         CHECK(full.size() >= 8 && full.size() <= 15);
         CHECK(padded.size() == (width <= 0 ? 0 : std::min<size_t>(width, full.size())));
         CHECK(full.ends_with(padded));

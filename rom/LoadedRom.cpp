@@ -1,6 +1,7 @@
 #include "rom/LoadedRom.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -219,27 +220,14 @@ std::string LoadFailureMessage(const Error& error) {
 }
 
 std::u16string TrainerListLine(int32_t index, std::u16string_view name) {
-    std::u16string line = HexPadU(index, 3);
+    std::u16string line = ToHexLowDigitsU(index, 3);
     line += u'\t';
     line += name;
     return line;
 }
 
-std::optional<int32_t> ParseTrainerIndex(std::string_view text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    if (!IsHexNumber(text)) return std::nullopt;
-    int64_t value = 0;
-    for (char c : text) {
-        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-        value = value * 16 + digit;
-    }
-    if (value > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(value);
-}
-
 std::string TrainerLabel(const RomLists& lists, int32_t trainer) {
-    std::string label = HexPad(trainer, 3);
+    std::string label = ToHexLowDigits(trainer, 3);
     if (trainer >= 0 && static_cast<size_t>(trainer) < lists.Trainers.size()) {
         const std::string name = ToUtf8(lists.Trainers[static_cast<size_t>(trainer)]);
         if (!name.empty()) label += " " + name;

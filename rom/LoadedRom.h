@@ -83,9 +83,6 @@ inline constexpr char kCorruptedMessage[] = "ROM seems corrupted. Cannot load it
 
 // A trainer list line: three hexadecimal digits, a TAB, the name.
 std::u16string TrainerListLine(int32_t index, std::u16string_view name);
-// A trainer index as the list shows it: hexadecimal, with or without "0x"
-// ("01A", "1a" and "0x1A" are all 26). Nothing for any other text.
-std::optional<int32_t> ParseTrainerIndex(std::string_view text);
 // "19F MISTY": a trainer as the list shows it, with a space for the tab.
 std::string TrainerLabel(const RomLists& lists, int32_t trainer);
 

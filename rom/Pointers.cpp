@@ -1,6 +1,6 @@
 #include "rom/Pointers.h"
 
-#include <cstdio>
+#include "text/Numbers.h"
 
 namespace tolvane {
 
@@ -8,10 +8,9 @@ Result<int32_t> PointerToOffset(int32_t p) {
     if (p == 0) return 0;
     const int64_t offset = int64_t{p} - kRomBase;
     if (offset < INT32_MIN || offset > INT32_MAX) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Overflow converting pointer 0x%08X to a file offset.",
-                      static_cast<uint32_t>(p));
-        return MakeError(Errc::Overflow, text);
+        return MakeError(Errc::Overflow, "Overflow converting pointer " +
+                                             ToPrefixedHex(static_cast<uint32_t>(p), 8) +
+                                             " to a file offset.");
     }
     return static_cast<int32_t>(offset);
 }

@@ -2,8 +2,8 @@
 
 #include "rom/Pointers.h"
 #include "rom/RomDocument.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 #include "trainer/Records.h"
 #include "trainer/TrainerEditor.h"
 
@@ -14,10 +14,6 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view kTrainerTable = "the trainer table";
-
-std::string Hex(int64_t value) {
-    return ToUtf8(HexText(value));
-}
 
 } // namespace
 
@@ -72,9 +68,9 @@ std::string TargetRefusal(const std::vector<Occupant>& occupants, const RomLists
                           int64_t fileLength, int64_t offset, int64_t length,
                           bool (*ignore)(const Occupant&, int32_t), int32_t movingTrainer) {
     if (length <= 0) return {};
-    auto range = [&] { return Hex(offset) + "\u2013" + Hex(offset + length - 1); };
+    auto range = [&] { return ToHex(offset) + "\u2013" + ToHex(offset + length - 1); };
     if (offset < 0 || offset + length > fileLength)
-        return range() + " lies outside the file, which ends at " + Hex(fileLength) + ".";
+        return range() + " lies outside the file, which ends at " + ToHex(fileLength) + ".";
     for (const Occupant& o : occupants) {
         if (ignore && ignore(o, movingTrainer)) continue;
         if (offset < o.Offset + o.Length && o.Offset < offset + length)

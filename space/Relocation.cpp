@@ -3,8 +3,8 @@
 #include "rom/Pointers.h"
 #include "space/FreeSpace.h"
 #include "space/Occupancy.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 #include "trainer/Records.h"
 #include "trainer/TrainerEditor.h"
 

@@ -6,6 +6,7 @@
 #include "rom/LoadedRom.h"
 #include "rom/RomDocument.h"
 #include "samples/SampleRom.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ TEST(Batch, PreviewNamesEveryChangeSkipAndSharedParty) {
     const RomLists& lists = sample.Opened.Lists;
     auto label = [&](int i) {
         const std::string name = samples::SampleTrainerName(i);
-        return HexPad(i, 3) + (name.empty() ? "" : " " + name);
+        return ToHexLowDigits(i, 3) + (name.empty() ? "" : " " + name);
     };
     struct Case {
         const char* Name;

@@ -13,8 +13,8 @@
 #include "samples/SampleRom.h"
 #include "space/FreeSpace.h"
 #include "sprite/Sprite.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 #include "trainer/TrainerEditor.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +180,8 @@ TEST_F(CliTest, ListShowsTheTableAndTheScanButNothingPastTheFile) {
         const auto lines = Lines(run.Out);
         ASSERT_EQ(lines.size(), c.Lines);
         for (size_t i = 0; i < lines.size(); ++i)
-            ASSERT_EQ(lines[i].substr(0, 4), HexPad(static_cast<int32_t>(i), 3) + "\t") << i;
+            ASSERT_EQ(lines[i].substr(0, 4), ToHexLowDigits(static_cast<int32_t>(i), 3) + "\t")
+                << i;
         EXPECT_EQ(lines[st::kJoe], "001\tJoe");
         EXPECT_EQ(lines[st::kLongName], "008\tVantorelimo");
     }
@@ -357,7 +358,7 @@ TEST_F(CliTest, ShowGivesTheEditorsView) {
     std::map<int, Json> shown;
     for (const Case& c : cases) {
         if (!shown.count(c.Trainer)) {
-            const Outcome run = Cli({"show", rom, HexPad(c.Trainer, 3), "--json"});
+            const Outcome run = Cli({"show", rom, ToHexLowDigits(c.Trainer, 3), "--json"});
             ASSERT_EQ(run.Code, 0) << run.Err;
             shown[c.Trainer] = Json::parse(run.Out);
         }
@@ -424,7 +425,7 @@ TEST_F(CliTest, ShowNamesTheAiFlagsOfEachGameAndApplyTakesItsOutputBack) {
         EXPECT_EQ(back.Code, 0) << back.Err;
         EXPECT_EQ(ReadBytes(rom), before);
     }
-    EXPECT_NE(Cli({"show", Sample(), HexPad(st::kEmpty, 3)}).Out.find("AI Flags: none\n"),
+    EXPECT_NE(Cli({"show", Sample(), ToHexLowDigits(st::kEmpty, 3)}).Out.find("AI Flags: none\n"),
               std::string::npos);
 }
 
@@ -906,7 +907,7 @@ TEST_F(CliTest, GrownPartiesNeedRepointAndMoveToFreeSpace) {
           {st::kSharedA, m_layout.PartyOffsets[st::kSharedA], sharedNew, 48}}) {
         char moved[96];
         std::snprintf(moved, sizeof moved, "%s party moved from %X to %X (%d bytes",
-                      HexPad(trainer, 3).c_str(), static_cast<unsigned>(from),
+                      ToHexLowDigits(trainer, 3).c_str(), static_cast<unsigned>(from),
                       static_cast<unsigned>(to), bytes);
         EXPECT_NE(run.Out.find(moved), std::string::npos) << moved << "\n" << run.Out;
     }
@@ -1446,7 +1447,7 @@ TEST_F(CliTest, PatchTurnsTheCleanRomIntoTheModifiedOneAndRefusesTheRest) {
         ASSERT_EQ(run.Code, 0) << run.Err;
         const auto patch = ReadBytes(out);
         ASSERT_TRUE(patch.size() >= 1000 && patch.size() < 1000000);
-        char size[16];
+        char size[48]; // room for any size_t: the compiler cannot see the bound above
         std::snprintf(size, sizeof size, "%zu,%03zu", patch.size() / 1000, patch.size() % 1000);
         EXPECT_EQ(run.Out, "Wrote " + out + ": " + size + " bytes, 4 changed ranges.\n");
         const auto applied = bps ? tolvane::testing::ApplyBps(cleanBytes, patch)
@@ -1616,7 +1617,7 @@ TEST_F(CliTest, ImportKeepsTheTargetsPartyAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Trainer);
         WriteText(rom, std::string(original.begin(), original.end()));
-        std::vector<std::string> args{"import", rom, HexPad(c.Trainer, 3), joe};
+        std::vector<std::string> args{"import", rom, ToHexLowDigits(c.Trainer, 3), joe};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         const Outcome run = Cli(args);
         EXPECT_EQ(run.Code, c.Code) << run.Err;

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <cstdint>
@@ -87,7 +88,7 @@ TEST(Editor, PrizeMoneyFollowsLastMemberRateAndDoubleBattle) {
     const int levels[] = {12, 30, 25};
     for (int s = 0; s < 3; ++s) {
         e.MoveSlot(s);
-        e.SetLevel(DecimalText(levels[s]));
+        e.SetLevel(ToDecimalU(levels[s]));
     }
     e.SetMoneyRate(u"20");
     EXPECT_EQ(e.View().PrizeMoney, u"2000"); // 4 x 20 x 25
@@ -311,7 +312,7 @@ TEST(Editor, NumberBoxesKeepTheLastValidNumber) {
     }
     for (const int64_t n : {int64_t{5}, int64_t{-100}, int64_t{2000}, int64_t{2001}, int64_t{-101},
                             int64_t{1} << 41, -(int64_t{1} << 41)}) {
-        typed.SetText(DecimalText(n));
+        typed.SetText(ToDecimalU(n));
         entered.SetNumber(n);
         EXPECT_EQ(entered.Text(), typed.Text()) << n;
         EXPECT_EQ(entered.Value(), typed.Value()) << n;
@@ -336,33 +337,6 @@ TEST(Editor, NumberBoxesKeepTheLastValidNumber) {
     EXPECT_EQ(e.CurrentTrainer.Unknown(), 0xFFFFFFFBu);
     e.SetUnknown(u"99999999999");
     EXPECT_EQ(e.CurrentTrainer.Unknown(), 0xFFFFFFFBu);
-}
-
-// The texts the boxes show for numbers, at the ends of their ranges: the
-// longest decimal text is INT64_MIN's 20 characters, the longest hexadecimal
-// one a negative value's 16 digits.
-TEST(Editor, NumberTextsAtTheEndsOfTheirRanges) {
-    struct Case {
-        int64_t Value;
-        std::u16string Decimal, Hex;
-    };
-    const Case cases[] = {
-        {0, u"0", u"0"},
-        {9, u"9", u"9"},
-        {10, u"10", u"A"},
-        {255, u"255", u"FF"},
-        {0x108960, u"1083744", u"108960"},
-        {-1, u"-1", u"FFFFFFFFFFFFFFFF"},
-        {INT32_MAX, u"2147483647", u"7FFFFFFF"},
-        {INT32_MIN, u"-2147483648", u"FFFFFFFF80000000"},
-        {INT64_MAX, u"9223372036854775807", u"7FFFFFFFFFFFFFFF"},
-        {INT64_MIN, u"-9223372036854775808", u"8000000000000000"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Value);
-        EXPECT_EQ(DecimalText(c.Value), c.Decimal);
-        EXPECT_EQ(HexText(c.Value), c.Hex);
-    }
 }
 
 } // namespace

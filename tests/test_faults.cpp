@@ -8,6 +8,7 @@
 #include "rom/Pointers.h"
 #include "rom/RomDocument.h"
 #include "samples/SampleRom.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include "RunProgram.h"
@@ -409,7 +410,7 @@ TEST_F(FaultTest, ImportChangesSharedClassDataOnlyWhenAsked) {
     for (int32_t i = 0; i < m_layout.TrainerCount; ++i)
         if (i != st::kJoe &&
             before[static_cast<size_t>(m_layout.TrainerOffset + 40 * i + 1)] == cls)
-            sharers += (sharers.empty() ? "" : ", ") + HexPad(i, 3);
+            sharers += (sharers.empty() ? "" : ", ") + ToHexLowDigits(i, 3);
     ASSERT_FALSE(sharers.empty());
     const auto className = [&](const Bytes& b) {
         return Bytes(b.begin() + m_layout.ClassNamesOffset + 13 * cls,

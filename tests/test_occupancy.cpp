@@ -8,8 +8,8 @@
 #include "space/FreeSpace.h"
 #include "space/Occupancy.h"
 #include "space/Relocation.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 namespace st = samples::trainers;
 
 std::u16string Hex6(int64_t offset) {
-    std::u16string text = HexText(offset);
+    std::u16string text = ToHexU(offset);
     if (text.size() < 6) text.insert(0, 6 - text.size(), u'0');
     return text;
 }
@@ -73,9 +73,8 @@ TEST(Occupancy, RangeMessageNamesBothEnds) {
     f.Editor.SetPartySize(u"3"); // 48 bytes
     const int32_t at = f.Layout.PartyOffsets[st::kFullParty];
     EXPECT_EQ(RepointTargetRefusal(f.Editor, at),
-              ToUtf8(HexText(at)) + "\u2013" + ToUtf8(HexText(at + 47)) +
-                  " holds the party of 007 " + ToUtf8(f.Editor.Lists().Trainers[st::kFullParty]) +
-                  ".");
+              ToHex(at) + "\u2013" + ToHex(at + 47) + " holds the party of 007 " +
+                  ToUtf8(f.Editor.Lists().Trainers[st::kFullParty]) + ".");
 }
 
 TEST(Occupancy, FillSkipsBytesAnotherPartyUses) {
@@ -89,7 +88,7 @@ TEST(Occupancy, FillSkipsBytesAnotherPartyUses) {
         TrainerEditor& e = f.Editor;
         e.LoadTrainer(c.Trainer);
         const int32_t oldSpace = e.PartyOldSpace();
-        e.SetPartySize(DecimalText(e.CurrentTrainer.PartyCount() + 1));
+        e.SetPartySize(ToDecimalU(e.CurrentTrainer.PartyCount() + 1));
         const auto before = f.Bytes();
         const int32_t target = AlignOffset(f.Layout.FreeFFOffset + 1);
         RepointReport report;

@@ -7,6 +7,7 @@
 #include "exchange/PartyText.h"
 #include "rom/Pointers.h"
 #include "space/Relocation.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 using namespace tolvane;
@@ -367,7 +368,7 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
         }
         EXPECT_EQ(e.View().AlertVisible, c.Alert);
         EXPECT_EQ(e.View().Slot, 0);
-        EXPECT_EQ(e.View().PartySize.Text(), DecimalText(party.Count));
+        EXPECT_EQ(e.View().PartySize.Text(), ToDecimalU(party.Count));
         EXPECT_EQ(e.View().PartyType, party.Type);
         EXPECT_EQ(e.CurrentTrainer.PartyType(), party.Type);
         EXPECT_EQ(Bytes({party.Type, party.Count, e.CurrentParty}), Bytes(party));
@@ -378,7 +379,7 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
             EXPECT_EQ(f.Bytes(), before);
             // Moved to free space, the party is the one given.
             const int32_t to = f.Layout.FreeFFOffset + 16;
-            ASSERT_TRUE(RepointParty(e, e.View().PartyAddress, HexText(to), 0x00).ok());
+            ASSERT_TRUE(RepointParty(e, e.View().PartyAddress, ToHexU(to), 0x00).ok());
             const auto bytes = Bytes(party);
             EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), f.Bytes().begin() + to));
             EXPECT_EQ(GetU32(&f.Bytes()[static_cast<size_t>(f.RecordOffset(c.Target) + 36)]),

@@ -4,6 +4,7 @@
 #include "rom/Pointers.h"
 #include "space/FreeSpace.h"
 #include "space/Relocation.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 using namespace tolvane;
@@ -41,7 +42,7 @@ TEST(Repoint, FourthMemberEndToEnd) {
                                              kPartyScanNeeded, kPartyScanChunk);
     ASSERT_TRUE(suggestion);
     EXPECT_EQ(*suggestion, AlignOffset(f.Layout.FreeFFOffset + 1));
-    const std::u16string newOffset = HexText(*suggestion);
+    const std::u16string newOffset = ToHexU(*suggestion);
     ASSERT_TRUE(RepointParty(e, oldOffset, newOffset, 0xFF));
 
     EXPECT_FALSE(e.View().AlertVisible);
@@ -238,7 +239,7 @@ TEST(Repoint, APartyNotInTheRomHasNoOldBytesToFill) {
     ASSERT_GT(e.PartyOldSpace(), 0);
     const auto before = f.Bytes();
     const int32_t target = AlignOffset(f.Layout.FreeFFOffset + 1);
-    ASSERT_TRUE(RepointParty(e, u"0", HexText(target), 0xFF));
+    ASSERT_TRUE(RepointParty(e, u"0", ToHexU(target), 0xFF));
     // The cartridge header at offset 0 is untouched.
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + 0x200, f.Bytes().begin()));
     EXPECT_EQ(GetU32(&f.Bytes()[static_cast<size_t>(f.RecordOffset(st::kBadPartyPointer) + 36)]),

@@ -1,3 +1,4 @@
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(CharTables, WesternTableHasTheExpectedShape) {
     const auto& western = WesternDecodeTable();
     for (int b = 0; b < 256; ++b) {
         const std::u16string& text = western[b];
-        const std::u16string own = u"\\h" + HexPadU(b, 2);
+        const std::u16string own = u"\\h" + ToHexLowDigitsU(b, 2);
         if (text.empty())
             ++empty;
         else if (text == own)
@@ -221,7 +222,7 @@ TEST(DecodeText, MatchesTableTextsFollowedByPlaceholderReplacement) {
         for (size_t i = 0; i < field.size() && field[i] != 0xFF; ++i) {
             expected += table[field[i]];
             if ((field[i] == 0xFC || field[i] == 0xFD) && i + 1 < field.size())
-                expected += u"\\h" + HexPadU(field[++i], 2);
+                expected += u"\\h" + ToHexLowDigitsU(field[++i], 2);
         }
         for (const auto& [from, to] : pairs)
             ReplaceText(expected, from, to, 1, INT32_MAX, kCompareBinary);
@@ -345,60 +346,6 @@ TEST(EncodeText, RoundTripsDecodedBytes) {
 }
 
 // ---- helpers
-
-TEST(HexPad, Cases) {
-    struct Case {
-        int32_t value, width;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {255, 2, "FF"},
-        {256, 2, "00"},
-        {0, 3, "000"},
-        {10, 2, "0A"},
-        {5, 3, "005"},
-        {0x1ABC, 3, "ABC"},
-        {-1, 2, "FF"},
-        {-1, 8, "FFFFFFFF"},
-        {INT32_MIN, 9, "080000000"},
-        {INT32_MAX, 8, "7FFFFFFF"},
-        {0xABC, 12, "0000000ABC"}, // at most seven zeros in front
-        {5, 0, ""},
-        {5, -3, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(HexPad(c.value, c.width), c.expected);
-        EXPECT_EQ(HexPadU(c.value, c.width), std::u16string(c.expected.begin(), c.expected.end()));
-    }
-}
-
-TEST(IsHexNumber, Cases) {
-    const std::pair<std::string, bool> cases[] = {
-        {"", false},         {"G", false},         {"123456789", false}, {"100000000", false},
-        {"8000000", true},   {"1a2B", true},       {"0", true},          {"FFFFFFFF", true},
-        {"000000001", true}, {"0000000000", true}, {" 1", false},        {"1 ", false},
-        {"-1", false},       {"+1", false},        {"&H1", false},       {"0x1", false},
-        {"1.0", false},      {"00ffffffff", true},
-    };
-    for (const auto& [text, expected] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(IsHexNumber(text), expected);
-        EXPECT_EQ(IsHexNumber(std::u16string(text.begin(), text.end())), expected);
-    }
-    EXPECT_FALSE(IsHexNumber(u"１")); // a full-width digit is no hexadecimal digit
-}
-
-TEST(IsHexPair, Cases) {
-    const std::tuple<char16_t, char16_t, bool> cases[] = {
-        {u'f', u'0', true}, {u'g', u'0', false}, {u'0', u'F', true},  {u'0', u'G', false},
-        {u'A', u'a', true}, {u'/', u'0', false}, {u'9', u':', false}, {u'@', u'`', false},
-    };
-    for (const auto& [a, b, expected] : cases) {
-        SCOPED_TRACE(ToUtf8(std::u16string{a, b}));
-        EXPECT_EQ(IsHexPair(a, b), expected);
-    }
-}
 
 TEST(ReplaceText, Cases) {
     struct Case {

@@ -1,3 +1,4 @@
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <utility>
@@ -6,12 +7,10 @@
 namespace tolvane {
 namespace {
 
-constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
-
 // A byte without a glyph of its own is shown as "\h" and its two hexadecimal
 // digits, the form the encoder reads back.
 std::u16string DefaultText(int byte) {
-    return {u'\\', u'h', kHexDigits[(byte >> 4) & 0xF], kHexDigits[byte & 0xF]};
+    return u"\\h" + ToHexLowDigitsU(byte, 2);
 }
 
 // Western glyphs by byte; a null entry keeps the default text.

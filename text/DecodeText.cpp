@@ -1,3 +1,4 @@
+#include "text/Numbers.h"
 #include "text/Placeholders.h"
 #include "text/Text.h"
 
@@ -37,7 +38,6 @@ constexpr size_t kMostCharsPerStep = 17;
 // temporary per name. Placeholder names are produced as the pairs are met, so
 // they can only ever concern the bytes of this call, never text already in `out`.
 void DecodeTextAppend(std::span<const uint8_t> bytes, bool japanese, std::u16string& out) {
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     static const PackedTable western = Pack(WesternDecodeTable());
     static const PackedTable japaneseTable = Pack(JapaneseDecodeTable());
     const PackedTable& table = japanese ? japaneseTable : western;
@@ -76,8 +76,8 @@ void DecodeTextAppend(std::span<const uint8_t> bytes, bool japanese, std::u16str
                 }
             }
             glyph(b);
-            const char16_t escape[4] = {u'\\', u'h', kHex[param >> 4], kHex[param & 0xF]};
-            put(escape, 4);
+            const std::u16string escape = u"\\h" + ToHexLowDigitsU(param, 2);
+            put(escape.data(), escape.size());
             continue;
         }
         glyph(b);

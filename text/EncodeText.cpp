@@ -1,3 +1,4 @@
+#include "text/Numbers.h"
 #include "text/Placeholders.h"
 #include "text/Text.h"
 
@@ -63,10 +64,12 @@ int ControlByte(char16_t d) {
     }
 }
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return c - u'a' + 10; // only called after IsHexPair
+// The byte of a "\hXX" escape whose backslash is at `at`: two hexadecimal
+// digits after the letter; nothing when the text holds no such escape there.
+std::optional<int64_t> EscapedByte(std::u16string_view text, size_t at) {
+    const char16_t letter = text[at + 1];
+    if ((letter != u'h' && letter != u'H') || at + 3 >= text.size()) return std::nullopt;
+    return ParseHex(text.substr(at + 2, 2));
 }
 
 } // namespace
@@ -128,8 +131,8 @@ size_t EncodeText(std::u16string_view text, std::span<uint8_t> field) {
             if (const int control = ControlByte(d); control >= 0) {
                 put(control);
                 j += 2;
-            } else if ((d == u'h' || d == u'H') && j + 3 < n && IsHexPair(s[j + 2], s[j + 3])) {
-                put(HexValue(s[j + 2]) * 16 + HexValue(s[j + 3]));
+            } else if (const auto escaped = EscapedByte(s, j)) {
+                put(static_cast<int>(*escaped));
                 j += 4;
             } else {
                 j += 1; // the letter after the backslash is read as a plain character
@@ -162,7 +165,7 @@ std::optional<size_t> FindUnencodableChar(std::u16string_view text) {
             if (d == u'x' || d == u'X') break; // the rest is never encoded
             if (ControlByte(d) >= 0)
                 j += 2;
-            else if ((d == u'h' || d == u'H') && j + 3 < n && IsHexPair(text[j + 2], text[j + 3]))
+            else if (EscapedByte(text, j))
                 j += 4;
             else
                 j += 1;

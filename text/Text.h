@@ -1,8 +1,9 @@
 #pragma once
 // The game's one-byte character encoding: decoding tables (Western and
-// Japanese), the Western encoder, and the small text and number helpers the
-// codec shares with the rest of the program. Display text is UTF-16, one code
-// unit per character, as the game's glyphs all lie in the Basic Multilingual Plane.
+// Japanese), the Western encoder, and the small text helpers the codec shares
+// with the rest of the program (numbers have text/Numbers.h). Display text is
+// UTF-16, one code unit per character, as the game's glyphs all lie in the
+// Basic Multilingual Plane.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,18 +40,6 @@ size_t EncodeText(std::u16string_view text, std::span<uint8_t> field);
 std::optional<size_t> FindUnencodableChar(std::u16string_view text);
 
 // ---- helpers
-// Upper-case hexadecimal, zero-padded to `width` digits; leading digits beyond
-// `width` are cut off (HexPad(0x1ABC, 3) == "ABC"); negative values are their
-// 32-bit two's complement.
-std::string HexPad(int32_t value, int32_t width);
-std::u16string HexPadU(int32_t value, int32_t width);
-// Adds the decimal digits of `value` (a minus first when negative) to `out`.
-void AppendDecimal(std::string& out, int64_t value);
-// True for one to eight hexadecimal digits (either case), nothing else.
-bool IsHexNumber(std::u16string_view text);
-bool IsHexNumber(std::string_view text);
-bool IsHexPair(char16_t a, char16_t b);
-
 inline constexpr int32_t kCompareText = 1; // ReplaceText: compare without regard to case
 inline constexpr int32_t kCompareBinary = 0;
 // Replaces up to `count` non-overlapping occurrences of `find` in `text`,

@@ -1,51 +1,7 @@
 #include "text/Text.h"
 
-#include <charconv>
-
 namespace tolvane {
 namespace {
-
-template <class Str> Str HexPadAs(int32_t value, int32_t width) {
-    using Char = typename Str::value_type;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    // Negative values show as their 32-bit two's complement.
-    uint32_t v = static_cast<uint32_t>(value);
-    Char digits[8];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<Char>(kHex[v & 0xF]);
-        v >>= 4;
-    } while (v != 0);
-    // Up to seven zeros in front, then the last `width` characters: a value with
-    // more digits than `width` loses its leading ones. Made on the stack: the
-    // string is built once, at its final length.
-    Char padded[7 + 8];
-    size_t size = 0;
-    for (; size < 7; ++size)
-        padded[size] = Char('0');
-    while (count > 0)
-        padded[size++] = digits[--count];
-    if (width <= 0) return Str();
-    const auto wanted = static_cast<size_t>(width);
-    if (wanted >= size) return Str(padded, size);
-    return Str(padded + size - wanted, wanted);
-}
-
-template <class Ch> bool IsHexDigit(Ch c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// A number the editor accepts as a 32-bit hexadecimal value: digits only, and
-// at most eight of them after any leading zeros.
-template <class Ch> bool IsHexNumberOf(std::basic_string_view<Ch> text) {
-    if (text.empty()) return false;
-    size_t significant = 0;
-    for (Ch c : text) {
-        if (!IsHexDigit(c)) return false;
-        if (significant > 0 || c != '0') ++significant;
-    }
-    return significant <= 8;
-}
 
 // Lower case that keeps every character in its place (one unit in, one unit
 // out), for the Latin scripts the game's glyphs come from; other characters
@@ -78,29 +34,6 @@ size_t FindFrom(std::u16string_view text, std::u16string_view find, size_t from,
 }
 
 } // namespace
-
-std::string HexPad(int32_t value, int32_t width) {
-    return HexPadAs<std::string>(value, width);
-}
-
-std::u16string HexPadU(int32_t value, int32_t width) {
-    return HexPadAs<std::u16string>(value, width);
-}
-
-void AppendDecimal(std::string& out, int64_t value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-bool IsHexNumber(std::u16string_view text) {
-    return IsHexNumberOf(text);
-}
-bool IsHexNumber(std::string_view text) {
-    return IsHexNumberOf(text);
-}
-bool IsHexPair(char16_t a, char16_t b) {
-    return IsHexDigit(a) && IsHexDigit(b);
-}
 
 bool ContainsIgnoringCase(std::u16string_view text, std::u16string_view find) {
     return FindFrom(text, find, 0, true) != std::u16string_view::npos;

@@ -1,92 +1,8 @@
 #include "trainer/NumberBox.h"
 
 #include <algorithm>
-#include <charconv>
-#include <iterator>
 
 namespace tolvane {
-
-std::optional<int64_t> ParseDecimal(std::u16string_view text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    if (i == text.size()) return std::nullopt;
-    int64_t value = 0;
-    bool lastWasDigit = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= u'0' && c <= u'9') {
-            value = value * 10 + (c - u'0');
-            if (value > (int64_t{1} << 40)) return std::nullopt;
-            lastWasDigit = true;
-        } else if (c == u',' && lastWasDigit && i + 1 < text.size()) {
-            lastWasDigit = false;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!lastWasDigit) return std::nullopt;
-    return negative ? -value : value;
-}
-
-std::optional<int64_t> ParseHex(std::u16string_view text) {
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    int64_t value = 0;
-    for (char16_t c : text) {
-        int d;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else if (c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else
-            return std::nullopt;
-        value = value * 16 + d;
-    }
-    return value;
-}
-
-namespace {
-
-// The digits are made on the stack and copied once: the editor makes several
-// for every trainer it loads.
-struct DecimalDigits {
-    explicit DecimalDigits(int64_t value) {
-        // From the last digit back; the magnitude as unsigned holds INT64_MIN's too.
-        uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-        do {
-            Text[--Start] = static_cast<char16_t>(u'0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        if (value < 0) Text[--Start] = u'-';
-    }
-    std::u16string_view View() const { return {Text + Start, std::size(Text) - Start}; }
-    char16_t Text[24];
-    size_t Start = std::size(Text);
-};
-
-} // namespace
-
-std::u16string DecimalText(int64_t value) {
-    return std::u16string(DecimalDigits(value).View());
-}
-
-void AssignDecimalText(std::u16string& text, int64_t value) {
-    text.assign(DecimalDigits(value).View());
-}
-
-std::u16string HexText(int64_t value) {
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    auto v = static_cast<uint64_t>(value);
-    char16_t text[16];
-    size_t at = sizeof text / sizeof text[0];
-    do {
-        text[--at] = kDigits[v & 15];
-        v >>= 4;
-    } while (v != 0);
-    return std::u16string(text + at, std::size(text) - at);
-}
 
 void NumberBox::SetMin(int32_t min) {
     m_min = std::clamp(min, -kUpDownLimit, kUpDownLimit);
@@ -107,7 +23,7 @@ const std::u16string& NumberBox::SetText(std::u16string_view text) {
         m_value = static_cast<int32_t>(*n);
         m_text = text;
     } else {
-        AssignDecimalText(m_text, m_value);
+        AssignDecimal(m_text, m_value);
     }
     m_number = m_value;
     return m_text;

@@ -4,6 +4,8 @@
 // text does not read as a number in range, and an empty box allowed to stay
 // empty. The window's spin control and the editor's rules share it, so both
 // agree on what a box holds.
+#include "text/Numbers.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,18 +14,6 @@
 namespace tolvane {
 
 inline constexpr int32_t kUpDownLimit = 32767;
-
-// Reads a whole text as a decimal number (optional sign, digits, thousands
-// separators between digit groups); nothing for anything else.
-std::optional<int64_t> ParseDecimal(std::u16string_view text);
-// Reads one to eight hexadecimal digits; nothing for anything else.
-std::optional<int64_t> ParseHex(std::u16string_view text);
-// Decimal text without separators.
-std::u16string DecimalText(int64_t value);
-// Puts the same text in `text`, in the room it already has.
-void AssignDecimalText(std::u16string& text, int64_t value);
-// Upper-case hexadecimal without leading zeros.
-std::u16string HexText(int64_t value);
 
 class NumberBox {
   public:
@@ -55,7 +45,7 @@ class NumberBox {
 
     const std::u16string& Text() const {
         if (m_textDue) {
-            AssignDecimalText(m_text, m_value);
+            AssignDecimal(m_text, m_value);
             m_textDue = false;
         }
         return m_text;

@@ -3,6 +3,7 @@
 #include "trainer/TrainerEditor.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -72,16 +73,16 @@ Status TrainerEditor::SetParty(const PartyValues& party) {
     if (!m_hasRom || CurrentTrainerIndex < 0)
         return MakeError(Errc::InvalidArgument, "No trainer is shown.");
     if (!m_loadStatus)
-        return MakeError(m_loadStatus.error().Code, "Trainer " + HexPad(CurrentTrainerIndex, 3) +
-                                                        " could not be read. " +
-                                                        m_loadStatus.error().Description);
+        return MakeError(m_loadStatus.error().Code,
+                         "Trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) +
+                             " could not be read. " + m_loadStatus.error().Description);
     if (!IsKnownPartyType(party.Type) || party.Count < 1 || party.Count > kMaxPartySlots)
         return MakeError(Errc::InvalidArgument, "A party has a type of 0 to 3 and 1 to 6 members.");
     // A save writes the party where the pointer leads; one that grows is moved first.
     const int32_t pointer = CurrentTrainer.PartyPointer();
     if ((pointer == 0 || !IsRomPointer(pointer)) && !NeedsRepoint(party.Type, party.Count))
         return MakeError(Errc::InvalidArgument,
-                         "Trainer " + HexPad(CurrentTrainerIndex, 3) + " has " +
+                         "Trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) + " has " +
                              (pointer == 0 ? std::string("no party bytes (party offset 0)")
                                            : "a party pointer that is not a ROM pointer") +
                              ", so its party cannot be saved there.");

@@ -2,11 +2,11 @@
 
 #include "rom/Pointers.h"
 #include "rom/RomDocument.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace tolvane {
 
@@ -77,13 +77,6 @@ void ConvertSlot(PartySlot& slot, int a, int b) {
     default: // same layout, or 0 <-> 2 which share the plain entry
         break;
     }
-}
-
-// "0x1A2B", at least `digits` digits.
-std::string HexNumber(int64_t value, int digits = 1) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
-    return text;
 }
 
 // Encodes `text` and its terminator into `field`. False when they need more
@@ -370,19 +363,19 @@ Result<SavePlan> PlanTrainerSave(const OpenedRom& opened, const StoredTrainer& r
         if (w.Bytes == w.Baseline) continue; // writes nothing
         const int64_t end = w.Offset + std::ssize(w.Bytes);
         const auto& [lead, target] = leads[i];
-        const std::string where = "Cannot save trainer " + HexPad(edited.Index, 3) + ": " +
-                                  std::string(lead) + " " + HexNumber(target + 0x08000000, 8) +
-                                  " (offset " + HexNumber(target) + ") ";
+        const std::string where = "Cannot save trainer " + ToHexLowDigits(edited.Index, 3) + ": " +
+                                  std::string(lead) + " " + ToPrefixedHex(target + 0x08000000, 8) +
+                                  " (offset " + ToPrefixedHex(target) + ") ";
         if (ReachesIntoHeader(w.Offset, std::ssize(w.Bytes)))
             return MakeError(Errc::OutsideFile,
                              where + "is an invalid pointer: " + std::to_string(w.Bytes.size()) +
-                                 " bytes at offset " + HexNumber(w.Offset) +
+                                 " bytes at offset " + ToPrefixedHex(w.Offset) +
                                  " would lie in the cartridge header (0x0 to 0xBF).");
         if (w.Offset >= 0 && end <= fileLength) continue;
         return MakeError(Errc::OutsideFile, where + "puts " + std::to_string(w.Bytes.size()) +
-                                                " bytes at offset " + HexNumber(w.Offset) +
+                                                " bytes at offset " + ToPrefixedHex(w.Offset) +
                                                 ", past the end of the file (" +
-                                                HexNumber(fileLength) + ").");
+                                                ToPrefixedHex(fileLength) + ").");
     }
     return plan;
 }

@@ -1,6 +1,7 @@
 #include "trainer/TrainerEditor.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     IsLoading = true;
     m_view.AlertVisible = false;
 
-    m_view.Id = HexPadU(index, 3);
+    m_view.Id = ToHexLowDigitsU(index, 3);
     if (auto file = OpenRom(OpenMode::Read); file)
         m_loadStatus = ReadStoredTrainer(**file, m_opened, index, m_read);
     else
@@ -143,7 +144,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     }
     m_view.Slot = 0;
     if (count < 1) {
-        AssignDecimalText(m_view.SelectedPoke, count);
+        AssignDecimal(m_view.SelectedPoke, count);
         m_view.PartySize.SetMin(0);
         m_view.SlotEnabled = false;
     } else {
@@ -156,12 +157,12 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     for (int i = 0; i < 4; ++i)
         SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], CurrentTrainer.Item(i),
                              m_opened.Lists.Items.size());
-    AssignDecimalText(m_view.Unknown, static_cast<int32_t>(CurrentTrainer.Unknown()));
+    AssignDecimal(m_view.Unknown, static_cast<int32_t>(CurrentTrainer.Unknown()));
     // A type the list cannot show leaves the list on its former choice.
     if (IsKnownPartyType(CurrentTrainer.PartyType())) m_view.PartyType = CurrentTrainer.PartyType();
 
     if (const auto offset = m_read.Value.PartyOffset())
-        m_view.PartyAddress = HexText(*offset);
+        m_view.PartyAddress = ToHexU(*offset);
     else
         m_view.PartyAddress = u"0";
     m_imported = false;
@@ -195,7 +196,7 @@ void TrainerEditor::ShowPartySlot() {
     const int s = std::clamp(m_view.Slot, 0, kMaxPartySlots - 1);
     const int t = m_view.PartyType;
     if (m_read.Room.Count > 0) {
-        AssignDecimalText(m_view.SelectedPoke, s + 1);
+        AssignDecimal(m_view.SelectedPoke, s + 1);
         m_view.AttackFrameEnabled = (t & 1) != 0;
         m_view.HeldItemEnabled = t >= 2;
         m_view.AttacksEnabled = (t & 1) != 0;
@@ -223,8 +224,8 @@ void TrainerEditor::UpdatePrizeMoney() {
     Trainer shown;
     shown.Record = CurrentTrainer;
     shown.Members = CurrentParty;
-    AssignDecimalText(m_view.PrizeMoney,
-                      PrizeMoney(shown, m_view.MoneyRate.Number().value_or(0), m_view.DualChecked));
+    AssignDecimal(m_view.PrizeMoney,
+                  PrizeMoney(shown, m_view.MoneyRate.Number().value_or(0), m_view.DualChecked));
 }
 
 // ---- rules of the trainer controls
@@ -301,7 +302,7 @@ void TrainerEditor::SetUnknown(std::u16string_view text) {
 }
 
 void TrainerEditor::SetUnknown(int32_t value) {
-    AssignDecimalText(m_view.Unknown, value);
+    AssignDecimal(m_view.Unknown, value);
     if (!IsLoading) CurrentTrainer.SetUnknown(static_cast<uint32_t>(value));
 }
 

@@ -4,6 +4,7 @@
 #include "trainer/TrainerEditor.h"
 
 #include "rom/Pointers.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ Status TrainerEditor::SaveRefusal(bool repointing) const {
     if (!m_hasRom) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
     if (!m_loadStatus)
         return MakeError(m_loadStatus.error().Code,
-                         "Trainer " + HexPad(CurrentTrainerIndex, 3) +
+                         "Trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) +
                              " could not be read, so it cannot be saved. " +
                              m_loadStatus.error().Description);
     if (m_view.AlertVisible && !repointing)
@@ -86,7 +87,7 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
 
 std::string TrainerEditor::SaveLabel() const {
     if (m_imported) return "Import";
-    std::string label = "Save " + HexPad(CurrentTrainerIndex, 3);
+    std::string label = "Save " + ToHexLowDigits(CurrentTrainerIndex, 3);
     if (!m_view.TrainerName.empty()) label += " " + ToUtf8(m_view.TrainerName);
     return label;
 }

@@ -6,6 +6,7 @@
 
 #include "exchange/Patch.h"
 #include "rom/LoadedRom.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
 #include "ui/CreatePatchDialog.h"
 #include "ui/Prompts.h"
@@ -194,7 +195,7 @@ void MainWindow::UpdateTitle() {
 bool MainWindow::ConfirmUnsavedEdits(const QString& discardingCommand) {
     if (!m_document || !m_editor.HasRom() || !m_editor.HasUnsavedEdits()) return true;
     const int32_t index = m_editor.CurrentTrainerIndex;
-    QString name = QString::fromStdString(HexPad(index, 3));
+    QString name = QString::fromStdString(ToHexLowDigits(index, 3));
     const NameList& trainers = m_editor.Lists().Trainers;
     if (index >= 0 && static_cast<size_t>(index) < trainers.size())
         name += QLatin1Char(' ') + ToQString(trainers[static_cast<size_t>(index)]);

@@ -3,8 +3,8 @@
 
 #include "space/FreeSpace.h"
 #include "space/Relocation.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 #include "ui/Accessibility.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
@@ -120,7 +120,7 @@ uint8_t RelocationDialog::FillByte(const QComboBox* list) {
 }
 
 QString RelocationDialog::SuggestionText(std::optional<int32_t> offset) {
-    return offset ? ToQString(HexText(*offset)) : QStringLiteral("N/A");
+    return offset ? ToQString(ToHexU(*offset)) : QStringLiteral("N/A");
 }
 
 std::optional<int64_t> RelocationDialog::HexValue(const QLineEdit* box) {

@@ -2,8 +2,8 @@
 #include "ui/QtConversions.h"
 
 #include "space/Relocation.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
 #include "ui_RepointPartyDialog.h"
@@ -57,7 +57,7 @@ RepointPartyDialog::RepointPartyDialog(QWidget* parent, Party party, Calls calls
 
     m_fillList->setCurrentIndex(0);
     m_oldOffsetBox->setText(m_party.Offset);
-    m_neededBytesBox->setText(ToQString(HexText(m_party.NeededBytes)));
+    m_neededBytesBox->setText(ToQString(ToHexU(m_party.NeededBytes)));
 
     PreviewKeys();
     m_newOffsetBox->setFocus();
@@ -82,8 +82,7 @@ void RepointPartyDialog::onFirstActivation() {
 bool RepointPartyDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_suggestedBox && event->type() == QEvent::MouseButtonRelease) {
         if (const auto offset = HexValue(m_suggestedBox)) {
-            m_newOffsetBox->setText(
-                ToQString(HexText(*offset)).rightJustified(6, QLatin1Char('0')));
+            m_newOffsetBox->setText(ToQString(ToHexU(*offset, 6)));
             m_newOffsetBox->setFocus();
         }
         return true;

@@ -2,8 +2,8 @@
 #include "ui/QtConversions.h"
 
 #include "space/FreeSpace.h"
+#include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/NumberBox.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
 #include "ui_ResizeTrainerTableDialog.h"
@@ -29,7 +29,7 @@ const char kStaleTable[] = "The trainer table has changed since this dialog was 
 
 QString FlagWarningText(int32_t room) {
     return QStringLiteral("Trainers past %1: \"defeated\" flags overlap other game flags.")
-        .arg(ToQString(HexText(room)));
+        .arg(ToQString(ToHexU(room)));
 }
 
 // The dialog is as wide as the flag warning needs in the window's font.
@@ -70,7 +70,7 @@ ResizeTrainerTableDialog::ResizeTrainerTableDialog(QWidget* parent, Table table,
     m_flagWarning->setToolTip(
         QStringLiteral("The game keeps one \"defeated\" flag per trainer, with room for %1 "
                        "trainers; the flags of trainers past them are other game flags.")
-            .arg(ToQString(HexText(m_table.FlagRoom))));
+            .arg(ToQString(ToHexU(m_table.FlagRoom))));
     RedRefusal(m_flagWarning);
     // Beside the suggestion: why the table cannot go where it is asked to.
     m_refusalLabel = m_ui->lblTarget;
@@ -92,11 +92,11 @@ ResizeTrainerTableDialog::ResizeTrainerTableDialog(QWidget* parent, Table table,
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 
     m_fillList->setCurrentIndex(0);
-    m_oldAmountBox->setText(ToQString(HexText(m_table.Amount)));
-    m_oldOffsetBox->setText(ToQString(HexText(m_table.Offset)));
+    m_oldAmountBox->setText(ToQString(ToHexU(m_table.Amount)));
+    m_oldOffsetBox->setText(ToQString(ToHexU(m_table.Offset)));
     m_newAmountBox->setText(m_oldAmountBox->text());
     m_newAmountBox->end(false);
-    m_neededBytesBox->setText(ToQString(HexText(m_table.Bytes)));
+    m_neededBytesBox->setText(ToQString(ToHexU(m_table.Bytes)));
 
     PreviewKeys();
     m_newAmountBox->setFocus();
@@ -136,7 +136,7 @@ void ResizeTrainerTableDialog::UpdateOkButton() {
         m_table.TrainerSize);
     // The bytes the table needs follow the amount as it is typed.
     if (const auto amount = HexValue(m_newAmountBox); amount && *amount >= 1 && *amount <= 0xFFF)
-        m_neededBytesBox->setText(ToQString(HexText((*amount + 1) * m_table.TrainerSize)));
+        m_neededBytesBox->setText(ToQString(ToHexU((*amount + 1) * m_table.TrainerSize)));
     QString refusal;
     if (state.OkEnabled && m_calls.Target) refusal = m_calls.Target(Request());
     m_refusalLabel->setText(refusal);

@@ -1,6 +1,7 @@
 #include "ui/TrainerSearch.h"
 
-#include "trainer/NumberBox.h"
+#include "text/Numbers.h"
+#include "ui/QtConversions.h"
 #include "ui/TextBoxes.h"
 
 #include <QAbstractItemModel>
@@ -151,7 +152,7 @@ void TrainerSearch::IndexChanged() {
     if (*n > count - 1) {
         // Beyond the last trainer: the box shows the last one's number, and
         // that change selects it.
-        m_index->setText(QString::number(count - 1, 16).toUpper());
+        m_index->setText(ToQString(ToHexU(count - 1)));
         m_index->setCursorPosition(static_cast<int>(m_index->text().size()));
         return;
     }

@@ -1,5 +1,7 @@
 #include "ui/controls/SpinArrows.h"
 
+#include "text/Numbers.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,15 +25,10 @@ constexpr int kArrowWidth = 15;
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 100;
 
+// The digits in groups of three, split by the locale's thousands separator.
 QString GroupedDecimal(int value) {
-    const QString digits = QString::number(std::abs(value));
-    const QString separator = QLocale().groupSeparator();
-    QString out;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
-        out += digits[i];
-    }
-    return value < 0 ? QLatin1Char('-') + out : out;
+    return QString::fromStdString(ToGroupedDecimal(value))
+        .replace(QLatin1Char(','), QLocale().groupSeparator());
 }
 
 std::optional<int64_t> ReadNumber(const QString& text, int base) {
@@ -51,7 +48,7 @@ std::optional<int64_t> ReadNumber(const QString& text, int base) {
 
 QString Format(int value, int base) {
     if (base == 16) {
-        const QString hex = QString::number(std::abs(value), 16).toUpper();
+        const QString hex = QString::fromStdString(ToHex(std::abs(value)));
         return value < 0 ? QLatin1Char('-') + hex : hex;
     }
     return GroupedDecimal(value);
