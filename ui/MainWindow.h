@@ -170,11 +170,6 @@ class MainWindow : public QMainWindow {
     // or the user saved or discarded them. False on Cancel. With a command
     // named, the edits can only be discarded for it (or kept by Cancel).
     bool ConfirmUnsavedEdits(const QString& discardingCommand = QString());
-    // Before a save: members without a Pokemon and parties that share the
-    // bytes it writes are asked about. False when the user cancels.
-    bool ConfirmSaveAsWritten();
-    // "the party of 003 Bob, the party of 004 Ann"
-    QString PartyNames(const std::vector<int32_t>& trainers) const;
     void onUndoTriggered() { StepHistory(true); }
     void onRedoTriggered() { StepHistory(false); }
 
@@ -183,6 +178,12 @@ class MainWindow : public QMainWindow {
     void onSwitchClicked();
     void onReloadClicked();
     void onAboutTriggered();
+    // Before a save with `plan` (null when the save cannot be planned):
+    // members without a Pokemon and parties that share the bytes it writes
+    // are asked about. False when the user cancels.
+    bool ConfirmSaveAsWritten(const SavePlan* plan);
+    // "the party of 003 Bob, the party of 004 Ann"
+    QString PartyNames(const std::vector<int32_t>& trainers) const;
     // The Trainer menu's whole-trainer actions and the relocation dialogs.
     void onImportTriggered();
     void onExportTriggered();

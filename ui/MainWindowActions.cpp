@@ -57,8 +57,11 @@ void MainWindow::onSaveClicked() {
         ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
         return;
     }
-    if (!ConfirmSaveAsWritten()) return;
-    if (const OperationResult saved = RunOperation([this] { return m_editor.Save(); });
+    // One plan: the questions are about the very writes the save then makes.
+    const Result<SavePlan> plan = m_editor.PlanSave();
+    if (!ConfirmSaveAsWritten(plan ? &*plan : nullptr)) return;
+    if (const OperationResult saved = plan ? RunOperation([&] { return m_editor.Save(*plan); })
+                                           : OperationResult{Status(plan.error())};
         !saved.Done) {
         // Nothing was written; the edits stay in the editor for another try.
         if (!saved.Declined)
@@ -286,7 +289,7 @@ QString MainWindow::PartyNames(const std::vector<int32_t>& trainers) const {
     return names.join(QStringLiteral(", "));
 }
 
-bool MainWindow::ConfirmSaveAsWritten() {
+bool MainWindow::ConfirmSaveAsWritten(const SavePlan* plan) {
     const QString trainer =
         QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex));
     if (const auto empty = m_editor.MembersWithoutPokemon(); !empty.empty()) {
@@ -299,7 +302,8 @@ bool MainWindow::ConfirmSaveAsWritten() {
                 .arg(members.join(QStringLiteral(", ")), trainer);
         if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
     }
-    if (const auto shared = PartiesChangedBySave(m_editor); !shared.empty()) {
+    if (const auto shared = plan ? PartiesChangedBy(m_editor, *plan) : std::vector<int32_t>{};
+        !shared.empty()) {
         const QString question =
             QStringLiteral("The party of %1 shares its bytes: saving also changes %2. Save?")
                 .arg(trainer, PartyNames(shared));
