@@ -250,6 +250,9 @@ void MainWindow::OpenRom() {
 
     // Unsaved edits are the user's to keep or let go, before the ROM is put away.
     if (!ConfirmUnsavedEdits()) {
+        // The file named for this open is not opened: the window goes on
+        // with the ROM that is open, and the dialogs read that file.
+        if (m_openedFromCommandLine) m_loadedFile = m_controller.Path();
         m_openedFromCommandLine = false;
         return;
     }

@@ -324,6 +324,36 @@ TEST_F(DocumentWindow, UnsavedEditsAreAskedAbout) {
     EXPECT_TRUE(Warnings.empty());
 }
 
+// A file named by a drop, the recent list or the command line is not opened
+// when the user keeps the unsaved edits: the window still works on the ROM
+// that is open, under its name.
+TEST_F(DocumentWindow, OpenCancelledForUnsavedEditsKeepsTheOpenRom) {
+    const QString path = WriteRom("kept.gba");
+    Open(path);
+    auto suggestion = [this] {
+        QPointer<QWidget> dialog = OpenDialog<ResizeTrainerTableDialog>();
+        if (!dialog) return QString();
+        const QString text = In(dialog, "txtSuggested")->text();
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return text;
+    };
+    const QString suggested = suggestion();
+    EXPECT_NE(suggested, "N/A");
+    // Another file, without free space anywhere.
+    const QString full = Dir.filePath("full.gba");
+    ASSERT_TRUE(uitest::WriteFileBytes(full, std::vector<uint8_t>(4 * 1024 * 1024, 0x11)));
+
+    Type(Box("txtMusic"), "9");
+    Questions.clear();
+    Answer = Choice::Cancel;
+    Window->OpenRomFile(full);
+    EXPECT_EQ(Questions, std::vector<QString>{"Save changes to 001 Joe?"});
+    EXPECT_EQ(Window->LoadedFile(), path);
+    EXPECT_EQ(suggestion(), suggested);
+    EXPECT_TRUE(Warnings.empty());
+}
+
 TEST_F(DocumentWindow, NoQuestionWithoutEdits) {
     struct State {
         const char* Name;
