@@ -295,9 +295,13 @@ void MainWindow::OpenRom() {
     cursor.Restore();
     PumpMessages();
 
-    m_editor.Attach(std::move(opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-        // The document outlives every use the editor makes of its file.
-        return std::shared_ptr<RomFile>(std::shared_ptr<RomFile>(), file);
+    m_editor.Attach(std::move(opened), [this](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+        // The document's file while it is open. The window may let go of it
+        // (a file read again that is no ROM any more) while a dialog beside it
+        // still asks the editor: then there is nothing to read.
+        RomDocument* document = m_controller.Document();
+        if (!document) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
+        return std::shared_ptr<RomFile>(std::shared_ptr<RomFile>(), &document->File());
     });
     m_editor.SetCommitter(
         [this](RomChange change) { return m_controller.Commit(std::move(change)); });
