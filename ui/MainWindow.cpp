@@ -106,6 +106,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>()) {
     new WindowKeeper(this);
     BuildWindow();
+    ConnectDocument();
     setAcceptDrops(true);
     UpdateRecentMenu();
     m_ui->lblCopyright->setText(LegalNotice());
@@ -249,11 +250,14 @@ void MainWindow::OpenRom() {
 
     // Unsaved edits are the user's to keep or let go, before the ROM is put away.
     if (!ConfirmUnsavedEdits()) {
+        // The file named for this open is not opened: the window goes on
+        // with the ROM that is open, and the dialogs read that file.
+        if (m_openedFromCommandLine) m_loadedFile = m_controller.Path();
         m_openedFromCommandLine = false;
         return;
     }
     ResetMainWindow();
-    m_document.reset();
+    m_controller.Close();
     UpdateTitle();
     if (m_openedFromCommandLine)
         m_openedFromCommandLine = false;
@@ -264,16 +268,14 @@ void MainWindow::OpenRom() {
     SetListsUpdatesEnabled(false);
     SetMenusForRom(true);
     WaitCursor cursor;
-    const std::string path = LocalFilePath(m_loadedFile);
-    auto document = RomDocument::Open(path);
-    if (!document) {
+    if (Status read = m_controller.Open(m_loadedFile); !read) {
         cursor.Restore();
-        FailOpen(QString::fromStdString(LoadFailureMessage(document.error())));
+        FailOpen(QString::fromStdString(LoadFailureMessage(read.error())));
         return;
     }
-    RomFile* file = &(*document)->File();
+    RomFile* file = &m_controller.Document()->File();
     OpenedRom opened;
-    opened.Rom.LoadedFile = path;
+    opened.Rom.LoadedFile = LocalFilePath(m_loadedFile);
     opened.Rom.Header = ReadRomHeader(*file);
     m_ui->fraRomInfo->ShowHeader(opened.Rom.Header);
     PumpMessages();
@@ -293,12 +295,16 @@ void MainWindow::OpenRom() {
     cursor.Restore();
     PumpMessages();
 
-    m_document = std::move(*document);
-    m_editor.Attach(std::move(opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-        // The document outlives every use the editor makes of its file.
-        return std::shared_ptr<RomFile>(std::shared_ptr<RomFile>(), file);
+    m_editor.Attach(std::move(opened), [this](OpenMode) -> Result<std::shared_ptr<RomFile>> {
+        // The document's file while it is open. The window may let go of it
+        // (a file read again that is no ROM any more) while a dialog beside it
+        // still asks the editor: then there is nothing to read.
+        RomDocument* document = m_controller.Document();
+        if (!document) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
+        return std::shared_ptr<RomFile>(std::shared_ptr<RomFile>(), &document->File());
     });
-    m_editor.SetCommitter([this](RomChange change) { return CommitChange(std::move(change)); });
+    m_editor.SetCommitter(
+        [this](RomChange change) { return m_controller.Commit(std::move(change)); });
     FillLists();
     SetEditorEnabled(true);
     SetListsUpdatesEnabled(true);
@@ -314,7 +320,7 @@ void MainWindow::OpenRom() {
                              .arg(m_trainerModel->rowCount());
     // A save puts a new file under this name: other names of the file (hard
     // links) keep the old content, which nobody would expect without a word.
-    if (const uint64_t links = m_document->LinkCount(); links > 1)
+    if (const uint64_t links = Document()->LinkCount(); links > 1)
         openedText +=
             QStringLiteral(" It has %1 names (hard links): a save writes a new file under "
                            "this name, and the other names keep the old content.")
@@ -324,7 +330,7 @@ void MainWindow::OpenRom() {
 
 void MainWindow::FailOpen(const QString& message) {
     ShowWarning(this, message);
-    m_document.reset();
+    m_controller.Close();
     ResetMainWindow();
     UpdateTitle();
     SetListsUpdatesEnabled(true);
@@ -444,7 +450,7 @@ void MainWindow::ReloadTrainers() {
     --m_refreshing;
     PumpMessages();
     m_ui->lstTrainers->setUpdatesEnabled(false);
-    Status read = m_document ? ReloadTrainerList(m_document->File(), m_editor.Rom(),
+    Status read = Document() ? ReloadTrainerList(Document()->File(), m_editor.Rom(),
                                                  m_editor.Lists().Trainers)
                              : Status(MakeError(Errc::InvalidArgument, "No ROM is loaded."));
     m_ui->lstTrainers->setUpdatesEnabled(true);

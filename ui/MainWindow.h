@@ -1,14 +1,17 @@
 #pragma once
 // The program's main window: the trainer list and the ROM's facts on the left,
 // the trainer editor on the right as two panels that take turns ("Trainer
-// Data" and "Pokémon Data"), three buttons below and the menus. It owns the
-// loaded ROM through the core's TrainerEditor and its document; each panel
-// binds its own boxes to that editor (a box's event calls the matching editor
-// operation) and the window then shows the editor's state again in both.
+// Data" and "Pokémon Data"), three buttons below and the menus. The ROM's
+// document belongs to its DocumentController, through which every change
+// reaches the file; the window listens to it and asks the user what the
+// controller's refusals leave to them. Each panel binds its own boxes to the
+// core's TrainerEditor (a box's event calls the matching editor operation) and
+// the window then shows the editor's state again in both.
 #include "rom/Error.h"
 #include "rom/GameProfile.h"
 #include "rom/RomDocument.h"
 #include "trainer/TrainerEditor.h"
+#include "ui/DocumentController.h"
 #include "ui/controls/FileDialogs.h"
 
 #include <QMainWindow>
@@ -88,7 +91,7 @@ class MainWindow : public QMainWindow {
 
     const TrainerEditor& Editor() const { return m_editor; }
     // The opened ROM and its undo history; null while no ROM is open.
-    RomDocument* Document() const { return m_document.get(); }
+    RomDocument* Document() const { return m_controller.Document(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,11 +137,23 @@ class MainWindow : public QMainWindow {
     void WarnIfTrainerUnread();
 
     // ---- the document (MainWindowDocument.cpp)
-    // Commits an editor change to the ROM; asks what to do when another
-    // program changed the file.
-    Status CommitChange(RomChange change);
-    // After an operation that may have committed: what the user chose to
-    // read again is read, the history and the title follow.
+    // The controller's signals, shown in the status bar and the Edit menu.
+    void ConnectDocument();
+    // What an operation run by RunOperation came to.
+    struct OperationResult {
+        Status Done;
+        // The file had changed on disk and the user chose Reload or Cancel:
+        // the refusal needs no further word.
+        bool Declined = false;
+    };
+    // Runs an operation that commits through the controller. When the commit
+    // is refused because another program changed the file, asks Reload,
+    // Overwrite or Cancel: Overwrite runs the operation again over the other
+    // program's work, Reload reads the file again, Cancel leaves it. The
+    // question comes after the operation has returned, never inside it.
+    OperationResult RunOperation(const std::function<Status()>& operation);
+    // After an operation that may have committed: the title and the shared
+    // party's note follow.
     void AfterCommit();
     // Reads the file again after another program changed it: the lists
     // follow the file; the shown trainer keeps its unsaved edits.
@@ -155,13 +170,6 @@ class MainWindow : public QMainWindow {
     // or the user saved or discarded them. False on Cancel. With a command
     // named, the edits can only be discarded for it (or kept by Cancel).
     bool ConfirmUnsavedEdits(const QString& discardingCommand = QString());
-    // Before a save: members without a Pokemon and parties that share the
-    // bytes it writes are asked about. False when the user cancels.
-    bool ConfirmSaveAsWritten();
-    // "the party of 003 Bob, the party of 004 Ann"
-    QString PartyNames(const std::vector<int32_t>& trainers) const;
-    // A patch from a clean ROM (or the backup) to the file as saved.
-    void onCreatePatchTriggered();
     void onUndoTriggered() { StepHistory(true); }
     void onRedoTriggered() { StepHistory(false); }
 
@@ -170,6 +178,12 @@ class MainWindow : public QMainWindow {
     void onSwitchClicked();
     void onReloadClicked();
     void onAboutTriggered();
+    // Before a save with `plan` (null when the save cannot be planned):
+    // members without a Pokemon and parties that share the bytes it writes
+    // are asked about. False when the user cancels.
+    bool ConfirmSaveAsWritten(const SavePlan* plan);
+    // "the party of 003 Bob, the party of 004 Ann"
+    QString PartyNames(const std::vector<int32_t>& trainers) const;
     // The Trainer menu's whole-trainer actions and the relocation dialogs.
     void onImportTriggered();
     void onExportTriggered();
@@ -181,6 +195,8 @@ class MainWindow : public QMainWindow {
     // "OK" beside the action list runs the action chosen there.
     void onOkClicked(int action);
     void onRepointClicked();
+    // A patch from a clean ROM (or the backup) to the file as saved.
+    void onCreatePatchTriggered();
     // The shown party as team-builder text on the clipboard, and back.
     void onCopyPartyTriggered();
     void onPastePartyTriggered();
@@ -188,9 +204,9 @@ class MainWindow : public QMainWindow {
     void onAiFlagsClicked();
 
     // ---- state
-    std::unique_ptr<RomDocument> m_document;
-    bool m_quietFailure = false;   // the user already answered for a refused commit
-    bool m_readAgainAsked = false; // ... and chose to read the file again
+    // Declared before the editor, whose opener reads the controller's
+    // document: the editor goes first.
+    DocumentController m_controller;
     TrainerEditor m_editor;
     QString m_loadedFile;
     bool m_openedFromCommandLine = false;

@@ -1,11 +1,12 @@
 // The main window's commands on the shown trainer and the ROM: saving, the
-// Trainer menu's whole-trainer actions, the batch edit and the relocation
-// dialogs.
+// Trainer menu's whole-trainer actions, the batch edit, the relocation
+// dialogs and a patch of the ROM as saved.
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
 #include "ui_MainWindow.h"
 
 #include "exchange/Batch.h"
+#include "exchange/Patch.h"
 #include "exchange/TrainerData.h"
 #include "rom/LoadedRom.h"
 #include "rom/RomFile.h"
@@ -13,16 +14,21 @@
 #include "space/Occupancy.h"
 #include "space/Relocation.h"
 #include "ui/BatchEditDialog.h"
+#include "ui/CreatePatchDialog.h"
 #include "ui/Prompts.h"
 #include "ui/RepointPartyDialog.h"
 #include "ui/ResizeTrainerTableDialog.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QStringListModel>
 
 namespace tolvane {
 
 namespace {
+
+// Where the last clean ROM a patch was made from is remembered.
+const QString kLastCleanRomKey = QStringLiteral("patch/cleanRom");
 
 QString FailureText(const QString& action, const Error& error) {
     return QStringLiteral("Error %1 while %2.\r\n%3")
@@ -51,11 +57,15 @@ void MainWindow::onSaveClicked() {
         ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
         return;
     }
-    if (!ConfirmSaveAsWritten()) return;
-    if (Status saved = m_editor.Save(); !saved) {
+    // One plan: the questions are about the very writes the save then makes.
+    const Result<SavePlan> plan = m_editor.PlanSave();
+    if (!ConfirmSaveAsWritten(plan ? &*plan : nullptr)) return;
+    if (const OperationResult saved = plan ? RunOperation([&] { return m_editor.Save(*plan); })
+                                           : OperationResult{Status(plan.error())};
+        !saved.Done) {
         // Nothing was written; the edits stay in the editor for another try.
-        if (!m_quietFailure)
-            ShowWarning(this, FailureText(QStringLiteral("saving the ROM"), saved.error()));
+        if (!saved.Declined)
+            ShowWarning(this, FailureText(QStringLiteral("saving the ROM"), saved.Done.error()));
         AfterCommit();
         return;
     }
@@ -132,11 +142,11 @@ void MainWindow::onExportTriggered() {
 }
 
 void MainWindow::onBatchEditTriggered() {
-    if (!m_document || !m_editor.HasRom()) return;
+    if (!m_controller.IsOpen() || !m_editor.HasRom()) return;
     // The shown trainer is read again afterwards.
     if (!ConfirmUnsavedEdits()) return;
     auto plan = [this](const BatchRequest& r) {
-        return PlanBatch(m_document->File(), m_editor.Rom(), m_editor.Lists(), r.Selection, r.Edit);
+        return PlanBatch(Document()->File(), m_editor.Rom(), m_editor.Lists(), r.Selection, r.Edit);
     };
     QStringList classes;
     for (size_t i = 0; i < m_editor.Lists().Classes.size(); ++i)
@@ -160,14 +170,15 @@ void MainWindow::onBatchEditTriggered() {
         if (!request) return;
         // Planned again from the file as it is now: what OK commits is what it shows.
         auto planned = plan(*request);
-        Status done =
-            planned
-                ? m_editor.Transact(kBatchLabel,
-                                    [&](RomFile& staged) { return StageBatch(staged, *planned); })
-                : Status(planned.error());
-        if (!done && !m_quietFailure)
-            ShowWarning(this, FailureText(QStringLiteral("the batch edit"), done.error()));
-        if (done) ShowRomAgain();
+        auto commit = [&] {
+            return m_editor.Transact(kBatchLabel,
+                                     [&](RomFile& staged) { return StageBatch(staged, *planned); });
+        };
+        const OperationResult done =
+            planned ? RunOperation(commit) : OperationResult{Status(planned.error())};
+        if (!done.Done && !done.Declined)
+            ShowWarning(this, FailureText(QStringLiteral("the batch edit"), done.Done.error()));
+        if (done.Done) ShowRomAgain();
         AfterCommit();
         setWindowModified(m_editor.HasUnsavedEdits());
     });
@@ -187,7 +198,7 @@ void MainWindow::onEditAmountTriggered() {
     table.FlagRoom = TrainerFlagRoom(rom.Profile.Family == GameFamily::Emerald);
     ResizeTrainerTableDialog::Calls calls;
     calls.Resize = [this](const ResizeRequest& request) {
-        Status resized = ResizeTrainerTable(m_editor, request);
+        Status resized = RunOperation([&] { return ResizeTrainerTable(m_editor, request); }).Done;
         AfterCommit();
         return resized;
     };
@@ -230,8 +241,12 @@ void MainWindow::onRepointClicked() {
     RepointPartyDialog::Calls calls;
     calls.Move = [this](const PartyRepointRequest& request) -> Status {
         RepointReport report;
-        Status moved =
-            RepointParty(m_editor, request.OldOffset, request.NewOffset, request.Fill, &report);
+        auto move = [&] {
+            report = {};
+            return RepointParty(m_editor, request.OldOffset, request.NewOffset, request.Fill,
+                                &report);
+        };
+        Status moved = RunOperation(move).Done;
         if (!moved) {
             RefreshEditor();
             AfterCommit();
@@ -255,10 +270,10 @@ void MainWindow::onRepointClicked() {
         return QString::fromStdString(RepointTargetRefusal(m_editor, offset));
     };
     calls.Free = [this](int64_t offset) {
-        if (!m_document) return true;
+        if (!m_controller.IsOpen()) return true;
         const int64_t length = m_editor.PartyNewSpace();
-        return HoldsOnly(m_document->File(), offset, length, 0xFF) ||
-               HoldsOnly(m_document->File(), offset, length, 0x00);
+        return HoldsOnly(Document()->File(), offset, length, 0xFF) ||
+               HoldsOnly(Document()->File(), offset, length, 0x00);
     };
     // The suggestion passes over data made of fill bytes (a table, another
     // party), as the CLI's --repoint does.
@@ -274,7 +289,7 @@ QString MainWindow::PartyNames(const std::vector<int32_t>& trainers) const {
     return names.join(QStringLiteral(", "));
 }
 
-bool MainWindow::ConfirmSaveAsWritten() {
+bool MainWindow::ConfirmSaveAsWritten(const SavePlan* plan) {
     const QString trainer =
         QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex));
     if (const auto empty = m_editor.MembersWithoutPokemon(); !empty.empty()) {
@@ -287,13 +302,43 @@ bool MainWindow::ConfirmSaveAsWritten() {
                 .arg(members.join(QStringLiteral(", ")), trainer);
         if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
     }
-    if (const auto shared = PartiesChangedBySave(m_editor); !shared.empty()) {
+    if (const auto shared = plan ? PartiesChangedBy(m_editor, *plan) : std::vector<int32_t>{};
+        !shared.empty()) {
         const QString question =
             QStringLiteral("The party of %1 shares its bytes: saving also changes %2. Save?")
                 .arg(trainer, PartyNames(shared));
         if (Ask(this, question, {Choice::Save, Choice::Cancel}) != Choice::Save) return false;
     }
     return true;
+}
+
+void MainWindow::onCreatePatchTriggered() {
+    if (!m_controller.IsOpen()) return;
+    QSettings settings;
+    const QString lastCleanRom = settings.value(kLastCleanRomKey).toString();
+    auto* dialog =
+        new CreatePatchDialog(m_controller.Path(), Document()->Length(),
+                              QString::fromStdString(Document()->BackupPath()), lastCleanRom, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const CreatePatchRequest request = dialog->request();
+        // The patch ends at the file as saved: edits in the boxes are not in it.
+        const auto written =
+            WritePatchFile(LocalFilePath(request.Source), LocalFilePath(m_controller.Path()),
+                           LocalFilePath(request.PatchFile), request.Format);
+        if (!written) {
+            ShowWarning(this, QString::fromStdString(written.error().Description));
+            return;
+        }
+        if (!request.FromBackup) QSettings().setValue(kLastCleanRomKey, request.Source);
+        const QString text = QStringLiteral("Wrote %1: %2 bytes, %3 changed range(s).")
+                                 .arg(request.PatchFile)
+                                 .arg(written->Bytes)
+                                 .arg(written->Ranges);
+        ShowStatus(text);
+        ShowInformation(this, text);
+    });
+    dialog->open();
 }
 
 } // namespace tolvane

@@ -1,29 +1,25 @@
-// The main window and its ROM document: commits, the changed-on-disk
-// question, undo and redo, unsaved edits, the title.
+// The main window's side of its ROM document: what the document controller
+// signals, shown in the status bar and the Edit menu; the questions its
+// refusals leave to the user (the file changed on disk, unsaved edits); the
+// lists and the shown trainer read again after a reload, an undo or a redo;
+// the title.
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
 #include "ui_MainWindow.h"
 
-#include "exchange/Patch.h"
 #include "rom/LoadedRom.h"
 #include "text/Numbers.h"
 #include "text/Text.h"
-#include "ui/CreatePatchDialog.h"
 #include "ui/Prompts.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QListView>
-#include <QSettings>
-#include <QStatusBar>
 #include <QStringListModel>
 
 namespace tolvane {
 
 namespace {
-
-// Where the last clean ROM a patch was made from is remembered.
-const QString kLastCleanRomKey = QStringLiteral("patch/cleanRom");
 
 QString ChangedOnDiskText(const QString& path) {
     return QFileInfo(path).fileName() + QString::fromLatin1(kChangedOnDiskText);
@@ -34,73 +30,76 @@ QString ByteCountText(int64_t bytes) {
 }
 
 // "Saved 19E BROCK: 24 bytes written." for a save; other steps by their name.
-QString CommittedText(const RomChange& change) {
-    QString label = QString::fromStdString(change.Label);
+QString CommittedText(QString label, qint64 bytes) {
     static const QString kSave = QStringLiteral("Save ");
     if (label.startsWith(kSave)) label = QStringLiteral("Saved ") + label.mid(kSave.size());
-    return QStringLiteral("%1: %2 written.").arg(label, ByteCountText(change.ByteCount()));
+    return QStringLiteral("%1: %2 written.").arg(label, ByteCountText(bytes));
 }
 
 } // namespace
 
-Status MainWindow::CommitChange(RomChange change) {
-    if (!m_document) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
-    m_document->SetBackupsEnabled(m_ui->mnuKeepBackups->isChecked());
-    Status committed = m_document->Commit(change);
-    if (!committed && committed.error().Code == Errc::ChangedOnDisk) {
-        const QString question =
-            ChangedOnDiskText(m_loadedFile) +
-            QStringLiteral("\n\nReload reads it again: nothing is written, and your unsaved "
-                           "edits stay in the boxes.\nOverwrite writes the bytes you changed "
-                           "over it; the rest of the other program's work stays.");
-        switch (Ask(this, question, {Choice::Reload, Choice::Overwrite, Choice::Cancel})) {
-        case Choice::Overwrite:
-            committed = m_document->Commit(std::move(change), CommitOptions{true});
-            break;
-        case Choice::Reload:
-            m_readAgainAsked = true;
-            m_quietFailure = true;
-            break;
-        default:
-            m_quietFailure = true;
-            break;
-        }
+void MainWindow::ConnectDocument() {
+    // Backups follow the menu's choice, which the settings keep.
+    m_controller.SetBackupsEnabled(m_ui->mnuKeepBackups->isChecked());
+    connect(m_ui->mnuKeepBackups, &QAction::toggled, &m_controller,
+            &DocumentController::SetBackupsEnabled);
+    connect(
+        &m_controller, &DocumentController::committed, this,
+        [this](const QString& label, qint64 bytes) { ShowStatus(CommittedText(label, bytes)); });
+    connect(&m_controller, &DocumentController::undone, this,
+            [this](const QString& label) { ShowStatus(QStringLiteral("Undid %1.").arg(label)); });
+    connect(&m_controller, &DocumentController::redone, this,
+            [this](const QString& label) { ShowStatus(QStringLiteral("Redid %1.").arg(label)); });
+    connect(&m_controller, &DocumentController::historyChanged, this,
+            &MainWindow::UpdateHistoryActions);
+}
+
+MainWindow::OperationResult MainWindow::RunOperation(const std::function<Status()>& operation) {
+    Status done = operation();
+    if (done || done.error().Code != Errc::ChangedOnDisk) return {std::move(done)};
+    const QString question =
+        ChangedOnDiskText(m_controller.Path()) +
+        QStringLiteral("\n\nReload reads it again: nothing is written, and your unsaved "
+                       "edits stay in the boxes.\nOverwrite writes the bytes you changed "
+                       "over it; the rest of the other program's work stays.");
+    switch (Ask(this, question, {Choice::Reload, Choice::Overwrite, Choice::Cancel})) {
+    case Choice::Overwrite:
+        // The operation stages its change again from the same edits; only
+        // this run's commit may replace the other program's bytes.
+        return {m_controller.RunWith(CommitOptions{true}, operation)};
+    case Choice::Reload:
+        ReadRomAgain();
+        break;
+    default:
+        break;
     }
-    if (committed) ShowStatus(CommittedText(change));
-    return committed;
+    return {std::move(done), true};
 }
 
 void MainWindow::AfterCommit() {
-    m_quietFailure = false;
-    if (m_readAgainAsked) {
-        m_readAgainAsked = false;
-        ReadRomAgain();
-    }
-    UpdateHistoryActions();
     UpdateTitle();
-    if (m_document) m_ui->fraPokemon->UpdateSharedNote();
+    if (m_controller.IsOpen()) m_ui->fraPokemon->UpdateSharedNote();
 }
 
 std::optional<OpenedRom> MainWindow::OpenPassAgain(bool reload) {
     auto opened = [&]() -> Result<OpenedRom> {
         if (reload)
-            if (auto s = m_document->Reload(); !s) return s.error();
-        return LoadRom(m_document->File());
+            if (auto s = m_controller.Reload(); !s) return s.error();
+        return m_controller.ReadRom();
     }();
     if (!opened) {
         // The file can no longer be read as a ROM: the window lets go of it.
         ShowWarning(this, QString::fromStdString(LoadFailureMessage(opened.error())));
-        m_document.reset();
+        m_controller.Close();
         ResetMainWindow();
         UpdateTitle();
         return std::nullopt;
     }
-    opened->Rom.LoadedFile = m_document->Path();
     return std::move(*opened);
 }
 
 void MainWindow::ReadRomAgain() {
-    if (!m_document) return;
+    if (!m_controller.IsOpen()) return;
     auto opened = OpenPassAgain(true);
     if (!opened) return;
     m_editor.ReplaceRomTables(std::move(*opened));
@@ -112,7 +111,7 @@ void MainWindow::ReadRomAgain() {
 }
 
 void MainWindow::ShowRomAgain() {
-    if (!m_document) return;
+    if (!m_controller.IsOpen()) return;
     auto opened = OpenPassAgain(false);
     if (!opened) return;
     const int32_t shown = m_editor.CurrentTrainerIndex;
@@ -131,21 +130,18 @@ void MainWindow::ShowRomAgain() {
 }
 
 void MainWindow::StepHistory(bool undo) {
-    if (!m_document || !(undo ? m_document->CanUndo() : m_document->CanRedo())) return;
+    if (!(undo ? m_controller.CanUndo() : m_controller.CanRedo())) return;
     // The shown trainer is read again afterwards. Saving first would only
     // make the step to undo, so the edits can only go or stay.
     if (!ConfirmUnsavedEdits(undo ? QStringLiteral("Undo") : QStringLiteral("Redo"))) return;
-    auto step = [&] { return undo ? m_document->Undo() : m_document->Redo(); };
-    const QString stepLabel =
-        QString::fromStdString(undo ? m_document->UndoLabel() : m_document->RedoLabel());
-    m_document->SetBackupsEnabled(m_ui->mnuKeepBackups->isChecked());
+    auto step = [&] { return undo ? m_controller.Undo() : m_controller.Redo(); };
     Status done = step();
-    if (!done && done.error().Code == Errc::ChangedOnDisk && m_document->ChangedOnDisk()) {
-        const QString question = ChangedOnDiskText(m_loadedFile) +
+    if (!done && done.error().Code == Errc::ChangedOnDisk && m_controller.ChangedOnDisk()) {
+        const QString question = ChangedOnDiskText(m_controller.Path()) +
                                  QStringLiteral("\n\nReload it and try again? The step is made "
                                                 "only where its bytes are as it left them.");
         if (Ask(this, question, {Choice::Reload, Choice::Cancel}) != Choice::Reload) return;
-        if (Status read = m_document->Reload(); !read)
+        if (Status read = m_controller.Reload(); !read)
             done = read;
         else
             done = step();
@@ -155,45 +151,38 @@ void MainWindow::StepHistory(bool undo) {
         if (done.error().Code == Errc::ChangedOnDisk)
             text = QStringLiteral("The bytes of \"%1\" were changed by another program since. "
                                   "It cannot be %2.")
-                       .arg(QString::fromStdString(undo ? m_document->UndoLabel()
-                                                        : m_document->RedoLabel()),
+                       .arg(undo ? m_controller.UndoLabel() : m_controller.RedoLabel(),
                             undo ? QStringLiteral("undone") : QStringLiteral("redone"));
         ShowWarning(this, text);
-    } else {
-        ShowStatus(
-            (undo ? QStringLiteral("Undid %1.") : QStringLiteral("Redid %1.")).arg(stepLabel));
     }
     ShowRomAgain();
-    UpdateHistoryActions();
     UpdateTitle();
 }
 
 void MainWindow::UpdateHistoryActions() {
-    const bool canUndo = m_document && m_document->CanUndo();
-    const bool canRedo = m_document && m_document->CanRedo();
+    const bool canUndo = m_controller.CanUndo();
+    const bool canRedo = m_controller.CanRedo();
     m_ui->mnuUndo->setEnabled(canUndo);
     m_ui->mnuRedo->setEnabled(canRedo);
-    m_ui->mnuUndo->setText(canUndo ? QStringLiteral("&Undo ") +
-                                         QString::fromStdString(m_document->UndoLabel())
+    m_ui->mnuUndo->setText(canUndo ? QStringLiteral("&Undo ") + m_controller.UndoLabel()
                                    : QStringLiteral("&Undo"));
-    m_ui->mnuRedo->setText(canRedo ? QStringLiteral("&Redo ") +
-                                         QString::fromStdString(m_document->RedoLabel())
+    m_ui->mnuRedo->setText(canRedo ? QStringLiteral("&Redo ") + m_controller.RedoLabel()
                                    : QStringLiteral("&Redo"));
 }
 
 void MainWindow::UpdateTitle() {
     static const QString kTitle = QStringLiteral("Tolvane - Beta");
-    if (!m_document) {
+    if (!m_controller.IsOpen()) {
         setWindowTitle(kTitle);
         setWindowModified(false);
         return;
     }
-    setWindowTitle(QFileInfo(m_loadedFile).fileName() + QStringLiteral("[*] - ") + kTitle);
+    setWindowTitle(QFileInfo(m_controller.Path()).fileName() + QStringLiteral("[*] - ") + kTitle);
     setWindowModified(m_editor.HasUnsavedEdits());
 }
 
 bool MainWindow::ConfirmUnsavedEdits(const QString& discardingCommand) {
-    if (!m_document || !m_editor.HasRom() || !m_editor.HasUnsavedEdits()) return true;
+    if (!m_controller.IsOpen() || !m_editor.HasRom() || !m_editor.HasUnsavedEdits()) return true;
     const int32_t index = m_editor.CurrentTrainerIndex;
     QString name = QString::fromStdString(ToHexLowDigits(index, 3));
     const NameList& trainers = m_editor.Lists().Trainers;
@@ -222,35 +211,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
-}
-
-void MainWindow::onCreatePatchTriggered() {
-    if (!m_document) return;
-    QSettings settings;
-    const QString lastCleanRom = settings.value(kLastCleanRomKey).toString();
-    auto* dialog =
-        new CreatePatchDialog(m_loadedFile, m_document->Length(),
-                              QString::fromStdString(m_document->BackupPath()), lastCleanRom, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        const CreatePatchRequest request = dialog->request();
-        // The patch ends at the file as saved: edits in the boxes are not in it.
-        const auto written =
-            WritePatchFile(LocalFilePath(request.Source), LocalFilePath(m_loadedFile),
-                           LocalFilePath(request.PatchFile), request.Format);
-        if (!written) {
-            ShowWarning(this, QString::fromStdString(written.error().Description));
-            return;
-        }
-        if (!request.FromBackup) QSettings().setValue(kLastCleanRomKey, request.Source);
-        const QString text = QStringLiteral("Wrote %1: %2 bytes, %3 changed range(s).")
-                                 .arg(request.PatchFile)
-                                 .arg(written->Bytes)
-                                 .arg(written->Ranges);
-        ShowStatus(text);
-        ShowInformation(this, text);
-    });
-    dialog->open();
 }
 
 } // namespace tolvane

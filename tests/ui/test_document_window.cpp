@@ -1,18 +1,22 @@
 // The window's ROM document: every kind of change undone and redone from the
 // Edit menu's keys, byte for byte; the question about unsaved edits before
 // they go, from each place that would drop them; the question when another
-// program changed the file; backups; and the title's file name and modified
-// mark. Every write is checked against the whole file.
+// program changed the file, for every command that commits; backups; and the
+// title's file name and modified mark. Every write is checked against the
+// whole file.
 #include "MainWindowFixture.h"
 
 #include "exchange/TrainerData.h"
+#include "ui/BatchEditDialog.h"
 #include "ui/RepointPartyDialog.h"
 #include "ui/ResizeTrainerTableDialog.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -320,6 +324,36 @@ TEST_F(DocumentWindow, UnsavedEditsAreAskedAbout) {
     EXPECT_TRUE(Warnings.empty());
 }
 
+// A file named by a drop, the recent list or the command line is not opened
+// when the user keeps the unsaved edits: the window still works on the ROM
+// that is open, under its name.
+TEST_F(DocumentWindow, OpenCancelledForUnsavedEditsKeepsTheOpenRom) {
+    const QString path = WriteRom("kept.gba");
+    Open(path);
+    auto suggestion = [this] {
+        QPointer<QWidget> dialog = OpenDialog<ResizeTrainerTableDialog>();
+        if (!dialog) return QString();
+        const QString text = In(dialog, "txtSuggested")->text();
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return text;
+    };
+    const QString suggested = suggestion();
+    EXPECT_NE(suggested, "N/A");
+    // Another file, without free space anywhere.
+    const QString full = Dir.filePath("full.gba");
+    ASSERT_TRUE(uitest::WriteFileBytes(full, std::vector<uint8_t>(4 * 1024 * 1024, 0x11)));
+
+    Type(Box("txtMusic"), "9");
+    Questions.clear();
+    Answer = Choice::Cancel;
+    Window->OpenRomFile(full);
+    EXPECT_EQ(Questions, std::vector<QString>{"Save changes to 001 Joe?"});
+    EXPECT_EQ(Window->LoadedFile(), path);
+    EXPECT_EQ(suggestion(), suggested);
+    EXPECT_TRUE(Warnings.empty());
+}
+
 TEST_F(DocumentWindow, NoQuestionWithoutEdits) {
     struct State {
         const char* Name;
@@ -404,6 +438,134 @@ TEST_F(DocumentWindow, FileChangedByAnotherProgram) {
             now = uitest::ReadFileBytes(path);
             EXPECT_EQ(now, edited) << uitest::Differences(edited, now);
             EXPECT_FALSE(Window->isWindowModified());
+        }
+    }
+}
+
+// Every command that commits meets a file another program replaced with the
+// same question, after the command has returned; Overwrite makes it again over
+// the other program's file, Reload reads that file so that the next try goes
+// through without a question, Cancel leaves it.
+struct CommittingCommand {
+    const char* Name;
+    std::function<void(DocumentWindow&)> Prepare; // all but the click that commits
+    std::function<void(DocumentWindow&)> Commit;
+    bool KeepsRequest;   // a refused request waits in the boxes or its dialog
+    const char* Refusal; // what its dialog says after Cancel or Reload, if anything
+};
+
+TEST_F(DocumentWindow, EveryCommittingCommandAsksWhenTheFileChanged) {
+    static QPointer<QWidget> dialog;
+    auto openBatch = [](DocumentWindow& t) {
+        t.Trigger("mnuBatchEdit");
+        dialog = t.Window->findChild<BatchEditDialog*>();
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QRadioButton*>(QStringLiteral("optRange"))->setChecked(true);
+        Type(In(dialog, "txtRange"), QStringLiteral("000-00C"));
+        Type(In(dialog, "txtSetFlags"), QStringLiteral("80"));
+    };
+    const CommittingCommand commands[] = {
+        {"Save",
+         [](DocumentWindow& t) {
+             t.ShowPokemonPanel();
+             Type(t.Box("txtLevel"), "42");
+         },
+         [](DocumentWindow& t) { t.Save(); }, true, nullptr},
+        {"Repoint",
+         [](DocumentWindow& t) {
+             t.Select(kThreeMembers);
+             dialog = t.OpenDialog<RepointPartyDialog>();
+             ASSERT_TRUE(dialog);
+             Type(In(dialog, "txtNewOffset"), Hex(t.Layout.FreeFFOffset));
+         },
+         [](DocumentWindow&) { ClickOk(dialog); }, true, "Error 9 while repointing the party."},
+        {"Edit Trainer Amount",
+         [](DocumentWindow& t) {
+             dialog = t.OpenDialog<ResizeTrainerTableDialog>();
+             ASSERT_TRUE(dialog);
+             Type(In(dialog, "txtNewAmount"), QString::number(t.Layout.TrainerCount + 5, 16));
+             Type(In(dialog, "txtNewOffset"), Hex(t.Layout.TrainerOffset));
+         },
+         [](DocumentWindow&) { ClickOk(dialog); }, true,
+         "Error 9 while resizing the trainer table."},
+        {"Batch Edit", openBatch,
+         [](DocumentWindow&) {
+             auto* ok = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                            ->button(QDialogButtonBox::Ok);
+             ASSERT_TRUE(ok->isEnabled());
+             QTest::mouseClick(ok, Qt::LeftButton);
+         },
+         false, nullptr},
+    };
+    auto closeDialog = [] {
+        if (dialog) dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const CommittingCommand& command : commands) {
+        SCOPED_TRACE(command.Name);
+        // What the command writes when nobody else touches the file.
+        Answer = Choice::Discard;
+        const QString path = WriteRom("changed.gba");
+        const auto opened = uitest::ReadFileBytes(path);
+        Open(path);
+        command.Prepare(*this);
+        command.Commit(*this);
+        closeDialog();
+        const auto alone = uitest::ReadFileBytes(path);
+        ASSERT_NE(alone, opened);
+        // The same over another program's file: its bytes where the command
+        // writes none.
+        std::vector<uint8_t> both;
+        auto over = [&](const std::vector<uint8_t>& theirs) {
+            both = theirs;
+            for (size_t i = 0; i < alone.size(); ++i)
+                if (alone[i] != opened[i]) both[i] = alone[i];
+        };
+
+        for (const Choice answer : {Choice::Cancel, Choice::Overwrite, Choice::Reload}) {
+            SCOPED_TRACE(static_cast<int>(answer));
+            Answer = Choice::Discard;
+            ASSERT_TRUE(uitest::WriteFileBytes(path, opened));
+            Open(path);
+            command.Prepare(*this);
+            Questions.clear();
+            Warnings.clear();
+
+            // The other program renames another trainer, in a file of its own.
+            auto theirs = opened;
+            theirs[Record(st::kSharedA, 4)] ^= 1;
+            ASSERT_TRUE(uitest::WriteFileBytes(path + ".new", theirs));
+            std::filesystem::rename(path.toStdString() + ".new", path.toStdString());
+            over(theirs);
+
+            Answer = answer;
+            command.Commit(*this);
+            ASSERT_EQ(Questions.size(), 1u);
+            EXPECT_EQ(Questions[0],
+                      "changed.gba was changed by another program since Tolvane read it.\n\n"
+                      "Reload reads it again: nothing is written, and your unsaved edits stay in "
+                      "the boxes.\nOverwrite writes the bytes you changed over it; the rest of "
+                      "the other program's work stays.");
+            const auto& expected = answer == Choice::Overwrite ? both : theirs;
+            auto now = uitest::ReadFileBytes(path);
+            EXPECT_EQ(now, expected) << uitest::Differences(expected, now);
+            EXPECT_EQ(Get<QAction>("mnuUndo")->isEnabled(), answer == Choice::Overwrite);
+            if (answer == Choice::Overwrite || !command.Refusal) {
+                EXPECT_TRUE(Warnings.empty());
+            } else {
+                ASSERT_EQ(Warnings.size(), 1u);
+                EXPECT_EQ(Warnings[0].Text.section("\r\n", 0, 0), command.Refusal);
+            }
+
+            if (answer == Choice::Reload) {
+                // Read again: the next try writes over their file and asks nothing.
+                if (!command.KeepsRequest) command.Prepare(*this);
+                command.Commit(*this);
+                EXPECT_EQ(Questions.size(), 1u);
+                now = uitest::ReadFileBytes(path);
+                EXPECT_EQ(now, both) << uitest::Differences(both, now);
+            }
+            closeDialog();
         }
     }
 }

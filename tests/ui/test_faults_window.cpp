@@ -1,8 +1,13 @@
 // The window where another program writes the ROM between the commit's
-// temporary file and its rename, where a file is no ROM, and where the ROM
-// has a second name.
+// temporary file and its rename, where a file is no ROM (also once it was
+// opened, with a dialog beside the window), and where the ROM has a second
+// name.
 #include "MainWindowFixture.h"
 
+#include "ui/RepointPartyDialog.h"
+#include "ui/ResizeTrainerTableDialog.h"
+
+#include <QPointer>
 #include <QStatusBar>
 
 #include <fcntl.h>
@@ -92,6 +97,60 @@ TEST_F(FaultsWindow, FilesThatCannotBeRomsAreNotOpened) {
         EXPECT_EQ(Window->Document(), nullptr);
     }
     EXPECT_EQ(uitest::ReadFileBytes(shortFile), header);
+}
+
+TEST_F(FaultsWindow, DialogLeftOpenWhenTheRomWentAwayWritesNothing) {
+    for (const bool amount : {false, true}) {
+        SCOPED_TRACE(amount ? "Edit Trainer Amount" : "Repoint");
+        Warnings.clear();
+        Questions.clear();
+        Answer = Choice::Discard;
+        const QString path = WriteRom("gone.gba");
+        Open(path);
+        if (amount) {
+            Get<QAction>("mnuEditAmount")->trigger();
+        } else {
+            if (!Get<QWidget>("fraPokemon")->isVisible()) Get<QPushButton>("cmdSwitch")->click();
+            QTest::mouseClick(Get<QPushButton>("cmdRepoint"), Qt::LeftButton);
+        }
+        QPointer<RelocationDialog> dialog = Window->findChildren<RelocationDialog*>().last();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        for (int i = 0; i < 400 && dialog->SearchPending(); ++i)
+            QTest::qWait(5);
+        auto* ok = dialog->findChild<QPushButton*>("cmdOK");
+        if (amount)
+            Type(dialog->findChild<QLineEdit*>("txtNewAmount"),
+                 QString::number(Layout.TrainerCount + 1, 16));
+        Type(dialog->findChild<QLineEdit*>("txtNewOffset"),
+             QString::number(amount ? Layout.TrainerOffset : Layout.FreeFFOffset, 16));
+        ASSERT_TRUE(ok->isEnabled());
+
+        // Another program puts a file that is no ROM in its place; read
+        // again, it cannot be opened, and the window lets go of it.
+        const std::vector<uint8_t> noRom(4 * 1024 * 1024, 0x11);
+        ASSERT_TRUE(uitest::WriteFileBytes(path + ".new", noRom));
+        std::filesystem::rename(path.toStdString() + ".new", path.toStdString());
+        Answer = Choice::Reload;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(Questions.size(), 1u);
+        EXPECT_EQ(Window->Document(), nullptr);
+        ASSERT_EQ(Warnings.size(), 2u);
+        EXPECT_EQ(Warnings[1].Text.section("\r\n", 0, 0),
+                  amount ? "Error 9 while resizing the trainer table."
+                         : "Error 9 while repointing the party.");
+
+        // The dialog stays, with nothing left to write to: its OK is off and
+        // the file stays theirs.
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(Warnings.size(), 2u);
+        EXPECT_EQ(Questions.size(), 1u);
+        EXPECT_EQ(uitest::ReadFileBytes(path), noRom);
+        if (dialog) dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(FaultsWindow, SecondNameIsToldAtOpen) {
