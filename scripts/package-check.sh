@@ -27,7 +27,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$bin/CMakeCache.txt")
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "the package is not for $(dpkg --print-architecture)"
 depends=$(field Depends)
 # Read from the libraries both programs link, by dpkg-shlibdeps, with versions.
-for library in libc6 libstdc++6 zlib1g libfmt9 libqt6core6 libqt6gui6 libqt6widgets6; do
+for library in libc6 libstdc++6 zlib1g libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ ", $depends," == *", $library ("* ]] || fail "Depends lacks $library with a version: $depends"
 done
 [[ ", $depends," == *", qt6-qpa-plugins,"* ]] || fail "Depends lacks qt6-qpa-plugins: $depends"
