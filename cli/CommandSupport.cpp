@@ -147,7 +147,8 @@ std::optional<int32_t> TrainerArgument(const std::string& text, const RomLists& 
     }
     const auto count = static_cast<int64_t>(lists.Trainers.size());
     if (*index >= count) {
-        Fail("Trainer " + ToHexLowDigits(*index, 3) + " does not exist: the list holds 000 to " +
+        // The index in full: cut to three digits it would name another trainer.
+        Fail("Trainer " + ToHex(*index, 3) + " does not exist: the list holds 000 to " +
              ToHexLowDigits(static_cast<int32_t>(count - 1), 3) + ".");
         return std::nullopt;
     }

@@ -291,6 +291,14 @@ TEST_F(CliTest, UsageErrorsExitOne) {
             EXPECT_FALSE(run.Err.empty());
         }
     }
+    // An index past the list is named in full, not cut to the three digits of another trainer.
+    for (const char* index : {"1000", "FFFF"}) {
+        const Outcome run = Cli({"show", rom, index});
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_NE(run.Err.find("Trainer " + std::string(index) + " does not exist"),
+                  std::string::npos)
+            << run.Err;
+    }
     for (const char* command : {"info", "list", "show", "dump", "apply", "batch", "export",
                                 "import", "party", "sprite", "sample-rom", "patch"}) {
         const Outcome run = Cli({command, "--help"});
