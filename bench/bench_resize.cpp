@@ -3,10 +3,11 @@
 // the old place filled, every copy of the table pointer in the first 2 MiB
 // redirected, the new count stored and the trainer list re-read. Each
 // iteration starts from the untouched file (restored outside the timing).
+#include "form/SpaceActions.h"
+#include "form/TrainerEditor.h"
 #include "rom/LoadedRom.h"
 #include "samples/SampleRom.h"
 #include "space/Relocation.h"
-#include "trainer/TrainerEditor.h"
 
 #include <benchmark/benchmark.h>
 

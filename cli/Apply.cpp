@@ -129,17 +129,7 @@ Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const Stor
     return PartyMove{id + " party moved from " + ToUtf8(oldText) + " to " + ToHex(*target) + " (" +
                          std::to_string(newSpace) + " bytes; the old " + std::to_string(oldSpace) +
                          " bytes are filled where no other party uses them" + kept + ")",
-                     std::move(*plan), newText};
-}
-
-Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved) {
-    TrainerEditor& e = session.Editor();
-    auto move = MoveGrownParty(session.Staged(), e.Opened(), e.Read(), e.Edited(), moved);
-    if (!move) return move.error();
-    e.SetPartyAddress(move->NewOffsetText);
-    e.HideRepointAlert();
-    e.CompleteSave(move->Plan);
-    return move->Report;
+                     std::move(*plan)};
 }
 
 namespace {

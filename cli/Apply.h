@@ -37,20 +37,15 @@ struct ApplyResult {
     TrainerFileError ReadError;
 };
 
-// Moves the party of the session editor's trainer, which outgrew its bytes, as the
-// window's Repoint dialog does (to the free space it suggests, old bytes
-// filled with its first fill byte except where another party lies) and saves
-// the trainer, all in the session's working copy. `moved` holds the parties
-// moved earlier in the same run (no two go to one place) and gains this one.
-// Returns the line that reports the move; Errc::RepointPending when no free
-// space was found.
-Result<std::string> RepointGrownParty(RomSession& session, std::vector<ByteRange>& moved);
-
-// The same move of `edited`'s party, read as `read`, staged onto `file`.
+// Moves the party of `edited`, read as `read`, which outgrew its bytes, as
+// the window's Repoint dialog does (to the free space it suggests, old bytes
+// filled with its first fill byte except where another party lies), staged
+// onto `file` with the save that points the trainer at its new place.
+// `moved` holds the parties moved earlier in the same run (no two go to one
+// place) and gains this one. Errc::RepointPending when no free space was found.
 struct PartyMove {
-    std::string Report;           // the line that reports the move
-    SavePlan Plan;                // the save that points the trainer at its new place
-    std::u16string NewOffsetText; // the new offset as the offset box shows it
+    std::string Report; // the line that reports the move
+    SavePlan Plan;      // the save that points the trainer at its new place
 };
 Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const StoredTrainer& read,
                                  const Trainer& edited, std::vector<ByteRange>& moved);

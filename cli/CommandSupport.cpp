@@ -155,9 +155,8 @@ std::optional<int32_t> TrainerArgument(const std::string& text, const RomLists& 
     return index;
 }
 
-Status LoadTrainerForEdit(TrainerEditor& editor, int32_t index) {
-    editor.LoadTrainer(index);
-    if (const Status& read = editor.LastLoadError(); !read)
+Status ReadTrainerForEdit(RomSession& session, int32_t index, StoredTrainer& out) {
+    if (const Status read = ReadStoredTrainer(session.File(), session.Opened(), index, out); !read)
         return MakeError(read.error().Code, "Trainer " + ToHexLowDigits(index, 3) +
                                                 " cannot be read. " + read.error().Description);
     return {};

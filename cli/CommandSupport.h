@@ -51,8 +51,9 @@ std::unique_ptr<RomSession> OpenRom(const std::string& path, RomSession::Mode mo
                                     RomSession::Reads reads = RomSession::Reads::Few);
 // The trainer a command names, or nothing (with the reason printed).
 std::optional<int32_t> TrainerArgument(const std::string& text, const RomLists& lists);
-// Selects trainer `index` in the editor, or says why it cannot be read.
-Status LoadTrainerForEdit(TrainerEditor& editor, int32_t index);
+// Reads trainer `index` of the session's ROM into `out`, or says why it
+// cannot be read ("Trainer 01A cannot be read. ...").
+Status ReadTrainerForEdit(RomSession& session, int32_t index, StoredTrainer& out);
 // Commits an editing command's staged change, or prints why it was not.
 bool CommitSession(RomSession& session, const std::string& label, bool backup);
 

@@ -31,15 +31,19 @@ namespace tolvane::cli {
 int Export(const std::string& path, const std::string& indexText, const std::string& out) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
-    const auto index = TrainerArgument(indexText, session->Editor().Lists());
+    const auto index = TrainerArgument(indexText, session->Opened().Lists);
     if (!index) return kExitUsage;
-    session->Editor().LoadTrainer(*index);
-    if (const Status& read = session->Editor().LastLoadError(); !read) {
-        Fail("Trainer " + ToHexLowDigits(*index, 3) + " cannot be read. " +
-             read.error().Description);
+    StoredTrainer read;
+    if (auto s = ReadTrainerForEdit(*session, *index, read); !s) {
+        Fail(s.error().Description);
         return kExitUnusable;
     }
-    if (auto s = WriteOutput(out, ExportTrainerData(session->Editor()), {path}); !s) {
+    auto bytes = ExportTrainerData(read.Value);
+    if (!bytes) {
+        Fail(bytes.error().Description);
+        return kExitUnusable;
+    }
+    if (auto s = WriteOutput(out, *bytes, {path}); !s) {
         Fail(s.error().Description);
         return kExitUnusable;
     }
@@ -50,25 +54,26 @@ int Import(const std::string& path, const std::string& indexText, const std::str
            bool repoint, bool backup, bool classData) {
     auto session = OpenRom(path, RomSession::Mode::Edit);
     if (!session) return kExitUnusable;
-    const auto index = TrainerArgument(indexText, session->Editor().Lists());
+    const OpenedRom& rom = session->Opened();
+    const auto index = TrainerArgument(indexText, rom.Lists);
     if (!index) return kExitUsage;
     auto bytes = ReadTrainerDataFile(in);
     if (!bytes) {
         Fail(bytes.error().Description);
         return kExitUnusable;
     }
-    TrainerEditor& editor = session->Editor();
-    editor.LoadTrainer(*index);
-    if (const Status& read = editor.LastLoadError(); !read) {
-        Fail("Trainer " + ToHexLowDigits(*index, 3) + " cannot be read. " +
-             read.error().Description);
+    RomFile& file = session->File();
+    StoredTrainer read;
+    if (auto s = ReadTrainerForEdit(*session, *index, read); !s) {
+        Fail(s.error().Description);
         return kExitUnusable;
     }
     // The class's name and money rate belong to every trainer of the class.
-    const auto shared = ClassDataChange(editor, *bytes);
-    if (auto s = ImportTrainerData(editor, *bytes, classData ? ClassData::Change : ClassData::Keep);
-        !s) {
-        Fail(in + ": " + s.error().Description);
+    const auto shared = ClassDataChange(file, rom, *index, *bytes);
+    auto imported = ImportTrainerData(rom, read.Value, read.Room, *bytes,
+                                      classData ? ClassData::Change : ClassData::Keep);
+    if (!imported) {
+        Fail(in + ": " + imported.error().Description);
         return kExitUnusable;
     }
     if (shared) {
@@ -76,22 +81,22 @@ int Import(const std::string& path, const std::string& indexText, const std::str
                                      ? "class name and money rate"
                                      : (shared->Name ? "class name" : "money rate");
         Fail(classData ? "note: " + in + " changes the " + what + " of " +
-                             SharedClassText(editor, *shared) + "."
+                             SharedClassText(rom.Lists, *shared) + "."
                        : "note: " + in + " has another " + what + " for " +
-                             SharedClassText(editor, *shared) +
+                             SharedClassText(rom.Lists, *shared) +
                              "; the ROM's is kept (--class-data takes the file's).");
     }
-    editor.MarkImported();
     std::string moved;
-    auto saved = editor.Save();
+    auto plan = PlanTrainerSave(rom, read, *imported, file.Length());
+    Status saved = plan ? WritePlan(file, *plan) : Status(plan.error());
     if (!saved && saved.error().Code == Errc::RepointPending && repoint) {
         std::vector<ByteRange> taken;
-        auto report = RepointGrownParty(*session, taken);
-        if (report) {
-            moved = *report + '\n';
+        auto move = MoveGrownParty(file, rom, read, *imported, taken);
+        if (move) {
+            moved = move->Report + '\n';
             saved = Status{};
         } else {
-            saved = report.error();
+            saved = move.error();
         }
     }
     if (!saved) {
@@ -106,19 +111,21 @@ int Import(const std::string& path, const std::string& indexText, const std::str
 int PartyPrint(const std::string& path, const std::string& indexText) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
-    TrainerEditor& editor = session->Editor();
-    const auto index = TrainerArgument(indexText, editor.Lists());
+    const RomLists& lists = session->Opened().Lists;
+    const auto index = TrainerArgument(indexText, lists);
     if (!index) return kExitUsage;
-    if (auto s = LoadTrainerForEdit(editor, *index); !s) {
+    StoredTrainer read;
+    if (auto s = ReadTrainerForEdit(*session, *index, read); !s) {
         Fail(s.error().Description);
         return kExitUnusable;
     }
     const std::string id = ToHexLowDigits(*index, 3);
-    if (!IsRomPointer(editor.CurrentTrainer.PartyPointer())) {
+    const Trainer& t = read.Value;
+    if (!IsRomPointer(t.Record.PartyPointer())) {
         Fail("Trainer " + id + " has a party pointer that is not a ROM pointer: no party to show.");
         return kExitUnusable;
     }
-    auto text = FormatPartyText(editor.Lists(), editor.EditedParty());
+    auto text = FormatPartyText(lists, {t.PartyType(), t.PartyCount(), t.Members});
     if (!text) {
         Fail("Trainer " + id + ": " + text.error().Description + ".");
         return kExitUnusable;
@@ -131,15 +138,15 @@ namespace {
 
 // The trainer's party fields as the trainer object has them, and each
 // member's spare word in the layouts that have one.
-Json PartyFields(const TrainerEditor& editor) {
-    Json all = TrainerJson(editor.Edited(), editor.Opened());
+Json PartyFields(const Trainer& trainer, const OpenedRom& rom) {
+    Json all = TrainerJson(trainer, rom);
     Json fields = Json::object();
     for (const char* key : {"partyType", "partyCount", "doubleBattle", "party"})
         fields[key] = std::move(all[key]);
-    const int type = editor.CurrentTrainer.PartyType();
+    const int type = trainer.PartyType();
     if (type == 0 || type == 1)
         for (size_t m = 0; m < fields["party"].size(); ++m) {
-            const PartySlot& slot = editor.CurrentParty[m];
+            const PartySlot& slot = trainer.Members[m];
             fields["party"][m]["spareWord"] = type == 0 ? slot.Plain.Fourth : slot.Attack.Spare;
         }
     return fields;
@@ -185,8 +192,8 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
              bool dryRun, bool repoint, bool backup) {
     auto session = OpenRom(path, RomSession::Mode::Edit);
     if (!session) return kExitUnusable;
-    TrainerEditor& editor = session->Editor();
-    const auto index = TrainerArgument(indexText, editor.Lists());
+    const OpenedRom& rom = session->Opened();
+    const auto index = TrainerArgument(indexText, rom.Lists);
     if (!index) return kExitUsage;
     auto text = ReadTextFile(filePath, kMaxPartyText, "a party text");
     if (!text) {
@@ -198,40 +205,46 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
         Fail("  " + problem);
         return code;
     };
-    if (auto s = LoadTrainerForEdit(editor, *index); !s)
+    RomFile& file = session->File();
+    StoredTrainer read;
+    if (auto s = ReadTrainerForEdit(*session, *index, read); !s)
         return refuse(s.error().Description, kExitUnusable);
-    const auto party = ParsePartyText(*text, editor.Lists());
+    const auto party = ParsePartyText(*text, rom.Lists);
     if (!party) return refuse(party.error().Description, kExitUnusable);
 
     const std::string id = ToHexLowDigits(*index, 3);
-    const Json before = PartyFields(editor);
-    if (auto s = editor.SetParty(*party); !s) return refuse(s.error().Description, kExitUnusable);
-    std::vector<std::string> changes = PartyChanges(id, before, PartyFields(editor));
-    if (const auto shared = PartiesChangedBySave(editor); !shared.empty()) {
+    Trainer edited = read.Value;
+    const Json before = PartyFields(edited, rom);
+    if (auto s = SetParty(edited, read.Room, *party); !s)
+        return refuse(s.error().Description, kExitUnusable);
+    std::vector<std::string> changes = PartyChanges(id, before, PartyFields(edited, rom));
+    auto plan = PlanTrainerSave(rom, read, edited, file.Length());
+    if (const auto shared = plan ? PartiesChangedBy(file, rom.Rom, rom.Lists, *index, *plan)
+                                 : std::vector<int32_t>{};
+        !shared.empty()) {
         std::string names;
         for (int32_t t : shared)
-            names += (names.empty() ? "" : ", ") + TrainerLabel(editor.Lists(), t);
+            names += (names.empty() ? "" : ", ") + TrainerLabel(rom.Lists, t);
         changes.push_back(id + " party bytes are shared: this also changes the party of " + names);
     }
-    const std::vector<int> empty = editor.MembersWithoutPokemon();
-    auto saved = editor.Save();
+    Status saved = plan ? WritePlan(file, *plan) : Status(plan.error());
     if (!saved && saved.error().Code == Errc::RepointPending) {
         if (!repoint)
             return refuse(id + ": " + kRepointPendingMessage + " (the party needs " +
-                              std::to_string(editor.PartyNewSpace()) + " bytes and has " +
-                              std::to_string(editor.PartyOldSpace()) + "; --repoint moves it)",
+                              std::to_string(edited.PartyCount() * EntrySize(edited.PartyType())) +
+                              " bytes and has " + std::to_string(read.Room.Bytes()) +
+                              "; --repoint moves it)",
                           kExitRefused);
         std::vector<ByteRange> taken;
-        auto report = RepointGrownParty(*session, taken);
-        if (!report)
-            return refuse(report.error().Description, report.error().Code == Errc::RepointPending
-                                                          ? kExitRefused
-                                                          : kExitUnusable);
-        changes.push_back(*report);
+        auto move = MoveGrownParty(file, rom, read, edited, taken);
+        if (!move)
+            return refuse(move.error().Description,
+                          move.error().Code == Errc::RepointPending ? kExitRefused : kExitUnusable);
+        changes.push_back(move->Report);
         saved = Status{};
     }
     if (!saved) return refuse(saved.error().Description, kExitUnusable);
-    for (int m : empty)
+    for (int m : MembersWithoutPokemon(edited))
         Fail("warning: " + id + " party[" + std::to_string(m) +
              "] has species 0 or level 0: no Pokemon the game can use");
 
@@ -257,20 +270,15 @@ int PartySet(const std::string& path, const std::string& indexText, const std::s
 int Sprite(const std::string& path, int sprite, const std::string& out) {
     auto session = OpenRom(path, RomSession::Mode::Read);
     if (!session) return kExitUnusable;
-    const LoadedRom& rom = session->Editor().Rom();
+    const LoadedRom& rom = session->Opened().Rom;
     if (sprite < 0 || sprite > rom.Profile.MaxSprite) {
         Fail("Sprite " + std::to_string(sprite) + " does not exist: this ROM has sprites 0 to " +
              std::to_string(rom.Profile.MaxSprite) + ".");
         return kExitUsage;
     }
-    auto file = session->Editor().Opener()(OpenMode::Read);
-    if (!file) {
-        Fail(file.error().Description);
-        return kExitUnusable;
-    }
     SpriteImage image;
-    const auto drawn =
-        DrawTrainerSprite(**file, rom.SpriteTableOffset, rom.Profile.MaxSprite, sprite, image);
+    const auto drawn = DrawTrainerSprite(session->File(), rom.SpriteTableOffset,
+                                         rom.Profile.MaxSprite, sprite, image);
     if (drawn == SpriteDrawResult::ReadFailed) {
         Fail("Sprite " + std::to_string(sprite) + " cannot be read: the system refused a read of " +
              path + ".");

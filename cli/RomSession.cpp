@@ -37,21 +37,7 @@ std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode,
         session->m_cache = std::make_unique<CachedRomFile>(session->m_document->File());
     RomFile& file =
         session->m_cache ? static_cast<RomFile&>(*session->m_cache) : session->m_document->File();
-    RomOpener opener;
-    if (mode == Mode::Edit) {
-        session->m_staged = std::make_shared<ChangeBuilder>(file);
-        std::shared_ptr<ChangeBuilder> staged = session->m_staged;
-        opener = [staged](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-            return std::shared_ptr<RomFile>(staged);
-        };
-    } else {
-        // The document outlives the editor's use of its file.
-        opener = [&file, path](OpenMode wanted) -> Result<std::shared_ptr<RomFile>> {
-            if (wanted == OpenMode::ReadWrite)
-                return MakeError(Errc::OpenFailed, "Cannot open " + path + " for writing here.");
-            return std::shared_ptr<RomFile>(std::shared_ptr<RomFile>(), &file);
-        };
-    }
+    if (mode == Mode::Edit) session->m_staged = std::make_shared<ChangeBuilder>(file);
 
     // The open pass reads each table once: straight from the document's file.
     auto opened = LoadRom(session->m_document->File());
@@ -61,7 +47,6 @@ std::unique_ptr<RomSession> RomSession::Open(const std::string& path, Mode mode,
     }
     opened->Rom.LoadedFile = path;
     session->m_opened = std::move(*opened);
-    session->m_opener = std::move(opener);
     session->m_file = session->m_staged ? static_cast<RomFile*>(session->m_staged.get()) : &file;
     return session;
 }
@@ -71,21 +56,9 @@ std::unique_ptr<RomSession> RomSession::Stage(std::shared_ptr<RomFile> base, Ope
     session->m_path = opened.Rom.LoadedFile;
     session->m_base = std::move(base);
     session->m_staged = std::make_shared<ChangeBuilder>(*session->m_base);
-    std::shared_ptr<ChangeBuilder> staged = session->m_staged;
     session->m_opened = std::move(opened);
-    session->m_opener = [staged](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-        return std::shared_ptr<RomFile>(staged);
-    };
-    session->m_file = staged.get();
+    session->m_file = session->m_staged.get();
     return session;
-}
-
-TrainerEditor& RomSession::Editor() {
-    if (!m_editorAttached) {
-        m_editor.Attach(m_opened, m_opener);
-        m_editorAttached = true;
-    }
-    return m_editor;
 }
 
 Status RomSession::Commit(const std::string& label, bool backup) {

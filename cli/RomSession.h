@@ -1,14 +1,13 @@
 #pragma once
-// The ROM as one command of the tool sees it, with the trainer editor attached.
+// The ROM as one command of the tool sees it: its tables and the file to read.
 //
 // A reading command (show, dump, export, sprite) reads the document's file.
-// An editing command (apply, import) stages every edit and save of the editor
-// on a change builder over the document: the file sees nothing until the
+// An editing command (apply, import, party) stages every save on a change
+// builder over the document: the file sees nothing until the
 // whole command has worked, and then the change is committed in one step
 // (locked, checked against the file as read, backed up, written whole).
 #include "rom/LoadedRom.h"
 #include "rom/RomDocument.h"
-#include "trainer/TrainerEditor.h"
 
 #include <memory>
 #include <string>
@@ -41,9 +40,6 @@ class RomSession {
     // The file a command reads: the staged change in Edit mode, else the
     // document's file (through the block cache for Reads::Many).
     RomFile& File() { return *m_file; }
-    // The trainer editor over this session's tables, attached when first
-    // asked for (commands that read or apply trainers never need one).
-    TrainerEditor& Editor();
     const std::string& Path() const { return m_path; }
     RomDocument& Document() { return *m_document; } // Open's sessions only
     // The staged change (Edit mode only).
@@ -62,9 +58,6 @@ class RomSession {
     std::shared_ptr<ChangeBuilder> m_staged;
     RomFile* m_file = nullptr;
     OpenedRom m_opened;
-    RomOpener m_opener;
-    bool m_editorAttached = false;
-    TrainerEditor m_editor;
 };
 
 // The words to print for a failed open pass, on one line or several.

@@ -11,10 +11,10 @@
 //   ... show plan->Changes and plan->Notes ...
 //   StageBatch(change, *plan); // onto one ChangeBuilder, committed as kBatchLabel
 //
-// The window plans against its document's file with its editor's tables
-// (editor.Rom(), editor.Lists()), stages in TrainerEditor::Transact(kBatchLabel,
-// ...) and then loads the trainer it shows again: the editor's own copy of
-// that trainer knows nothing of the batch.
+// The window plans against its document's file with its form's tables,
+// stages in one transaction of the form named kBatchLabel and then loads the
+// trainer it shows again: the form's own copy of that trainer knows nothing
+// of the batch.
 #include "rom/Error.h"
 #include "rom/LoadedRom.h"
 #include "rom/RomFile.h"

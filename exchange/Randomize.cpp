@@ -27,69 +27,80 @@ int32_t PickRandom(int32_t min, int32_t max, const RandomSource& random) {
     return static_cast<int32_t>(std::clamp<int64_t>(pick, min, max));
 }
 
-void RandomizeTrainer(TrainerEditor& editor, const RandomSource& random) {
-    if (!editor.HasRom()) return;
-    const GameProfile& p = editor.Rom().Profile;
-    const EditorView& v = editor.View();
+namespace {
+
+// A list entry of `list` (an index it has), or nothing: a pick the list
+// cannot show leaves the field as it was, as a list without that entry would.
+bool Listed(int index, const NameList& list) {
+    return index >= 0 && static_cast<size_t>(index) < list.size();
+}
+
+// The class with the name the class list has for it and what the money
+// table pays for it (a rate outside 1 to 255, as without a table, keeps the
+// trainer's rate).
+void SelectClass(Trainer& trainer, const OpenedRom& rom, int index) {
+    if (Listed(index, rom.Lists.Classes)) {
+        trainer.Record.SetTrainerClass(static_cast<uint8_t>(index));
+        trainer.ClassName = rom.Lists.Classes[static_cast<size_t>(index)];
+    }
+    if (const uint8_t rate = FindMoneyRate(rom.Rom.MoneyTable, trainer.Record.TrainerClass());
+        kMoneyRateRange.Holds(rate))
+        trainer.MoneyRate = rate;
+}
+
+void SetMusic(TrainerRecord& record, int music) {
+    record.SetMusicAndGender(
+        static_cast<uint8_t>((music & 0x7F) | (record.MusicAndGender() & 0x80)));
+}
+
+} // namespace
+
+void RandomizeTrainer(Trainer& trainer, const OpenedRom& rom, const RandomSource& random) {
+    const GameProfile& p = rom.Rom.Profile;
+    TrainerRecord& r = trainer.Record;
 
     const int32_t count = PickRandom(0, 4, random);
     const int32_t item = count > 0 ? PickRandom(0, p.MaxItem, random) : 0;
     for (int i = 0; i < 4; ++i)
-        editor.SelectItem(i, i < count ? item : 0);
-    editor.SetMusic(ToDecimalU(PickRandom(v.Music.Min(), v.Music.Max(), random)));
-    editor.SetSprite(ToDecimalU(PickRandom(v.Sprite.Min(), v.Sprite.Max(), random)));
-    editor.SelectClass(PickRandom(0, p.MaxClass, random));
-    editor.SetFemale(PickRandom(0, 1, random) == 0);
+        if (const int pick = i < count ? item : 0; Listed(pick, rom.Lists.Items))
+            r.SetItem(i, static_cast<uint16_t>(pick));
+    SetMusic(r, PickRandom(kMusicRange.Min, kMusicRange.Max, random));
+    r.SetSprite(static_cast<uint8_t>(PickRandom(0, p.MaxSprite, random)));
+    SelectClass(trainer, rom, PickRandom(0, p.MaxClass, random));
+    const bool female = PickRandom(0, 1, random) == 0;
+    r.SetMusicAndGender(static_cast<uint8_t>((r.MusicAndGender() & 0x7F) | (female ? 0x80 : 0)));
 
     const auto level = static_cast<int16_t>(PickRandom(0, 100, random));
     const auto ai = static_cast<int16_t>(PickRandom(0, 25, random) * 10);
-    const int type = v.PartyType;
-    for (PartySlot& slot : editor.CurrentParty) {
+    const int type = trainer.PartyType();
+    // All six slots, whatever the count: a party raised later shows them.
+    for (PartySlot& slot : trainer.Members) {
         const auto species = static_cast<int16_t>(PickRandom(0, p.MaxSpecies, random));
-        switch (type) {
-        case 0:
-        case 2:
-            slot.Plain.Species = species, slot.Plain.Level = level, slot.Plain.AiValue = ai;
-            if (type == 2)
-                slot.Plain.Fourth = static_cast<int16_t>(PickRandom(0, p.MaxItem, random));
-            break;
-        case 1:
-            slot.Attack.Species = species, slot.Attack.Level = level, slot.Attack.AiValue = ai;
-            for (auto& attack : slot.Attack.Attacks)
-                attack = static_cast<int16_t>(PickRandom(0, p.MaxMove, random));
-            break;
-        case 3:
-            slot.Full.Species = species, slot.Full.Level = level, slot.Full.AiValue = ai;
-            slot.Full.HeldItem = static_cast<int16_t>(PickRandom(0, p.MaxItem, random));
-            for (auto& attack : slot.Full.Attacks)
-                attack = static_cast<int16_t>(PickRandom(0, p.MaxMove, random));
-            break;
-        default:
-            break;
-        }
+        const MemberWords w = WordsOf(slot, type);
+        if (!w.Level) continue;
+        *w.Species = species, *w.Level = level, *w.AiValue = ai;
+        if (w.HeldItem) *w.HeldItem = static_cast<int16_t>(PickRandom(0, p.MaxItem, random));
+        if (w.Attacks)
+            for (int a = 0; a < 4; ++a)
+                w.Attacks[a] = static_cast<int16_t>(PickRandom(0, p.MaxMove, random));
     }
-    if (editor.PartySizeNumber() > 1) editor.SetDualBattle(PickRandom(0, 1, random) == 1);
-    editor.ShowPartySlot();
+    if (trainer.PartyCount() > 1) r.SetDualBattle(PickRandom(0, 1, random) == 1 ? 1u : 0u);
 }
 
-void EraseTrainer(TrainerEditor& editor) {
-    if (!editor.HasRom()) return;
-    editor.SetTrainerName(u"");
-    editor.SetMusic(u"0");
-    editor.SetUnknown(u"0");
-    editor.SetSprite(u"0");
-    for (int i = 0; i < 4; ++i)
-        editor.SelectItem(i, 0);
-    editor.SelectClass(0);
-    editor.SelectSpecies(0);
-    editor.SelectHeldItem(0);
-    editor.SetLevel(u"0");
-    editor.SetAiValue(u"0");
-    for (int i = 0; i < 4; ++i)
-        if (editor.View().Attacks[static_cast<size_t>(i)] >= 0) editor.SelectAttack(i, 0);
-    for (PartySlot& slot : editor.CurrentParty)
+void EraseTrainer(Trainer& trainer, const OpenedRom& rom) {
+    TrainerRecord& r = trainer.Record;
+    // Erasing clears the name too: what the name box then shows is what a
+    // save writes.
+    SetTrainerName(r, u"");
+    SetMusic(r, 0);
+    r.SetUnknown(0);
+    r.SetSprite(0);
+    if (Listed(0, rom.Lists.Items))
+        for (int i = 0; i < 4; ++i)
+            r.SetItem(i, 0);
+    SelectClass(trainer, rom, 0);
+    for (PartySlot& slot : trainer.Members)
         slot = PartySlot{};
-    editor.UpdatePrizeMoney();
 }
 
 } // namespace tolvane

@@ -4,7 +4,7 @@
 // save stages no write outside the file.
 #include "FuzzRom.h"
 #include "exchange/TrainerData.h"
-#include "trainer/TrainerEditor.h"
+#include "form/TrainerEditor.h"
 
 using namespace tolvane;
 using namespace tolvane::fuzzing;
@@ -27,16 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size > 0 ? std::span(data + 1, size - 1) : std::span<const uint8_t>();
     editor.LoadTrainer(trainer);
     Check(editor.LastLoadError().ok());
-    const int32_t pointer = editor.CurrentTrainer.PartyPointer();
-    const TrainerRecord before = editor.CurrentTrainer;
-    const bool valid = CheckTrainerData(editor, bytes).ok();
-    const Status imported = ImportTrainerData(editor, bytes);
+    const Trainer shown = editor.Edited();
+    const bool valid = CheckTrainerData(editor.Opened(), bytes).ok();
+    const auto imported = ImportTrainerData(editor.Opened(), shown, editor.Room(), bytes);
     Check(imported.ok() == valid);
-    if (!imported) {
-        Check(editor.CurrentTrainer == before);
-        return 0;
-    }
-    Check(editor.CurrentTrainer.PartyPointer() == pointer);
+    if (!imported) return 0;
+    Check(imported->Record.PartyPointer() == shown.Record.PartyPointer());
+    editor.ShowEdit(*imported);
     editor.MarkImported();
     const Status saved = editor.Save();
     // A refused save stages nothing.

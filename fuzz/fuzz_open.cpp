@@ -2,9 +2,9 @@
 // follow pointers anywhere, list names and trainers, load and save trainers.
 // Nothing may crash, hang, or touch memory outside its buffers.
 #include "FuzzRom.h"
+#include "form/TrainerEditor.h"
 #include "rom/LoadedRom.h"
 #include "rom/Pointers.h"
-#include "trainer/TrainerEditor.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,9 +2,10 @@
 // a sample ROM: the party repoint and the trainer table resize or move, as
 // the two dialogs ask for them. Every change stays inside the file.
 #include "FuzzRom.h"
+#include "form/SpaceActions.h"
+#include "form/TrainerEditor.h"
 #include "space/Relocation.h"
 #include "text/Numbers.h"
-#include "trainer/TrainerEditor.h"
 
 #include <algorithm>
 #include <string>

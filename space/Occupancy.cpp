@@ -5,7 +5,7 @@
 #include "text/Numbers.h"
 #include "text/Text.h"
 #include "trainer/Records.h"
-#include "trainer/TrainerEditor.h"
+#include "trainer/Trainer.h"
 
 #include <algorithm>
 
@@ -95,31 +95,6 @@ std::vector<int32_t> PartiesOverlapping(const std::vector<Occupant>& occupants, 
             o.Offset < offset + length)
             found.push_back(o.Trainer);
     return found;
-}
-
-std::vector<int32_t> PartySharedWith(TrainerEditor& editor) {
-    if (!editor.HasRom() || editor.CurrentTrainerIndex < 0) return {};
-    const int32_t pointer = editor.CurrentTrainer.PartyPointer();
-    if (pointer == 0 || !IsRomPointer(pointer)) return {};
-    auto file = editor.OpenRom(OpenMode::Read);
-    if (!file) return {};
-    const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
-    return PartiesOverlapping(occupants, *PointerToOffset(pointer), editor.PartyOldSpace(),
-                              editor.CurrentTrainerIndex);
-}
-
-std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
-                                          const std::vector<Occupant>* known) {
-    const auto plan = editor.PlanSave();
-    return plan ? PartiesChangedBy(editor, *plan, known) : std::vector<int32_t>{};
-}
-
-std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan,
-                                      const std::vector<Occupant>* known) {
-    auto file = editor.OpenRom(OpenMode::Read);
-    if (!file) return {};
-    return PartiesChangedBy(**file, editor.Rom(), editor.Lists(), editor.CurrentTrainerIndex, plan,
-                            known);
 }
 
 std::vector<int32_t> PartiesChangedBy(RomFile& file, const LoadedRom& rom, const RomLists& lists,

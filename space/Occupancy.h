@@ -47,22 +47,12 @@ bool HoldsOnly(RomFile& file, int64_t offset, int64_t length, uint8_t fill);
 std::vector<int32_t> PartiesOverlapping(const std::vector<Occupant>& occupants, int64_t offset,
                                         int64_t length, int32_t trainer);
 
-class TrainerEditor;
 struct SavePlan;
 
-// The other trainers whose parties use bytes of the shown trainer's party as
-// the ROM holds it.
-std::vector<int32_t> PartySharedWith(TrainerEditor& editor);
-// The other trainers whose parties a save of the shown trainer would change
-// (their bytes are the ones the save writes).
+// The trainers other than `trainer` whose parties a save with `plan` over
+// `file` would change (their bytes are the ones the save writes).
 // `occupants`, when given, are the ROM's occupants as the file holds them now
 // (a caller saving many trainers reads them once).
-std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor,
-                                          const std::vector<Occupant>* occupants = nullptr);
-// The same for a save with `plan`, which the editor's PlanSave has just made.
-std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan,
-                                      const std::vector<Occupant>* occupants = nullptr);
-// The same for a save of trainer `trainer` with `plan` over `file`.
 std::vector<int32_t> PartiesChangedBy(RomFile& file, const LoadedRom& rom, const RomLists& lists,
                                       int32_t trainer, const SavePlan& plan,
                                       const std::vector<Occupant>* occupants = nullptr);

@@ -6,7 +6,7 @@
 #include "text/Numbers.h"
 #include "text/Text.h"
 #include "trainer/Records.h"
-#include "trainer/TrainerEditor.h"
+#include "trainer/Trainer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,25 +68,10 @@ bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view 
     return !(old && *old == value);
 }
 
-std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset) {
-    auto file = editor.OpenRom(OpenMode::Read);
-    if (!file) return file.error().Description;
-    return RepointTargetRefusal(**file, editor.Opened(), editor.CurrentTrainerIndex,
-                                editor.PartyNewSpace(), offset);
-}
-
 std::string RepointTargetRefusal(RomFile& file, const OpenedRom& rom, int32_t trainer,
                                  int64_t needed, int64_t offset) {
     const auto occupants = RomOccupants(file, rom.Rom, rom.Lists);
     return TargetRefusal(occupants, rom.Lists, file.Length(), offset, needed, IsOwnParty, trainer);
-}
-
-std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start,
-                                            const std::vector<ByteRange>& taken) {
-    auto file = editor.OpenRom(OpenMode::Read);
-    if (!file) return std::nullopt;
-    return SuggestRepointTarget(**file, editor.Opened(), editor.CurrentTrainerIndex,
-                                editor.PartyNewSpace(), start, taken);
 }
 
 std::optional<int32_t> SuggestRepointTarget(RomFile& romFile, const OpenedRom& rom, int32_t trainer,
@@ -121,42 +106,6 @@ std::optional<int32_t> SuggestRepointTarget(RomFile& romFile, const OpenedRom& r
         from = at;
     }
     return std::nullopt;
-}
-
-Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
-                    std::u16string_view newOffsetText, uint8_t fill, RepointReport* report) {
-    if (!RepointOffsetAcceptable(newOffsetText, oldOffsetText))
-        return MakeError(Errc::InvalidArgument,
-                         "The new offset must be six or seven hexadecimal digits, a "
-                         "multiple of 4 other than the old offset.");
-    const auto oldOffset = ParseHex(oldOffsetText);
-    if (!oldOffset)
-        return MakeError(Errc::InvalidArgument, "The old offset is not a hexadecimal number.");
-    const int64_t newOffset = *ParseHex(newOffsetText); // an acceptable offset reads as one
-
-    // Every byte is worked out first; the fill and the save are one change,
-    // and a failure anywhere leaves the ROM and the editor as they were.
-    // Offset 0 stands for a party that is not in the ROM (no pointer, or one
-    // that leads nowhere): it has no old bytes, and "clearing" them would
-    // overwrite the cartridge header.
-    const int32_t oldSpace = *oldOffset == 0 ? 0 : editor.PartyOldSpace();
-    if (const std::string refusal = RepointTargetRefusal(editor, newOffset); !refusal.empty())
-        return MakeError(Errc::InvalidArgument, refusal);
-    if (auto refused = editor.SaveRefusal(/*repointing=*/true); !refused) return refused;
-    Result<SavePlan> plan = MakeError(Errc::InvalidArgument, "No change.");
-    if (auto moved = editor.Transact("Move Party",
-                                     [&](RomFile& file) -> Status {
-                                         plan = StagePartyMove(file, editor.Opened(), editor.Read(),
-                                                               editor.Edited(), *oldOffset,
-                                                               oldSpace, newOffset, fill, report);
-                                         return plan ? Status{} : Status(plan.error());
-                                     });
-        !moved)
-        return moved;
-    editor.SetPartyAddress(newOffsetText);
-    editor.HideRepointAlert();
-    editor.CompleteSave(*plan);
-    return {};
 }
 
 Result<SavePlan> StagePartyMove(RomFile& file, const OpenedRom& rom, const StoredTrainer& read,
@@ -296,28 +245,11 @@ Status ResizeTrainerTable(RomFile& file, const ResizeRequest& r) {
     return {};
 }
 
-std::string ResizeTargetRefusal(TrainerEditor& editor, const ResizeRequest& request) {
-    auto file = editor.OpenRom(OpenMode::Read);
-    if (!file) return file.error().Description;
-    const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
+std::string ResizeTargetRefusal(RomFile& file, const OpenedRom& rom, const ResizeRequest& request) {
+    const auto occupants = RomOccupants(file, rom.Rom, rom.Lists);
     const int64_t bytes = (int64_t{request.NewAmount} + 1) * request.TrainerSize;
-    return TargetRefusal(occupants, editor.Lists(), (*file)->Length(), request.NewOffset, bytes,
+    return TargetRefusal(occupants, rom.Lists, file.Length(), request.NewOffset, bytes,
                          IsTrainerTable);
-}
-
-Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
-    if (const std::string refusal = ResizeTargetRefusal(editor, request); !refusal.empty())
-        return MakeError(Errc::InvalidArgument, refusal);
-    if (request.NewAmount - 1 > INT16_MAX)
-        return MakeError(Errc::Overflow, "Overflow: " + std::to_string(request.NewAmount - 1) +
-                                             " is not a 16-bit number.");
-    const char* label = request.Move ? "Move Trainer Table" : "Resize Trainer Table";
-    if (auto s = editor.Transact(label,
-                                 [&](RomFile& file) { return ResizeTrainerTable(file, request); });
-        !s)
-        return s;
-    if (auto s = editor.SetMaxTrainer(request.NewAmount - 1); !s) return s;
-    return editor.ReloadTrainers();
 }
 
 int32_t TrainerFlagRoom(bool emerald) {

@@ -14,7 +14,6 @@
 
 namespace tolvane {
 
-class TrainerEditor;
 struct OpenedRom;
 struct SavePlan;
 struct StoredTrainer;
@@ -45,31 +44,21 @@ bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view 
 // The fill byte the Repoint dialog starts with.
 inline constexpr uint8_t kDefaultRepointFill = 0x00;
 
-// Fills the party's old bytes (except those another trainer's party still
-// uses), points the trainer at `newOffsetText` and saves it, as one change.
-// On any failure nothing is written and the editor is unchanged.
 // What a move left behind: the trainers whose parties still use some of the
 // old bytes (those bytes were not filled).
 struct RepointReport {
     std::vector<int32_t> KeptFor;
 };
-// The new place must lie inside the file and hold no table and no other
-// trainer's party: such a target is refused with what lies there.
-Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
-                    std::u16string_view newOffsetText, uint8_t fill,
-                    RepointReport* report = nullptr);
-// Why the edited party cannot go to `offset`, or empty text when it can.
-std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset);
-// The same for `needed` bytes of trainer `trainer`'s party in `file`.
+// Why `needed` bytes of trainer `trainer`'s party in `file` cannot go to
+// `offset` (inside the file, over no table and no other trainer's party), or
+// empty text when they can.
 std::string RepointTargetRefusal(RomFile& file, const OpenedRom& rom, int32_t trainer,
                                  int64_t needed, int64_t offset);
-// Where the free-space scan from `start` finds room for the edited party that
-// RepointParty accepts: scan hits whose bytes hold a table or another party
-// (data made of fill bytes looks free) are passed over, as are the `taken`
-// ranges. Nothing when no such place is found.
-std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start,
-                                            const std::vector<ByteRange>& taken = {});
-// The same for `needed` bytes of trainer `trainer`'s party in `file`.
+// Where the free-space scan from `start` finds room for `needed` bytes of
+// trainer `trainer`'s party that RepointTargetRefusal accepts: scan hits
+// whose bytes hold a table or another party (data made of fill bytes looks
+// free) are passed over, as are the `taken` ranges. Nothing when no such
+// place is found.
 std::optional<int32_t> SuggestRepointTarget(RomFile& file, const OpenedRom& rom, int32_t trainer,
                                             int64_t needed, int32_t start,
                                             const std::vector<ByteRange>& taken = {});
@@ -113,11 +102,7 @@ Status ResizeTrainerTable(RomFile& file, const ResizeRequest& request);
 // Why the table asked for cannot be written where the request puts it (with
 // its end record), or empty text when it can: it must lie inside the file
 // and overlap no other table and no party.
-std::string ResizeTargetRefusal(TrainerEditor& editor, const ResizeRequest& request);
-
-// The whole operation on the editor's ROM: checks the target, resizes as one
-// change, stores the new MaxTrainer and re-reads the trainer list.
-Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request);
+std::string ResizeTargetRefusal(RomFile& file, const OpenedRom& rom, const ResizeRequest& request);
 
 // ---- the game's "defeated" flags
 // How many trainers the game's flag range has room for; past it the extra

@@ -1,8 +1,8 @@
 #pragma once
 // A sample ROM held in memory with a trainer editor attached to it.
+#include "form/TrainerEditor.h"
 #include "rom/LoadedRom.h"
 #include "samples/SampleRom.h"
-#include "trainer/TrainerEditor.h"
 
 #include <gtest/gtest.h>
 

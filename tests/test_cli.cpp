@@ -8,6 +8,7 @@
 #include "cli/TrainerJson.h"
 #include "exchange/Batch.h"
 #include "exchange/TrainerData.h"
+#include "form/TrainerEditor.h"
 #include "rom/LoadedRom.h"
 #include "rom/Pointers.h"
 #include "samples/SampleRom.h"
@@ -15,7 +16,6 @@
 #include "sprite/Sprite.h"
 #include "text/Numbers.h"
 #include "text/Text.h"
-#include "trainer/TrainerEditor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -1621,6 +1621,8 @@ TEST_F(CliTest, ImportKeepsTheTargetsPartyAddress) {
         {st::kFullParty, {}, 0, ""},
         {st::kSharedA, {}, 3, kRepointPendingMessage}, // two 8-byte members: too small
         {st::kSharedA, {"--repoint"}, 0, "002 party moved from "},
+        // No party yet: the moved party is the file's, its first member too.
+        {st::kEmpty, {"--repoint"}, 0, "000 party moved from 0 to "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Trainer);
@@ -1646,6 +1648,8 @@ TEST_F(CliTest, ImportKeepsTheTargetsPartyAddress) {
                     << at;
         } else {
             EXPECT_NE(*PointerToOffset(pointer), own); // moved to free space
+            const auto at = after.begin() + *PointerToOffset(pointer);
+            EXPECT_TRUE(std::equal(file.begin() + 54, file.end(), at));
         }
     }
 }

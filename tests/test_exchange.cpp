@@ -14,26 +14,48 @@ namespace st = tolvane::samples::trainers;
 
 namespace {
 
+// The file Export writes for the editor's trainer as it stands.
+std::vector<uint8_t> Exported(const TrainerEditor& e) {
+    auto bytes = ExportTrainerData(e.Edited());
+    EXPECT_TRUE(bytes.ok());
+    return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+// Import as the window runs it: the file's trainer shown as the edit.
+Status Imported(TrainerEditor& e, std::span<const uint8_t> bytes) {
+    auto imported = ImportTrainerData(e.Opened(), e.Edited(), e.Room(), bytes);
+    if (!imported) return imported.error();
+    e.ShowEdit(*imported);
+    return {};
+}
+
 TEST(TrainerData, ExportSizesAndFields) {
     struct Case {
         int Trainer;
         size_t Size;
     };
     // 54 bytes, then the members of the shown type.
-    for (const auto& c :
-         {Case{st::kLongName, 102}, Case{st::kFullParty, 150}, Case{st::kSharedA, 78},
-          Case{st::kEmpty, 54}, Case{st::kTypeAbove3, 54 + 2 * 8}}) {
+    for (const auto& c : {Case{st::kLongName, 102}, Case{st::kFullParty, 150},
+                          Case{st::kSharedA, 78}, Case{st::kEmpty, 54}}) {
         EditorFixture f;
         f.Editor.LoadTrainer(c.Trainer);
-        EXPECT_EQ(ExportTrainerData(f.Editor).size(), c.Size) << c.Trainer;
+        EXPECT_EQ(Exported(f.Editor).size(), c.Size) << c.Trainer;
     }
     EditorFixture f;
     f.Editor.LoadTrainer(st::kSharedA);
     f.Editor.SetPartySize(u"6");
-    EXPECT_EQ(ExportTrainerData(f.Editor).size(), 102u); // six members of 8 bytes
+    EXPECT_EQ(Exported(f.Editor).size(), 102u); // six members of 8 bytes
+    // A party type without a layout has no members a file could hold: a
+    // file of another type would read back as a party the trainer never had.
+    f.Editor.LoadTrainer(st::kTypeAbove3);
+    const auto above3 = ExportTrainerData(f.Editor.Edited());
+    ASSERT_FALSE(above3.ok());
+    EXPECT_EQ(above3.error().Description,
+              "Trainer " + ToHexLowDigits(st::kTypeAbove3, 3) +
+                  " has party type 5, which no trainer file can hold (0 to 3).");
 
     f.Editor.LoadTrainer(st::kJoe);
-    const auto bytes = ExportTrainerData(f.Editor);
+    const auto bytes = Exported(f.Editor);
     EXPECT_EQ(bytes[0], 3);
     EXPECT_EQ(bytes[1], 3);
     EXPECT_EQ(bytes[2], 5);
@@ -43,14 +65,14 @@ TEST(TrainerData, ExportSizesAndFields) {
               static_cast<uint32_t>(0x08000000 + f.Layout.PartyOffsets[st::kJoe]));
     // No party: pointer 0.
     f.Editor.LoadTrainer(st::kEmpty);
-    EXPECT_EQ(GetU32(&ExportTrainerData(f.Editor)[36]), 0u);
+    EXPECT_EQ(GetU32(&Exported(f.Editor)[36]), 0u);
 }
 
 TEST(TrainerData, ImportIntoAnotherTrainerAndSave) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kJoe);
-    const auto file = ExportTrainerData(e);
+    const auto file = Exported(e);
     const auto before = f.Bytes();
     // The file as it reads in a trainer whose party lies at `offset`.
     auto withParty = [&](int32_t offset) {
@@ -59,16 +81,16 @@ TEST(TrainerData, ImportIntoAnotherTrainerAndSave) {
         return bytes;
     };
     e.LoadTrainer(st::kFullParty); // six members of type 3: room enough
-    ASSERT_TRUE(ImportTrainerData(e, file));
+    ASSERT_TRUE(Imported(e, file));
     EXPECT_EQ(f.Bytes(), before); // import never writes to the ROM
     EXPECT_EQ(e.View().PartySize.Text(), u"2");
     EXPECT_FALSE(e.View().AlertVisible);
     const auto own = withParty(f.Layout.PartyOffsets[st::kFullParty]);
-    EXPECT_EQ(ExportTrainerData(e), own);
+    EXPECT_EQ(Exported(e), own);
     ASSERT_TRUE(e.Save());
     e.LoadTrainer(st::kFullParty);
     // It keeps its own party address: Joe's party is left alone.
-    EXPECT_EQ(ExportTrainerData(e), own);
+    EXPECT_EQ(Exported(e), own);
     for (size_t at : tolvane::testing::ChangedOffsets(before, f.Bytes())) {
         const bool inRecord = at - static_cast<size_t>(f.RecordOffset(st::kFullParty)) < 40;
         const bool inParty =
@@ -78,9 +100,9 @@ TEST(TrainerData, ImportIntoAnotherTrainerAndSave) {
 
     // Into a trainer with a smaller party: the alert asks for a repoint first.
     e.LoadTrainer(st::kEmpty);
-    ASSERT_TRUE(ImportTrainerData(e, file));
+    ASSERT_TRUE(Imported(e, file));
     EXPECT_TRUE(e.View().AlertVisible);
-    EXPECT_EQ(ExportTrainerData(e), withParty(0));
+    EXPECT_EQ(Exported(e), withParty(0));
 }
 
 TEST(TrainerData, EveryPartyTypeRoundTrips) {
@@ -90,25 +112,25 @@ TEST(TrainerData, EveryPartyTypeRoundTrips) {
         TrainerEditor& e = f.Editor;
         e.LoadTrainer(st::kFullParty);
         e.SelectPartyType(type);
-        const auto file = ExportTrainerData(e);
+        const auto file = Exported(e);
         e.LoadTrainer(st::kEmpty);
-        ASSERT_TRUE(ImportTrainerData(e, file));
+        ASSERT_TRUE(Imported(e, file));
         EXPECT_EQ(e.View().PartyType, type);
         auto withoutParty = file; // the trainer keeps its party address: none
         PutU32(&withoutParty[36], 0);
-        EXPECT_EQ(ExportTrainerData(e), withoutParty);
+        EXPECT_EQ(Exported(e), withoutParty);
     }
 }
 
 TEST(TrainerData, ImportIntoAJapaneseRom) {
     EditorFixture western;
     western.Editor.LoadTrainer(st::kJoe);
-    const auto file = ExportTrainerData(western.Editor);
+    const auto file = Exported(western.Editor);
     EditorFixture f("BPRJ");
     f.Editor.LoadTrainer(st::kLongName);
     const std::u16string name = f.Editor.View().TrainerName;
     const std::u16string className = f.Editor.View().ClassText;
-    ASSERT_TRUE(ImportTrainerData(f.Editor, file));
+    ASSERT_TRUE(Imported(f.Editor, file));
     EXPECT_EQ(f.Editor.View().TrainerName, name);
     EXPECT_EQ(f.Editor.View().ClassIndex, 3);
     EXPECT_EQ(f.Editor.View().PartySize.Text(), u"2");
@@ -122,7 +144,7 @@ TEST(TrainerData, ImportIntoAJapaneseRom) {
 TEST(TrainerData, FilesThatAreNoTrainerFilesAreRefusedAndChangeNothing) {
     EditorFixture source;
     source.Editor.LoadTrainer(st::kJoe);
-    const auto joe = ExportTrainerData(source.Editor); // type 3, two members: 86 bytes
+    const auto joe = Exported(source.Editor); // type 3, two members: 86 bytes
     auto patched = [&](size_t at, std::vector<uint8_t> bytes, size_t size = 0) {
         auto file = joe;
         std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
@@ -159,15 +181,15 @@ TEST(TrainerData, FilesThatAreNoTrainerFilesAreRefusedAndChangeNothing) {
         TrainerEditor& e = f.Editor;
         e.LoadTrainer(st::kSharedA);
         const auto before = f.Bytes();
-        const auto shown = ExportTrainerData(e);
-        const Status checked = CheckTrainerData(e, c.Bytes);
-        const Status imported = ImportTrainerData(e, c.Bytes);
+        const auto shown = Exported(e);
+        const Status checked = CheckTrainerData(e.Opened(), c.Bytes);
+        const Status imported = Imported(e, c.Bytes);
         ASSERT_FALSE(checked.ok());
         ASSERT_FALSE(imported.ok());
         EXPECT_EQ(imported.error().Description, checked.error().Description);
         EXPECT_NE(checked.error().Description.find(c.Message), std::string::npos)
             << checked.error().Description;
-        EXPECT_EQ(ExportTrainerData(e), shown); // not one field changed
+        EXPECT_EQ(Exported(e), shown); // not one field changed
         EXPECT_FALSE(e.HasUnsavedEdits());
         EXPECT_EQ(f.Bytes(), before);
     }
@@ -194,6 +216,20 @@ RandomSource Fixed(std::vector<float> values) {
     return [data, next]() { return (*data)[(*next)++ % data->size()]; };
 }
 
+// Randomize and Erase as the window runs them: on the trainer as edited,
+// shown as the edit.
+void Randomize(TrainerEditor& e, const RandomSource& random) {
+    Trainer edited = e.Edited();
+    RandomizeTrainer(edited, e.Opened(), random);
+    e.ShowEdit(edited);
+}
+
+void Erase(TrainerEditor& e) {
+    Trainer edited = e.Edited();
+    EraseTrainer(edited, e.Opened());
+    e.ShowEdit(edited);
+}
+
 TEST(Randomize, PickRandomRangeEnds) {
     const std::tuple<int, int, float, int> cases[] = {{0, 4, 0.0f, 0},
                                                       {0, 4, 0.99999994f, 4},
@@ -212,7 +248,7 @@ TEST(Randomize, FillsAllSlotsWithSharedLevelAndAi) {
         e.LoadTrainer(trainer);
         const Party before = e.CurrentParty;
         const bool dualBefore = e.View().DualChecked;
-        RandomizeTrainer(e, ClockSeededRandom());
+        Randomize(e, ClockSeededRandom());
         const int type = e.View().PartyType;
         const PartySlot& first = e.CurrentParty[0];
         for (size_t s = 0; s < 6; ++s) {
@@ -235,7 +271,7 @@ TEST(Randomize, FillsAllSlotsWithSharedLevelAndAi) {
     // Fixed draws: two items, the item 3, music, sprite, class, gender, level, AI...
     EditorFixture f;
     f.Editor.LoadTrainer(st::kSharedA);
-    RandomizeTrainer(f.Editor, Fixed({0.5f, 0.01f, 0.1f, 0.0f, 0.03f, 0.0f, 0.5f, 0.4f, 0.2f}));
+    Randomize(f.Editor, Fixed({0.5f, 0.01f, 0.1f, 0.0f, 0.03f, 0.0f, 0.5f, 0.4f, 0.2f}));
     EXPECT_EQ(f.Editor.View().Items[0], 3);
     EXPECT_EQ(f.Editor.View().Items[1], 3);
     EXPECT_EQ(f.Editor.View().Items[2], 0);
@@ -251,9 +287,7 @@ TEST(Erase, ClearsAllSlotsAndTheFields) {
     EditorFixture f;
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kFullParty);
-    const auto name =
-        std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end());
-    EraseTrainer(e);
+    Erase(e);
     for (const PartySlot& slot : e.CurrentParty)
         EXPECT_EQ(slot, PartySlot{});
     EXPECT_EQ(e.View().TrainerName, u"");
@@ -262,8 +296,9 @@ TEST(Erase, ClearsAllSlotsAndTheFields) {
     EXPECT_EQ(e.CurrentTrainer.Sprite(), 0);
     EXPECT_EQ(e.CurrentTrainer.Unknown(), 0u);
     EXPECT_EQ(e.View().PartySize.Text(), u"6"); // size, type and offset stay
-    EXPECT_EQ(std::vector<uint8_t>(e.CurrentTrainer.Name().begin(), e.CurrentTrainer.Name().end()),
-              name);
+    // The name is erased in the record too: a save writes what the box shows.
+    EXPECT_EQ(DecodeText(e.CurrentTrainer.Name(), false), u"");
+    EXPECT_EQ(e.CurrentTrainer.Name()[0], 0xFF);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // trainer.
 #include "EditorFixture.h"
 
+#include "form/SpaceActions.h"
 #include "rom/Pointers.h"
 #include "space/FreeSpace.h"
 #include "space/Occupancy.h"

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "exchange/PartyText.h"
+#include "form/SpaceActions.h"
 #include "rom/Pointers.h"
 #include "space/Relocation.h"
 #include "text/Numbers.h"

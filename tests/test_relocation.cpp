@@ -1,6 +1,7 @@
 // Moving a party and resizing or moving the trainer table.
 #include "EditorFixture.h"
 
+#include "form/SpaceActions.h"
 #include "rom/Pointers.h"
 #include "space/FreeSpace.h"
 #include "space/Relocation.h"

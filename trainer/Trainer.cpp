@@ -252,6 +252,40 @@ void SetPartyCount(Trainer& trainer, const PartyRoom& room, int32_t count) {
     trainer.Record.SetPartyCount(count);
 }
 
+Status SetParty(Trainer& trainer, const PartyRoom& room, const PartyValues& party) {
+    if (!IsKnownPartyType(party.Type) || party.Count < 1 || party.Count > kMaxPartySlots)
+        return MakeError(Errc::InvalidArgument, "A party has a type of 0 to 3 and 1 to 6 members.");
+    // A save writes the party where the pointer leads; one that grows is moved first.
+    const int32_t pointer = trainer.Record.PartyPointer();
+    if ((pointer == 0 || !IsRomPointer(pointer)) && !NeedsRepoint(room, party.Type, party.Count))
+        return MakeError(Errc::InvalidArgument,
+                         "Trainer " + ToHexLowDigits(trainer.Index, 3) + " has " +
+                             (pointer == 0 ? std::string("no party bytes (party offset 0)")
+                                           : "a party pointer that is not a ROM pointer") +
+                             ", so its party cannot be saved there.");
+    ConvertParty(trainer.Members, room.Type, party.Type);
+    trainer.Record.SetPartyType(static_cast<uint8_t>(party.Type));
+    SetPartyCount(trainer, room, party.Count);
+    if (party.Count <= 1) trainer.Record.SetDualBattle(0);
+    for (size_t m = 0; m < static_cast<size_t>(party.Count); ++m) {
+        // Only the entry of the party's layout is the text's; the others keep theirs.
+        PartySlot& slot = trainer.Members[m];
+        const PartySlot& given = party.Members[m];
+        switch (party.Type) {
+        case 1:
+            slot.Attack = given.Attack;
+            break;
+        case 3:
+            slot.Full = given.Full;
+            break;
+        default:
+            slot.Plain = given.Plain;
+            break;
+        }
+    }
+    return {};
+}
+
 bool NameFits(std::u16string_view text, size_t size) {
     std::array<uint8_t, 16> field{};
     return size <= field.size() && EncodeTerminated(text, std::span(field.data(), size));

@@ -124,6 +124,14 @@ void ConvertParty(Party& party, int from, int to);
 // a copy of the last member before them: an empty member is no Pokemon the
 // game can use, and nothing of another trainer may reach this party.
 void SetPartyCount(Trainer& trainer, const PartyRoom& room, int32_t count);
+// `party` as the trainer's party (a party text, say): its layout, its count
+// (a party of one fights alone) and, member by member, its entries as given.
+// The slots beyond the count are converted from the room's layout and grown
+// as SetPartyCount grows them. Refused, with nothing changed, for a layout
+// above 3 or a count outside 1..6, and when the party could not be saved
+// where it lies (no party bytes, or a pointer that is no ROM pointer) and
+// does not grow into a move either.
+Status SetParty(Trainer& trainer, const PartyRoom& room, const PartyValues& party);
 // True when `text` with its terminator fits a name field of `size` bytes.
 bool NameFits(std::u16string_view text, size_t size);
 inline bool TrainerNameFits(std::u16string_view text) {

@@ -1,7 +1,7 @@
 #include "ui/EditorPanel.h"
 #include "ui/QtConversions.h"
 
-#include "trainer/TrainerEditor.h"
+#include "form/TrainerEditor.h"
 #include "ui/Accessibility.h"
 #include "ui/TextBoxes.h"
 #include "ui/controls/SpinArrows.h"

@@ -1,5 +1,6 @@
 // The main window's start-up, the ROM open flow and the window states.
 #include "ui/MainWindow.h"
+#include "form/SpaceActions.h"
 #include "ui/QtConversions.h"
 #include "ui_MainWindow.h"
 
@@ -492,11 +493,19 @@ void MainWindow::onAboutTriggered() {
 void MainWindow::onRandomizeTriggered() {
     const WindowKeeper* keeper = WindowKeeper::Of(this);
     if (!keeper) return;
-    Edit([keeper](TrainerEditor& e) { RandomizeTrainer(e, keeper->Random); });
+    Edit([keeper](TrainerEditor& e) {
+        Trainer edited = e.Edited();
+        RandomizeTrainer(edited, e.Opened(), keeper->Random);
+        e.ShowEdit(edited);
+    });
 }
 
 void MainWindow::onEraseTriggered() {
-    Edit([](TrainerEditor& e) { EraseTrainer(e); });
+    Edit([](TrainerEditor& e) {
+        Trainer edited = e.Edited();
+        EraseTrainer(edited, e.Opened());
+        e.ShowEdit(edited);
+    });
 }
 
 } // namespace tolvane

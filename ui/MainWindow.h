@@ -7,10 +7,10 @@
 // controller's refusals leave to them. Each panel binds its own boxes to the
 // core's TrainerEditor (a box's event calls the matching editor operation) and
 // the window then shows the editor's state again in both.
+#include "form/TrainerEditor.h"
 #include "rom/Error.h"
 #include "rom/GameProfile.h"
 #include "rom/RomDocument.h"
-#include "trainer/TrainerEditor.h"
 #include "ui/DocumentController.h"
 #include "ui/controls/FileDialogs.h"
 

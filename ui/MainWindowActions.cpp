@@ -1,6 +1,7 @@
 // The main window's commands on the shown trainer and the ROM: saving, the
 // Trainer menu's whole-trainer actions, the batch edit, the relocation
 // dialogs and a patch of the ROM as saved.
+#include "form/SpaceActions.h"
 #include "ui/MainWindow.h"
 #include "ui/QtConversions.h"
 #include "ui_MainWindow.h"
@@ -91,14 +92,20 @@ void MainWindow::onImportTriggered() {
         return;
     }
     // A file that is no trainer file is refused before any field changes.
-    if (Status valid = CheckTrainerData(m_editor, *bytes); !valid) {
+    if (Status valid = CheckTrainerData(m_editor.Opened(), *bytes); !valid) {
         ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), valid.error()));
         return;
     }
     // The class's name and money rate are every trainer of the class's: the
     // file's replace the ROM's only when the user says so.
     ClassData classData = ClassData::Keep;
-    if (const auto shared = ClassDataChange(m_editor, *bytes)) {
+    auto file = m_editor.OpenRom(OpenMode::Read);
+    if (!file) {
+        ShowWarning(this, FailureText(QStringLiteral("importing the trainer"), file.error()));
+        return;
+    }
+    if (const auto shared =
+            ClassDataChange(**file, m_editor.Opened(), m_editor.CurrentTrainerIndex, *bytes)) {
         const QString what =
             shared->Name && shared->MoneyRate
                 ? QStringLiteral("class name and money rate")
@@ -106,17 +113,27 @@ void MainWindow::onImportTriggered() {
         const QString question =
             QStringLiteral("The file has another %1 for %2.\n\nChange them for every trainer "
                            "of the class? No keeps the ROM's.")
-                .arg(what, QString::fromStdString(SharedClassText(m_editor, *shared)));
+                .arg(what, QString::fromStdString(SharedClassText(m_editor.Lists(), *shared)));
         if (Ask(this, question, {Choice::Yes, Choice::No}) == Choice::Yes)
             classData = ClassData::Change;
     }
+    file->reset();
     Edit([&](TrainerEditor& e) {
-        if (ImportTrainerData(e, *bytes, classData)) e.MarkImported();
+        auto imported = ImportTrainerData(e.Opened(), e.Edited(), e.Room(), *bytes, classData);
+        if (!imported) return;
+        e.ShowEdit(*imported);
+        e.MarkImported();
     });
 }
 
 void MainWindow::onExportTriggered() {
     if (!m_editor.HasRom()) return;
+    // A trainer no file can hold is refused before a name is asked for.
+    const auto bytes = ExportTrainerData(m_editor.Edited());
+    if (!bytes) {
+        ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), bytes.error()));
+        return;
+    }
     const QString proposed = QString::fromStdString(
         DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
     FileDialogs dialog;
@@ -131,8 +148,7 @@ void MainWindow::onExportTriggered() {
                                                 "The trainer file cannot be the ROM itself.")));
         return;
     }
-    if (Status written = WriteTrainerDataFile(LocalFilePath(path), ExportTrainerData(m_editor));
-        !written)
+    if (Status written = WriteTrainerDataFile(LocalFilePath(path), *bytes); !written)
         ShowWarning(this, FailureText(QStringLiteral("exporting the trainer"), written.error()));
     else
         ShowStatus(QStringLiteral("Exported %1 to %2.")

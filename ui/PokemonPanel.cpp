@@ -1,10 +1,11 @@
 #include "ui/PokemonPanel.h"
+#include "form/SpaceActions.h"
 #include "ui_PokemonPanel.h"
 
+#include "form/TrainerEditor.h"
 #include "rom/LoadedRom.h"
 #include "space/Occupancy.h"
 #include "trainer/AiFlags.h"
-#include "trainer/TrainerEditor.h"
 #include "ui/Pictures.h"
 #include "ui/TextBoxes.h"
 #include "ui/controls/NameCompleter.h"

@@ -2,8 +2,8 @@
 #include "ui/QtConversions.h"
 #include "ui_TrainerPanel.h"
 
+#include "form/TrainerEditor.h"
 #include "trainer/AiFlags.h"
-#include "trainer/TrainerEditor.h"
 #include "ui/TextBoxes.h"
 #include "ui/controls/NameCompleter.h"
 #include "ui/controls/SpinArrows.h"

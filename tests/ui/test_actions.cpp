@@ -116,7 +116,7 @@ TEST_F(ActionTest, ExportImportRoundTripAndSave) {
     }
     const auto exported = uitest::ReadFileBytes(file);
     EXPECT_EQ(exported.size(), kTrainerDataHeaderSize + 2 * 16);
-    EXPECT_EQ(exported, ExportTrainerData(Window->Editor()));
+    EXPECT_EQ(exported, *ExportTrainerData(Window->Editor().Edited()));
 
     Select(kOtherTrainer);
     {
@@ -178,7 +178,7 @@ TEST_F(ActionTest, ImportAsksBeforeChangingTheSharedClass) {
         const auto before = uitest::ReadFileBytes(path);
         // Trainer 001's own file, but with another name and money rate for
         // its class, as a file from another game has.
-        auto file = ExportTrainerData(Window->Editor());
+        auto file = *ExportTrainerData(Window->Editor().Edited());
         const int cls = file[1];
         file[40] = static_cast<uint8_t>(file[40] + 7);
         file[41] = static_cast<uint8_t>(file[41] == 0xBB ? 0xBC : 0xBB);
@@ -320,7 +320,7 @@ TEST_F(ActionTest, MenuShortcutsAndChooserRunTheSameActions) {
     Open(path);
     Select(kOtherTrainer);
     const QString other = Dir.filePath("other.tvd");
-    ASSERT_TRUE(uitest::WriteFileBytes(other, ExportTrainerData(Window->Editor())));
+    ASSERT_TRUE(uitest::WriteFileBytes(other, *ExportTrainerData(Window->Editor().Edited())));
     const QString otherName = Box("txtTrainerName")->text();
 
     for (const Case& c : cases) {
@@ -344,7 +344,8 @@ TEST_F(ActionTest, MenuShortcutsAndChooserRunTheSameActions) {
             EXPECT_EQ(Box("txtAmount")->text(), "6");
             break;
         case Effect::Exported:
-            EXPECT_EQ(uitest::ReadFileBytes(exported), ExportTrainerData(Window->Editor()));
+            EXPECT_EQ(uitest::ReadFileBytes(exported),
+                      *ExportTrainerData(Window->Editor().Edited()));
             break;
         case Effect::Randomized: {
             // One level and one AI value for the whole party, all six slots.

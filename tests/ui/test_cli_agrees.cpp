@@ -4,9 +4,9 @@
 
 #include "cli/Commands.h"
 #include "cli/TrainerJson.h"
+#include "form/TrainerEditor.h"
 #include "rom/Pointers.h"
 #include "space/Relocation.h"
-#include "trainer/TrainerEditor.h"
 #include "ui/RepointPartyDialog.h"
 
 #include <QCheckBox>

@@ -6,9 +6,10 @@
 // Every write is checked against the whole file.
 #include "MainWindowFixture.h"
 
+#include "form/NumberBox.h"
+#include "form/SpaceActions.h"
 #include "rom/Pointers.h"
 #include "space/Relocation.h"
-#include "trainer/NumberBox.h"
 #include "trainer/Records.h"
 #include "ui/RepointPartyDialog.h"
 #include "ui/ResizeTrainerTableDialog.h"

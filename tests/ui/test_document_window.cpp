@@ -175,7 +175,8 @@ TEST_F(DocumentWindow, UndoAndRedoGiveBackTheBytes) {
              // Joe's data, imported over another trainer.
              const QString joe = t.Dir.filePath("joe.tvd");
              t.Select(st::kJoe);
-             ASSERT_TRUE(uitest::WriteFileBytes(joe, ExportTrainerData(t.Window->Editor())));
+             ASSERT_TRUE(
+                 uitest::WriteFileBytes(joe, *ExportTrainerData(t.Window->Editor().Edited())));
              t.Select(kOtherTrainer);
              {
                  FileDialogAnswer answer(joe);

@@ -4,7 +4,7 @@
 // replaced by the last valid number, an empty text may stay empty, and any
 // non-empty text switches a disabled control on. The arrows and the Up/Down
 // keys step the number (1, then 3 after 2 s of holding, then 5 after 4 s).
-#include "trainer/NumberBox.h"
+#include "form/NumberBox.h"
 
 #include <QElapsedTimer>
 #include <QMargins>

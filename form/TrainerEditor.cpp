@@ -1,4 +1,4 @@
-#include "trainer/TrainerEditor.h"
+#include "form/TrainerEditor.h"
 
 #include "rom/Pointers.h"
 #include "text/Numbers.h"
@@ -171,6 +171,57 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     IsLoading = false;
     ShowPartySlot();
     DrawSprite(m_view.Sprite.Value());
+}
+
+void TrainerEditor::ShowEdit(const Trainer& edited) {
+    if (!m_hasRom || CurrentTrainerIndex < 0) return;
+    const TrainerRecord& r = edited.Record;
+    IsLoading = true;
+    CurrentTrainer = r;
+    CurrentParty = edited.Members;
+
+    SetSelectionIfListed(m_view.ClassIndex, r.TrainerClass(), m_opened.Lists.Classes.size());
+    if (m_view.ClassIndex >= 0)
+        m_view.ClassText = edited.ClassName;
+    else
+        m_view.ClassText.clear();
+    m_view.MoneyRate.SetNumber(edited.MoneyRate);
+    m_view.Female = edited.Female();
+    m_view.Music.SetNumber(edited.Music());
+    m_view.Sprite.SetNumber(r.Sprite());
+    m_view.TrainerName.clear();
+    DecodeTextAppend(r.Name(), r.IsJapanese(), m_view.TrainerName);
+    for (int i = 0; i < 4; ++i)
+        SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], r.Item(i),
+                             m_opened.Lists.Items.size());
+    AssignDecimal(m_view.Unknown, static_cast<int32_t>(r.Unknown()));
+
+    const int32_t count = r.PartyCount();
+    m_view.DualEnabled = count >= 2;
+    m_view.DualChecked = edited.DoubleBattle();
+    if (count >= 1) {
+        m_view.PartySize.SetMin(std::min(m_view.PartySize.Min(), 1));
+        m_view.SlotMax = std::min(count - 1, kMaxPartySlots - 1);
+        m_view.Slot = std::min(m_view.Slot, m_view.SlotMax);
+    }
+    m_view.PartySize.SetNumber(count);
+    if (IsKnownPartyType(r.PartyType())) m_view.PartyType = r.PartyType();
+    if (const auto offset = edited.PartyOffset())
+        m_view.PartyAddress = ToHexU(*offset);
+    else
+        m_view.PartyAddress = u"0";
+    UpdateRepointAlert();
+    IsLoading = false;
+
+    ShowPartySlot();
+    // A trainer that had no party shows its slot as empty and clears it; the
+    // members of the edit are its own, so they stay.
+    if (m_read.Room.Count == 0) {
+        CurrentParty = edited.Members;
+        if (count >= 1) ApplyShowSlotValues(m_view.Slot, m_view.PartyType);
+        UpdatePrizeMoney();
+    }
+    DrawSprite(r.Sprite());
 }
 
 int TrainerEditor::EffectiveClass() const {

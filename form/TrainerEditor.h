@@ -6,10 +6,10 @@
 // widgets to this class; reading and saving go through the typed trainer of
 // Trainer.h, which the command-line tool uses directly, so both write the
 // very same bytes.
+#include "form/NumberBox.h"
 #include "rom/LoadedRom.h"
 #include "rom/RomDocument.h"
 #include "sprite/Sprite.h"
-#include "trainer/NumberBox.h"
 #include "trainer/Records.h"
 #include "trainer/Trainer.h"
 
@@ -111,6 +111,13 @@ class TrainerEditor {
     uint64_t PictureSerial() const;
     void ClearPicture();
 
+    // ---- a whole trainer at once
+    // Shows `edited`, the shown trainer as an operation (an import, a
+    // randomize, an erase, a party) made it, as the edit of the trainer
+    // read: every box shows its values, the repoint alert follows its party,
+    // and the trainer as read stays the baseline of the next save.
+    void ShowEdit(const Trainer& edited);
+
     // ---- selecting a trainer
     // When a read fails, LastLoadError() says why; the editor then holds an
     // empty trainer (nothing of the one shown before) and refuses to save it.
@@ -148,18 +155,9 @@ class TrainerEditor {
     void SetPartySize(std::u16string_view text);
     void SetPartySize(int count);
     void SelectPartyType(int type); // ConvertParty
-    // An imported party type: the members are already in its layout, so
-    // nothing is converted; the alert and the shown slot follow.
-    void ImportPartyType(int type);
-    // A whole party from outside (a party text): the layout picked in the
-    // type list, the count typed into its box and each member's values picked
-    // slot by slot, last member first, so that the first is shown afterwards.
-    // Words the boxes cannot hold (a number without a name, the spare word)
-    // are taken as given. A party that outgrows its bytes shows the repoint
-    // alert. Refused, with nothing changed, when no trainer is shown, for a
-    // layout above 3 or a count outside 1..6, and when the party could not be
-    // saved where it lies (no party bytes, or a pointer that is no ROM pointer)
-    // and does not grow into a repoint either.
+    // A whole party from outside (a party text), as tolvane::SetParty takes
+    // it, shown from its first member. Refused, with nothing changed, when no
+    // trainer is shown and where tolvane::SetParty refuses it.
     Status SetParty(const PartyValues& party);
     // The shown trainer's party as the boxes now have it.
     PartyValues EditedParty() const {

@@ -1,6 +1,6 @@
 // The rules of the party boxes: its size, layout and address, the shown
 // slot's member, and the repoint alert they lead to.
-#include "trainer/TrainerEditor.h"
+#include "form/TrainerEditor.h"
 
 #include "rom/Pointers.h"
 #include "text/Numbers.h"
@@ -63,12 +63,6 @@ void TrainerEditor::SelectPartyType(int type) {
     UpdatePrizeMoney();
 }
 
-void TrainerEditor::ImportPartyType(int type) {
-    if (IsKnownPartyType(type)) m_view.PartyType = type;
-    UpdateRepointAlert();
-    ShowPartySlot();
-}
-
 Status TrainerEditor::SetParty(const PartyValues& party) {
     if (!m_hasRom || CurrentTrainerIndex < 0)
         return MakeError(Errc::InvalidArgument, "No trainer is shown.");
@@ -76,45 +70,10 @@ Status TrainerEditor::SetParty(const PartyValues& party) {
         return MakeError(m_loadStatus.error().Code,
                          "Trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) +
                              " could not be read. " + m_loadStatus.error().Description);
-    if (!IsKnownPartyType(party.Type) || party.Count < 1 || party.Count > kMaxPartySlots)
-        return MakeError(Errc::InvalidArgument, "A party has a type of 0 to 3 and 1 to 6 members.");
-    // A save writes the party where the pointer leads; one that grows is moved first.
-    const int32_t pointer = CurrentTrainer.PartyPointer();
-    if ((pointer == 0 || !IsRomPointer(pointer)) && !NeedsRepoint(party.Type, party.Count))
-        return MakeError(Errc::InvalidArgument,
-                         "Trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) + " has " +
-                             (pointer == 0 ? std::string("no party bytes (party offset 0)")
-                                           : "a party pointer that is not a ROM pointer") +
-                             ", so its party cannot be saved there.");
-    SelectPartyType(party.Type);
-    SetPartySize(party.Count);
-    const bool items = party.Type >= 2, attacks = (party.Type & 1) != 0;
-    for (int m = party.Count - 1; m >= 0; --m) {
-        const PartySlot& given = party.Members[static_cast<size_t>(m)];
-        MoveSlot(m);
-        PartySlot copy = given;
-        const MemberWords v = WordsOf(copy, party.Type);
-        SetLevel(*v.Level);
-        SetAiValue(*v.AiValue);
-        SelectSpecies(*v.Species);
-        if (items) SelectHeldItem(*v.HeldItem);
-        if (attacks)
-            for (int a = 0; a < 4; ++a)
-                SelectAttack(a, v.Attacks[a]);
-        // What the boxes cannot hold, and the spare word no box shows.
-        switch (party.Type) {
-        case 1:
-            CurrentParty[static_cast<size_t>(m)].Attack = given.Attack;
-            break;
-        case 3:
-            CurrentParty[static_cast<size_t>(m)].Full = given.Full;
-            break;
-        default:
-            CurrentParty[static_cast<size_t>(m)].Plain = given.Plain;
-            break;
-        }
-    }
-    UpdatePrizeMoney();
+    Trainer edited = Edited();
+    if (auto s = tolvane::SetParty(edited, m_read.Room, party); !s) return s;
+    m_view.Slot = 0; // the party is shown from its first member
+    ShowEdit(edited);
     return {};
 }
 

@@ -1,4 +1,4 @@
-#include "trainer/NumberBox.h"
+#include "form/NumberBox.h"
 
 #include <algorithm>
 

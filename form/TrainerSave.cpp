@@ -1,7 +1,7 @@
 // Saving the shown trainer: the plan of every write, worked out before the
 // first byte changes, the change it stages and what the editor takes as read
 // afterwards.
-#include "trainer/TrainerEditor.h"
+#include "form/TrainerEditor.h"
 
 #include "rom/Pointers.h"
 #include "text/Numbers.h"
