@@ -33,9 +33,9 @@ void BM_OpenRomToTrainer001(benchmark::State& state) {
     QApplication::processEvents();
     for (auto _ : state) {
         window.OpenCommandLineFile({path});
-        benchmark::DoNotOptimize(window.Editor().CurrentTrainerIndex);
+        benchmark::DoNotOptimize(window.Editor().CurrentIndex());
     }
-    if (window.Editor().CurrentTrainerIndex != 1) state.SkipWithError("trainer 001 is not shown");
+    if (window.Editor().CurrentIndex() != 1) state.SkipWithError("trainer 001 is not shown");
 }
 BENCHMARK(BM_OpenRomToTrainer001)->Unit(benchmark::kMillisecond);
 

@@ -12,9 +12,9 @@ namespace tolvane {
 
 void TrainerEditor::SetPartyAddress(std::u16string_view text) {
     m_view.PartyAddress = text;
-    if (IsLoading) return;
+    if (m_loading) return;
     if (const auto offset = ParseHex(text); offset && *offset <= INT32_MAX)
-        CurrentTrainer.SetPartyPointer(OffsetToPointer(static_cast<int32_t>(*offset)));
+        m_record.SetPartyPointer(OffsetToPointer(static_cast<int32_t>(*offset)));
 }
 
 void TrainerEditor::SetPartySize(std::u16string_view text) {
@@ -29,8 +29,8 @@ void TrainerEditor::SetPartySize(int count) {
 
 void TrainerEditor::PartySizeChanged() {
     const auto n = m_view.PartySize.Number();
-    if (IsLoading || !n) return;
-    if (CurrentTrainer.PartyPointer() != 0) m_view.SlotEnabled = true;
+    if (m_loading || !n) return;
+    if (m_record.PartyPointer() != 0) m_view.SlotEnabled = true;
     if (*n > 0) {
         m_view.SlotMax = std::min(*n - 1, kMaxPartySlots - 1);
         if (m_view.Slot > m_view.SlotMax) MoveSlot(m_view.SlotMax);
@@ -43,33 +43,32 @@ void TrainerEditor::PartySizeChanged() {
     }
     UpdateRepointAlert();
     Trainer shown;
-    shown.Record = CurrentTrainer;
-    shown.Members = CurrentParty;
+    shown.Record = m_record;
+    shown.Members = m_party;
     tolvane::SetPartyCount(shown, m_read.Room, *n);
-    CurrentTrainer = shown.Record;
-    CurrentParty = shown.Members;
+    m_record = shown.Record;
+    m_party = shown.Members;
     UpdatePrizeMoney();
 }
 
 void TrainerEditor::SelectPartyType(int type) {
     if (!IsKnownPartyType(type)) return;
     m_view.PartyType = type;
-    if (!IsLoading) {
+    if (!m_loading) {
         UpdateRepointAlert();
-        ConvertParty(CurrentParty, m_read.Room.Type, type);
-        CurrentTrainer.SetPartyType(static_cast<uint8_t>(type));
+        ConvertParty(m_party, m_read.Room.Type, type);
+        m_record.SetPartyType(static_cast<uint8_t>(type));
     }
     if (!m_opened.Lists.Trainers.empty()) ShowPartySlot();
     UpdatePrizeMoney();
 }
 
 Status TrainerEditor::SetParty(const PartyValues& party) {
-    if (!m_hasRom || CurrentTrainerIndex < 0)
-        return MakeError(Errc::InvalidArgument, "No trainer is shown.");
+    if (!m_hasRom || m_index < 0) return MakeError(Errc::InvalidArgument, "No trainer is shown.");
     if (!m_loadStatus)
-        return MakeError(m_loadStatus.error().Code,
-                         "Trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) +
-                             " could not be read. " + m_loadStatus.error().Description);
+        return MakeError(m_loadStatus.error().Code, "Trainer " + ToHexLowDigits(m_index, 3) +
+                                                        " could not be read. " +
+                                                        m_loadStatus.error().Description);
     Trainer edited = Edited();
     if (auto s = tolvane::SetParty(edited, m_read.Room, party); !s) return s;
     m_view.Slot = 0; // the party is shown from its first member
@@ -97,9 +96,9 @@ void TrainerEditor::SetLevel(int level) {
 void TrainerEditor::LevelChanged() {
     const auto n = m_view.Level.Number();
     if (!n) return;
-    if (!IsLoading) {
+    if (!m_loading) {
         const MemberWords w =
-            WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+            WordsOf(m_party[static_cast<size_t>(m_view.Slot)], m_record.PartyType());
         if (w.Level) *w.Level = static_cast<int16_t>(*n);
     }
     UpdatePrizeMoney();
@@ -117,25 +116,22 @@ void TrainerEditor::SetAiValue(int ai) {
 
 void TrainerEditor::AiValueChanged() {
     const auto n = m_view.AiValue.Number();
-    if (!n || IsLoading) return;
-    const MemberWords w =
-        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (!n || m_loading) return;
+    const MemberWords w = WordsOf(m_party[static_cast<size_t>(m_view.Slot)], m_record.PartyType());
     if (w.AiValue) *w.AiValue = static_cast<int16_t>(*n);
 }
 
 void TrainerEditor::SelectSpecies(int index) {
     SetSelectionIfListed(m_view.Species, index, m_opened.Lists.Species.size());
-    if (IsLoading || m_view.Species < 0) return;
-    const MemberWords w =
-        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (m_loading || m_view.Species < 0) return;
+    const MemberWords w = WordsOf(m_party[static_cast<size_t>(m_view.Slot)], m_record.PartyType());
     if (w.Species) *w.Species = static_cast<int16_t>(m_view.Species);
 }
 
 void TrainerEditor::SelectHeldItem(int index) {
     SetSelectionIfListed(m_view.HeldItem, index, m_opened.Lists.Items.size());
-    if (IsLoading || m_view.HeldItem < 0) return;
-    const MemberWords w =
-        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (m_loading || m_view.HeldItem < 0) return;
+    const MemberWords w = WordsOf(m_party[static_cast<size_t>(m_view.Slot)], m_record.PartyType());
     if (w.HeldItem) *w.HeldItem = static_cast<int16_t>(m_view.HeldItem);
 }
 
@@ -143,9 +139,8 @@ void TrainerEditor::SelectAttack(int i, int index) {
     if (i < 0 || i > 3) return;
     int& selection = m_view.Attacks[static_cast<size_t>(i)];
     SetSelectionIfListed(selection, index, m_opened.Lists.Moves.size());
-    if (IsLoading || selection < 0) return;
-    const MemberWords w =
-        WordsOf(CurrentParty[static_cast<size_t>(m_view.Slot)], CurrentTrainer.PartyType());
+    if (m_loading || selection < 0) return;
+    const MemberWords w = WordsOf(m_party[static_cast<size_t>(m_view.Slot)], m_record.PartyType());
     if (w.Attacks) w.Attacks[i] = static_cast<int16_t>(selection);
 }
 

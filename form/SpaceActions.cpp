@@ -8,7 +8,7 @@ namespace tolvane {
 std::string RepointTargetRefusal(TrainerEditor& editor, int64_t offset) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return file.error().Description;
-    return RepointTargetRefusal(**file, editor.Opened(), editor.CurrentTrainerIndex,
+    return RepointTargetRefusal(**file, editor.Opened(), editor.CurrentIndex(),
                                 editor.PartyNewSpace(), offset);
 }
 
@@ -16,7 +16,7 @@ std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start
                                             const std::vector<ByteRange>& taken) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return std::nullopt;
-    return SuggestRepointTarget(**file, editor.Opened(), editor.CurrentTrainerIndex,
+    return SuggestRepointTarget(**file, editor.Opened(), editor.CurrentIndex(),
                                 editor.PartyNewSpace(), start, taken);
 }
 
@@ -78,14 +78,14 @@ Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request) {
 }
 
 std::vector<int32_t> PartySharedWith(TrainerEditor& editor) {
-    if (!editor.HasRom() || editor.CurrentTrainerIndex < 0) return {};
-    const int32_t pointer = editor.CurrentTrainer.PartyPointer();
+    if (!editor.HasRom() || editor.CurrentIndex() < 0) return {};
+    const int32_t pointer = editor.CurrentRecord().PartyPointer();
     if (pointer == 0 || !IsRomPointer(pointer)) return {};
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return {};
     const auto occupants = RomOccupants(**file, editor.Rom(), editor.Lists());
     return PartiesOverlapping(occupants, *PointerToOffset(pointer), editor.PartyOldSpace(),
-                              editor.CurrentTrainerIndex);
+                              editor.CurrentIndex());
 }
 
 std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor) {
@@ -96,7 +96,7 @@ std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor) {
 std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return {};
-    return PartiesChangedBy(**file, editor.Rom(), editor.Lists(), editor.CurrentTrainerIndex, plan);
+    return PartiesChangedBy(**file, editor.Rom(), editor.Lists(), editor.CurrentIndex(), plan);
 }
 
 } // namespace tolvane

@@ -26,9 +26,9 @@ RomOpener DiskOpener(const std::string& path) {
 }
 
 struct TrainerEditor::State {
-    int32_t CurrentTrainerIndex;
-    TrainerRecord CurrentTrainer;
-    Party CurrentParty;
+    int32_t Index;
+    TrainerRecord Record;
+    Party Members;
     OpenedRom Opened;
     EditorView View;
     StoredTrainer Read;
@@ -38,14 +38,14 @@ struct TrainerEditor::State {
 TrainerEditor::TrainerEditor() = default;
 
 std::shared_ptr<const TrainerEditor::State> TrainerEditor::Snapshot() const {
-    return std::make_shared<const State>(State{CurrentTrainerIndex, CurrentTrainer, CurrentParty,
-                                               m_opened, m_view, m_read, m_imported});
+    return std::make_shared<const State>(
+        State{m_index, m_record, m_party, m_opened, m_view, m_read, m_imported});
 }
 
 void TrainerEditor::Restore(const State& state) {
-    CurrentTrainerIndex = state.CurrentTrainerIndex;
-    CurrentTrainer = state.CurrentTrainer;
-    CurrentParty = state.CurrentParty;
+    m_index = state.Index;
+    m_record = state.Record;
+    m_party = state.Members;
     m_opened = state.Opened;
     m_view = state.View;
     m_read = state.Read;
@@ -61,8 +61,8 @@ void TrainerEditor::Attach(OpenedRom opened, RomOpener opener) {
     m_opened = std::move(opened);
     m_opener = std::move(opener);
     m_hasRom = true;
-    CurrentTrainerIndex = -1;
-    CurrentTrainer = TrainerRecord(m_opened.Rom.IsJapanese());
+    m_index = -1;
+    m_record = TrainerRecord(m_opened.Rom.IsJapanese());
     m_read = StoredTrainer{};
     // The count box and the slot scroll bar keep their state across ROMs; the
     // sprite box's range follows the ROM.
@@ -113,8 +113,8 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     if (!m_hasRom) return;
     const LoadedRom& rom = m_opened.Rom;
     const bool jp = rom.IsJapanese();
-    CurrentTrainerIndex = index;
-    IsLoading = true;
+    m_index = index;
+    m_loading = true;
     m_view.AlertVisible = false;
 
     m_view.Id = ToHexLowDigitsU(index, 3);
@@ -124,20 +124,20 @@ void TrainerEditor::LoadTrainer(int32_t index) {
         m_loadStatus = file.error(), m_read = StoredTrainer{},
         m_read.Value.Record = TrainerRecord(jp);
     // A trainer that cannot be read shows as empty, never as the one before.
-    CurrentTrainer = m_read.Value.Record;
-    CurrentParty = m_read.Value.Members;
+    m_record = m_read.Value.Record;
+    m_party = m_read.Value.Members;
 
-    SelectClass(CurrentTrainer.TrainerClass());
-    m_view.Female = (CurrentTrainer.MusicAndGender() & 0x80) != 0;
-    m_view.Music.SetNumber(CurrentTrainer.MusicAndGender() & 0x7F);
-    m_view.Sprite.SetNumber(CurrentTrainer.Sprite());
+    SelectClass(m_record.TrainerClass());
+    m_view.Female = (m_record.MusicAndGender() & 0x80) != 0;
+    m_view.Music.SetNumber(m_record.MusicAndGender() & 0x7F);
+    m_view.Sprite.SetNumber(m_record.Sprite());
     m_view.TrainerName.clear();
-    DecodeTextAppend(CurrentTrainer.Name(), jp, m_view.TrainerName);
+    DecodeTextAppend(m_record.Name(), jp, m_view.TrainerName);
 
-    const int32_t count = CurrentTrainer.PartyCount();
+    const int32_t count = m_record.PartyCount();
     if (count >= 2) {
         m_view.DualEnabled = true;
-        m_view.DualChecked = CurrentTrainer.DualBattle() != 0;
+        m_view.DualChecked = m_record.DualBattle() != 0;
     } else {
         m_view.DualEnabled = false;
         m_view.DualChecked = false;
@@ -155,11 +155,11 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     m_view.PartySize.SetNumber(count);
 
     for (int i = 0; i < 4; ++i)
-        SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], CurrentTrainer.Item(i),
+        SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], m_record.Item(i),
                              m_opened.Lists.Items.size());
-    AssignDecimal(m_view.Unknown, static_cast<int32_t>(CurrentTrainer.Unknown()));
+    AssignDecimal(m_view.Unknown, static_cast<int32_t>(m_record.Unknown()));
     // A type the list cannot show leaves the list on its former choice.
-    if (IsKnownPartyType(CurrentTrainer.PartyType())) m_view.PartyType = CurrentTrainer.PartyType();
+    if (IsKnownPartyType(m_record.PartyType())) m_view.PartyType = m_record.PartyType();
 
     if (const auto offset = m_read.Value.PartyOffset())
         m_view.PartyAddress = ToHexU(*offset);
@@ -168,17 +168,17 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     m_imported = false;
 
     // SelectClass above has set the money rate, and showing the slot sets the prize.
-    IsLoading = false;
+    m_loading = false;
     ShowPartySlot();
     DrawSprite(m_view.Sprite.Value());
 }
 
 void TrainerEditor::ShowEdit(const Trainer& edited) {
-    if (!m_hasRom || CurrentTrainerIndex < 0) return;
+    if (!m_hasRom || m_index < 0) return;
     const TrainerRecord& r = edited.Record;
-    IsLoading = true;
-    CurrentTrainer = r;
-    CurrentParty = edited.Members;
+    m_loading = true;
+    m_record = r;
+    m_party = edited.Members;
 
     SetSelectionIfListed(m_view.ClassIndex, r.TrainerClass(), m_opened.Lists.Classes.size());
     if (m_view.ClassIndex >= 0)
@@ -211,13 +211,13 @@ void TrainerEditor::ShowEdit(const Trainer& edited) {
     else
         m_view.PartyAddress = u"0";
     UpdateRepointAlert();
-    IsLoading = false;
+    m_loading = false;
 
     ShowPartySlot();
     // A trainer that had no party shows its slot as empty and clears it; the
     // members of the edit are its own, so they stay.
     if (m_read.Room.Count == 0) {
-        CurrentParty = edited.Members;
+        m_party = edited.Members;
         if (count >= 1) ApplyShowSlotValues(m_view.Slot, m_view.PartyType);
         UpdatePrizeMoney();
     }
@@ -225,11 +225,11 @@ void TrainerEditor::ShowEdit(const Trainer& edited) {
 }
 
 int TrainerEditor::EffectiveClass() const {
-    return m_view.ClassIndex >= 0 ? m_view.ClassIndex : CurrentTrainer.TrainerClass();
+    return m_view.ClassIndex >= 0 ? m_view.ClassIndex : m_record.TrainerClass();
 }
 
 void TrainerEditor::ApplyShowSlotValues(int s, int t) {
-    PartySlot& slot = CurrentParty[static_cast<size_t>(s)];
+    PartySlot& slot = m_party[static_cast<size_t>(s)];
     const MemberWords w = WordsOf(slot, t);
     if (!w.Level) return;
     const RomLists& lists = m_opened.Lists;
@@ -243,7 +243,7 @@ void TrainerEditor::ApplyShowSlotValues(int s, int t) {
 }
 
 void TrainerEditor::ShowPartySlot() {
-    if (IsLoading || !m_hasRom) return;
+    if (m_loading || !m_hasRom) return;
     const int s = std::clamp(m_view.Slot, 0, kMaxPartySlots - 1);
     const int t = m_view.PartyType;
     if (m_read.Room.Count > 0) {
@@ -264,8 +264,7 @@ void TrainerEditor::ShowPartySlot() {
         m_view.HeldItemEnabled = false;
         m_view.Attacks.fill(kNoSelection);
         m_view.AttacksEnabled = false;
-        const MemberWords w =
-            WordsOf(CurrentParty[static_cast<size_t>(s)], CurrentTrainer.PartyType());
+        const MemberWords w = WordsOf(m_party[static_cast<size_t>(s)], m_record.PartyType());
         if (w.Level) *w.Level = 0, *w.Species = 0, *w.AiValue = 0;
     }
     UpdatePrizeMoney();
@@ -273,8 +272,8 @@ void TrainerEditor::ShowPartySlot() {
 
 void TrainerEditor::UpdatePrizeMoney() {
     Trainer shown;
-    shown.Record = CurrentTrainer;
-    shown.Members = CurrentParty;
+    shown.Record = m_record;
+    shown.Members = m_party;
     AssignDecimal(m_view.PrizeMoney,
                   PrizeMoney(shown, m_view.MoneyRate.Number().value_or(0), m_view.DualChecked));
 }
@@ -283,8 +282,8 @@ void TrainerEditor::UpdatePrizeMoney() {
 
 bool TrainerEditor::SetTrainerName(std::u16string_view text) {
     m_view.TrainerName = text;
-    if (text.empty() || IsLoading || !m_hasRom || m_opened.Rom.IsJapanese()) return true;
-    return tolvane::SetTrainerName(CurrentTrainer, text);
+    if (text.empty() || m_loading || !m_hasRom || m_opened.Rom.IsJapanese()) return true;
+    return tolvane::SetTrainerName(m_record, text);
 }
 
 void TrainerEditor::SelectClass(int index) {
@@ -297,7 +296,7 @@ void TrainerEditor::SelectClass(int index) {
         m_view.ClassText.clear();
     m_view.MoneyRate.SetNumber(FindMoneyRate(EffectiveClass()));
     // A trainer being loaded has its prize set once its party slot is shown.
-    if (!IsLoading) UpdatePrizeMoney();
+    if (!m_loading) UpdatePrizeMoney();
 }
 
 void TrainerEditor::SetClassText(std::u16string_view text) {
@@ -327,19 +326,19 @@ void TrainerEditor::SpriteChanged() {
     const auto n = m_view.Sprite.Number();
     if (!n) return;
     DrawSprite(*n);
-    if (!IsLoading) CurrentTrainer.SetSprite(static_cast<uint8_t>(*n));
+    if (!m_loading) m_record.SetSprite(static_cast<uint8_t>(*n));
 }
 
 void TrainerEditor::SelectItem(int i, int index) {
     if (i < 0 || i > 3) return;
     SetSelectionIfListed(m_view.Items[static_cast<size_t>(i)], index, m_opened.Lists.Items.size());
-    if (!IsLoading && m_view.Items[static_cast<size_t>(i)] >= 0)
-        CurrentTrainer.SetItem(i, static_cast<uint16_t>(m_view.Items[static_cast<size_t>(i)]));
+    if (!m_loading && m_view.Items[static_cast<size_t>(i)] >= 0)
+        m_record.SetItem(i, static_cast<uint16_t>(m_view.Items[static_cast<size_t>(i)]));
 }
 
 void TrainerEditor::SetDualBattle(bool checked) {
     m_view.DualChecked = checked;
-    if (!IsLoading) CurrentTrainer.SetDualBattle(checked ? 1u : 0u);
+    if (!m_loading) m_record.SetDualBattle(checked ? 1u : 0u);
     UpdatePrizeMoney();
 }
 
@@ -354,7 +353,7 @@ void TrainerEditor::SetUnknown(std::u16string_view text) {
 
 void TrainerEditor::SetUnknown(int32_t value) {
     AssignDecimal(m_view.Unknown, value);
-    if (!IsLoading) CurrentTrainer.SetUnknown(static_cast<uint32_t>(value));
+    if (!m_loading) m_record.SetUnknown(static_cast<uint32_t>(value));
 }
 
 void TrainerEditor::SetMoneyRate(std::u16string_view text) {

@@ -96,11 +96,11 @@ class TrainerEditor {
     std::shared_ptr<const State> Snapshot() const;
     void Restore(const State& state);
 
-    // The selected trainer as edited.
-    int32_t CurrentTrainerIndex = -1;
-    TrainerRecord CurrentTrainer;
-    Party CurrentParty{};
-    bool IsLoading = false;
+    // The selected trainer as edited: its index (-1 before one is selected),
+    // its record and its party, member m in slot m.
+    int32_t CurrentIndex() const { return m_index; }
+    const TrainerRecord& CurrentRecord() const { return m_record; }
+    const Party& CurrentParty() const { return m_party; }
     // The room the party has in the ROM as read (it only grows with saves).
     const PartyRoom& Room() const { return m_read.Room; }
 
@@ -161,7 +161,7 @@ class TrainerEditor {
     Status SetParty(const PartyValues& party);
     // The shown trainer's party as the boxes now have it.
     PartyValues EditedParty() const {
-        return {CurrentTrainer.PartyType(), CurrentTrainer.PartyCount(), CurrentParty};
+        return {m_record.PartyType(), m_record.PartyCount(), m_party};
     }
     void MoveSlot(int slot);
     void SetLevel(std::u16string_view text);
@@ -233,6 +233,11 @@ class TrainerEditor {
     void PartySizeChanged();
     void LevelChanged();
     void AiValueChanged();
+    int32_t m_index = -1;
+    TrainerRecord m_record;
+    Party m_party{};
+    // While a trainer is being shown, the boxes' rules change only what they show.
+    bool m_loading = false;
     bool m_hasRom = false;
     Status m_loadStatus;
     RomCommitter m_committer;

@@ -39,9 +39,9 @@ Status TrainerEditor::Transact(const std::string& label,
 
 Trainer TrainerEditor::Edited() const {
     Trainer t;
-    t.Index = CurrentTrainerIndex;
-    t.Record = CurrentTrainer;
-    t.Members = CurrentParty;
+    t.Index = m_index;
+    t.Record = m_record;
+    t.Members = m_party;
     // The lists' selections, committed once more. A list without a selection
     // (its stored index has no name) leaves the stored value alone.
     for (int i = 0; i < 4; ++i)
@@ -70,7 +70,7 @@ Status TrainerEditor::SaveRefusal(bool repointing) const {
     if (!m_hasRom) return MakeError(Errc::InvalidArgument, "No ROM is loaded.");
     if (!m_loadStatus)
         return MakeError(m_loadStatus.error().Code,
-                         "Trainer " + ToHexLowDigits(CurrentTrainerIndex, 3) +
+                         "Trainer " + ToHexLowDigits(m_index, 3) +
                              " could not be read, so it cannot be saved. " +
                              m_loadStatus.error().Description);
     if (m_view.AlertVisible && !repointing)
@@ -87,13 +87,13 @@ Result<SavePlan> TrainerEditor::PlanSave() const {
 
 std::string TrainerEditor::SaveLabel() const {
     if (m_imported) return "Import";
-    std::string label = "Save " + ToHexLowDigits(CurrentTrainerIndex, 3);
+    std::string label = "Save " + ToHexLowDigits(m_index, 3);
     if (!m_view.TrainerName.empty()) label += " " + ToUtf8(m_view.TrainerName);
     return label;
 }
 
 bool TrainerEditor::HasUnsavedEdits() const {
-    if (!m_hasRom || CurrentTrainerIndex < 0 || !m_loadStatus) return false;
+    if (!m_hasRom || m_index < 0 || !m_loadStatus) return false;
     if (m_view.AlertVisible) return true;
     auto plan = PlanSave();
     if (!plan) return true;
@@ -126,11 +126,11 @@ Status TrainerEditor::Save(const SavePlan& plan) {
 
 void TrainerEditor::CompleteSave(const SavePlan& plan) {
     LoadedRom& rom = m_opened.Rom;
-    CurrentTrainer = plan.Record;
-    CurrentParty = plan.PartyAfter;
-    if (!rom.IsJapanese() && CurrentTrainerIndex >= 0 &&
-        static_cast<size_t>(CurrentTrainerIndex) < m_opened.Lists.Trainers.size()) {
-        m_opened.Lists.Trainers.Set(static_cast<size_t>(CurrentTrainerIndex), m_view.TrainerName);
+    m_record = plan.Record;
+    m_party = plan.PartyAfter;
+    if (!rom.IsJapanese() && m_index >= 0 &&
+        static_cast<size_t>(m_index) < m_opened.Lists.Trainers.size()) {
+        m_opened.Lists.Trainers.Set(static_cast<size_t>(m_index), m_view.TrainerName);
     }
     if (!rom.IsJapanese() && plan.RenamesClass)
         m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);

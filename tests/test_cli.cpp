@@ -1926,7 +1926,7 @@ TEST_F(CliTest, ReadErrorsReachTheUserAndShowNothingOfTheTrainerBefore) {
         editor.LoadTrainer(st::kFullParty);
         EXPECT_FALSE(editor.LastLoadError().ok());
         EXPECT_NE(editor.View().TrainerName, u"Joe");
-        for (const PartySlot& slot : editor.CurrentParty)
+        for (const PartySlot& slot : editor.CurrentParty())
             EXPECT_NE(slot.Full.Level, 6);
         EXPECT_FALSE(editor.HasUnsavedEdits());
         const Status saved = editor.Save();

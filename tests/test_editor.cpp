@@ -194,7 +194,7 @@ TEST(Editor, ClassRenameAndNameEncoding) {
     EXPECT_FALSE(plan->RenamesClass);
     // A name that cannot fit its field keeps the stored bytes.
     EXPECT_FALSE(e.SetTrainerName(u"ABCDEFGHIJKLM"));
-    EXPECT_EQ(e.CurrentTrainer.Name()[0], 0xBC);
+    EXPECT_EQ(e.CurrentRecord().Name()[0], 0xBC);
 }
 
 TEST(Editor, RefusedAndFailedSavesWriteNothing) {
@@ -211,12 +211,12 @@ TEST(Editor, RefusedAndFailedSavesWriteNothing) {
     e.SetPartySize(u"2");
     e.SetLevel(u"77");
     f.FailOpenForWriting = true;
-    const TrainerRecord record = e.CurrentTrainer;
+    const TrainerRecord record = e.CurrentRecord();
     auto failed = e.Save();
     ASSERT_FALSE(failed.ok());
     EXPECT_NE(failed.error().Description.find("Permission denied"), std::string::npos);
     EXPECT_EQ(f.Bytes(), before);
-    EXPECT_EQ(e.CurrentTrainer, record);
+    EXPECT_EQ(e.CurrentRecord(), record);
     f.FailOpenForWriting = false;
     ASSERT_TRUE(e.Save()); // the same edit saves once the cause is gone
     EXPECT_NE(f.Bytes(), before);
@@ -247,7 +247,7 @@ TEST(Editor, SpareWordBecomesTheHeldItem) {
     e.LoadTrainer(st::kSpareWord);
     e.SelectPartyType(2);
     EXPECT_FALSE(e.View().AlertVisible);
-    EXPECT_EQ(e.CurrentParty[0].Plain.Fourth, 0x1234);
+    EXPECT_EQ(e.CurrentParty()[0].Plain.Fourth, 0x1234);
     ASSERT_TRUE(e.Save());
     // Held item lists without that index show no selection and keep the word.
     const size_t fourth = static_cast<size_t>(f.Layout.PartyOffsets[st::kSpareWord] + 6);
@@ -267,7 +267,7 @@ TEST(Editor, SmallerLayoutKeepsTheRoomBookkeeping) {
     const size_t party = static_cast<size_t>(f.Layout.PartyOffsets[st::kLongName]);
     // The three plain entries carry the first three words of the attack entries.
     for (size_t m = 0; m < 3; ++m)
-        EXPECT_EQ(GetU16(&f.Bytes()[party + 8 * m + 2]), e.CurrentParty[m].Attack.Level);
+        EXPECT_EQ(GetU16(&f.Bytes()[party + 8 * m + 2]), e.CurrentParty()[m].Attack.Level);
 }
 
 TEST(Editor, JapaneseRomsKeepNamesAndClassNames) {
@@ -334,9 +334,9 @@ TEST(Editor, NumberBoxesKeepTheLastValidNumber) {
     // Unknown takes only whole numbers a 32-bit field can hold.
     e.SetUnknown(u"12x");
     e.SetUnknown(u"-5");
-    EXPECT_EQ(e.CurrentTrainer.Unknown(), 0xFFFFFFFBu);
+    EXPECT_EQ(e.CurrentRecord().Unknown(), 0xFFFFFFFBu);
     e.SetUnknown(u"99999999999");
-    EXPECT_EQ(e.CurrentTrainer.Unknown(), 0xFFFFFFFBu);
+    EXPECT_EQ(e.CurrentRecord().Unknown(), 0xFFFFFFFBu);
 }
 
 } // namespace
@@ -392,7 +392,7 @@ TEST(Editor, AFailedWriteLeavesNoHalfWrittenTrainer) {
     auto s = e.Save();
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(f.Bytes(), before);
-    EXPECT_EQ(e.CurrentTrainer.Name()[0], 0xD4); // the editor keeps the edits for another try
+    EXPECT_EQ(e.CurrentRecord().Name()[0], 0xD4); // the editor keeps the edits for another try
 }
 
 } // namespace

@@ -134,8 +134,8 @@ TEST(TrainerData, ImportIntoAJapaneseRom) {
     EXPECT_EQ(f.Editor.View().TrainerName, name);
     EXPECT_EQ(f.Editor.View().ClassIndex, 3);
     EXPECT_EQ(f.Editor.View().PartySize.Text(), u"2");
-    EXPECT_EQ(f.Editor.CurrentTrainer.PartyType(), 3);
-    EXPECT_EQ(f.Editor.CurrentParty[1].Full, western.Editor.CurrentParty[1].Full);
+    EXPECT_EQ(f.Editor.CurrentRecord().PartyType(), 3);
+    EXPECT_EQ(f.Editor.CurrentParty()[1].Full, western.Editor.CurrentParty()[1].Full);
     // The class box shows the class's own name, not the file's.
     EXPECT_EQ(f.Editor.View().ClassText, f.Editor.Lists().Classes[3]);
     EXPECT_NE(f.Editor.View().ClassText, className);
@@ -246,13 +246,13 @@ TEST(Randomize, FillsAllSlotsWithSharedLevelAndAi) {
         EditorFixture f;
         TrainerEditor& e = f.Editor;
         e.LoadTrainer(trainer);
-        const Party before = e.CurrentParty;
+        const Party before = e.CurrentParty();
         const bool dualBefore = e.View().DualChecked;
         Randomize(e, ClockSeededRandom());
         const int type = e.View().PartyType;
-        const PartySlot& first = e.CurrentParty[0];
+        const PartySlot& first = e.CurrentParty()[0];
         for (size_t s = 0; s < 6; ++s) {
-            const PartySlot& slot = e.CurrentParty[s];
+            const PartySlot& slot = e.CurrentParty()[s];
             if (type == 0) {
                 EXPECT_EQ(slot.Plain.Level, first.Plain.Level);
                 EXPECT_EQ(slot.Plain.AiValue % 10, 0);
@@ -279,8 +279,8 @@ TEST(Randomize, FillsAllSlotsWithSharedLevelAndAi) {
     EXPECT_EQ(f.Editor.View().Sprite.Text(), u"0");
     EXPECT_EQ(f.Editor.View().ClassIndex, 3);
     EXPECT_TRUE(f.Editor.View().Female); // g = 0
-    EXPECT_EQ(f.Editor.CurrentParty[0].Plain.Level, 50);
-    EXPECT_EQ(f.Editor.CurrentParty[0].Plain.AiValue, 100);
+    EXPECT_EQ(f.Editor.CurrentParty()[0].Plain.Level, 50);
+    EXPECT_EQ(f.Editor.CurrentParty()[0].Plain.AiValue, 100);
 }
 
 TEST(Erase, ClearsAllSlotsAndTheFields) {
@@ -288,17 +288,17 @@ TEST(Erase, ClearsAllSlotsAndTheFields) {
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kFullParty);
     Erase(e);
-    for (const PartySlot& slot : e.CurrentParty)
+    for (const PartySlot& slot : e.CurrentParty())
         EXPECT_EQ(slot, PartySlot{});
     EXPECT_EQ(e.View().TrainerName, u"");
     EXPECT_EQ(e.View().ClassIndex, 0);
-    EXPECT_EQ(e.CurrentTrainer.Item(0), 0);
-    EXPECT_EQ(e.CurrentTrainer.Sprite(), 0);
-    EXPECT_EQ(e.CurrentTrainer.Unknown(), 0u);
+    EXPECT_EQ(e.CurrentRecord().Item(0), 0);
+    EXPECT_EQ(e.CurrentRecord().Sprite(), 0);
+    EXPECT_EQ(e.CurrentRecord().Unknown(), 0u);
     EXPECT_EQ(e.View().PartySize.Text(), u"6"); // size, type and offset stay
     // The name is erased in the record too: a save writes what the box shows.
-    EXPECT_EQ(DecodeText(e.CurrentTrainer.Name(), false), u"");
-    EXPECT_EQ(e.CurrentTrainer.Name()[0], 0xFF);
+    EXPECT_EQ(DecodeText(e.CurrentRecord().Name(), false), u"");
+    EXPECT_EQ(e.CurrentRecord().Name()[0], 0xFF);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST(Occupancy, FillSkipsBytesAnotherPartyUses) {
         TrainerEditor& e = f.Editor;
         e.LoadTrainer(c.Trainer);
         const int32_t oldSpace = e.PartyOldSpace();
-        e.SetPartySize(ToDecimalU(e.CurrentTrainer.PartyCount() + 1));
+        e.SetPartySize(ToDecimalU(e.CurrentRecord().PartyCount() + 1));
         const auto before = f.Bytes();
         const int32_t target = AlignOffset(f.Layout.FreeFFOffset + 1);
         RepointReport report;
@@ -107,22 +107,23 @@ TEST(Occupancy, NewMembersCopyTheLastMemberNeverAnotherTrainer) {
     TrainerEditor& e = f.Editor;
     e.LoadTrainer(st::kFullParty); // six members fill every slot
     e.LoadTrainer(st::kJoe);       // two members
-    const Party joe = e.CurrentParty;
+    const Party joe = e.CurrentParty();
     e.SetPartySize(u"4");
     for (size_t slot : {2u, 3u})
-        EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty[slot]}), EncodeParty(3, 1, Party{joe[1]}))
+        EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty()[slot]}),
+                  EncodeParty(3, 1, Party{joe[1]}))
             << slot;
     EXPECT_TRUE(e.MembersWithoutPokemon().empty());
     // Down to two and up again: the copies come back, not the full party's members.
     e.SetPartySize(u"2");
     e.SetPartySize(u"3");
-    EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty[2]}), EncodeParty(3, 1, Party{joe[1]}));
+    EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty()[2]}), EncodeParty(3, 1, Party{joe[1]}));
 
     // A trainer without members gets an empty one, which a save flags.
     e.LoadTrainer(st::kFullParty);
     e.LoadTrainer(st::kEmpty);
     e.SetPartySize(u"1");
-    EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty[0]}), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(EncodeParty(3, 1, Party{e.CurrentParty()[0]}), std::vector<uint8_t>(16, 0));
     EXPECT_EQ(e.MembersWithoutPokemon(), std::vector<int>{0});
 }
 

@@ -357,12 +357,12 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
         const std::vector<uint8_t> before = f.Bytes();
         e.LoadTrainer(c.Target);
         const EditorView shown = e.View();
-        const Party partyShown = e.CurrentParty;
+        const Party partyShown = e.CurrentParty();
 
         const Status set = e.SetParty(party);
         EXPECT_EQ(set.ok(), !c.Refused);
         if (c.Refused) {
-            EXPECT_EQ(e.CurrentParty, partyShown);
+            EXPECT_EQ(e.CurrentParty(), partyShown);
             EXPECT_EQ(e.View().PartySize.Text(), shown.PartySize.Text());
             EXPECT_EQ(e.View().PartyType, shown.PartyType);
             continue;
@@ -371,8 +371,8 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
         EXPECT_EQ(e.View().Slot, 0);
         EXPECT_EQ(e.View().PartySize.Text(), ToDecimalU(party.Count));
         EXPECT_EQ(e.View().PartyType, party.Type);
-        EXPECT_EQ(e.CurrentTrainer.PartyType(), party.Type);
-        EXPECT_EQ(Bytes({party.Type, party.Count, e.CurrentParty}), Bytes(party));
+        EXPECT_EQ(e.CurrentRecord().PartyType(), party.Type);
+        EXPECT_EQ(Bytes({party.Type, party.Count, e.CurrentParty()}), Bytes(party));
 
         const Status saved = e.Save();
         if (c.Alert) {

@@ -84,12 +84,12 @@ TEST(Repoint, ReadOnlyFileChangesNothing) {
     e.LoadTrainer(st::kJoe);
     e.SetPartySize(u"3");
     const auto before = f.Bytes();
-    const TrainerRecord record = e.CurrentTrainer;
+    const TrainerRecord record = e.CurrentRecord();
     f.FailOpenForWriting = true;
     auto s = RepointParty(e, e.View().PartyAddress, u"C00004", 0x00);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(f.Bytes(), before);
-    EXPECT_EQ(e.CurrentTrainer, record);
+    EXPECT_EQ(e.CurrentRecord(), record);
     EXPECT_TRUE(e.View().AlertVisible);
 }
 
@@ -179,7 +179,7 @@ TEST(Resize, ThroughTheEditorReloadsTheList) {
     ASSERT_TRUE(ResizeTrainerTable(e, r));
     EXPECT_EQ(e.Lists().Trainers.size(), 900u);
     EXPECT_EQ(e.Rom().MaxTrainer(), 899);
-    EXPECT_EQ(e.CurrentTrainerIndex, 0);
+    EXPECT_EQ(e.CurrentIndex(), 0);
     EXPECT_FALSE(e.SetMaxTrainer(40000).ok());
 
     f.FailOpenForWriting = true;

@@ -42,7 +42,7 @@ QString FailureText(const QString& action, const Error& error) {
 void ShowSavedNames(const TrainerEditor& editor, QStringListModel* trainerModel,
                     TrainerPanel* trainerPanel) {
     if (editor.Rom().IsJapanese()) return;
-    const int32_t index = editor.CurrentTrainerIndex;
+    const int32_t index = editor.CurrentIndex();
     if (index >= 0 && index < trainerModel->rowCount())
         trainerModel->setData(
             trainerModel->index(index, 0),
@@ -105,7 +105,7 @@ void MainWindow::onImportTriggered() {
         return;
     }
     if (const auto shared =
-            ClassDataChange(**file, m_editor.Opened(), m_editor.CurrentTrainerIndex, *bytes)) {
+            ClassDataChange(**file, m_editor.Opened(), m_editor.CurrentIndex(), *bytes)) {
         const QString what =
             shared->Name && shared->MoneyRate
                 ? QStringLiteral("class name and money rate")
@@ -135,7 +135,7 @@ void MainWindow::onExportTriggered() {
         return;
     }
     const QString proposed = QString::fromStdString(
-        DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentTrainerIndex));
+        DefaultExportName(m_editor.View().TrainerName, m_editor.CurrentIndex()));
     FileDialogs dialog;
     const QString path = dialog.ShowSave(
         this, QString(), proposed, QFileInfo(m_loadedFile).absolutePath(),
@@ -153,7 +153,7 @@ void MainWindow::onExportTriggered() {
     else
         ShowStatus(QStringLiteral("Exported %1 to %2.")
                        .arg(QString::fromStdString(
-                                TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex)),
+                                TrainerLabel(m_editor.Lists(), m_editor.CurrentIndex())),
                             QFileInfo(path).fileName()));
 }
 
@@ -279,8 +279,8 @@ void MainWindow::onRepointClicked() {
                                   .arg(PartyNames(report.KeptFor)));
         return {};
     };
-    calls.IsCurrent = [this, file = m_loadedFile, trainer = m_editor.CurrentTrainerIndex] {
-        return m_loadedFile == file && m_editor.CurrentTrainerIndex == trainer;
+    calls.IsCurrent = [this, file = m_loadedFile, trainer = m_editor.CurrentIndex()] {
+        return m_loadedFile == file && m_editor.CurrentIndex() == trainer;
     };
     calls.Target = [this](int64_t offset) {
         return QString::fromStdString(RepointTargetRefusal(m_editor, offset));
@@ -307,7 +307,7 @@ QString MainWindow::PartyNames(const std::vector<int32_t>& trainers) const {
 
 bool MainWindow::ConfirmSaveAsWritten(const SavePlan* plan) {
     const QString trainer =
-        QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentTrainerIndex));
+        QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentIndex()));
     if (const auto empty = m_editor.MembersWithoutPokemon(); !empty.empty()) {
         QStringList members;
         for (int m : empty)

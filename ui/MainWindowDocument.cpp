@@ -105,7 +105,7 @@ void MainWindow::ReadRomAgain() {
     m_editor.ReplaceRomTables(std::move(*opened));
     FillLists();
     ++m_refreshing;
-    SelectTrainer(m_editor.CurrentTrainerIndex);
+    SelectTrainer(m_editor.CurrentIndex());
     --m_refreshing;
     RefreshEditor();
 }
@@ -114,7 +114,7 @@ void MainWindow::ShowRomAgain() {
     if (!m_controller.IsOpen()) return;
     auto opened = OpenPassAgain(false);
     if (!opened) return;
-    const int32_t shown = m_editor.CurrentTrainerIndex;
+    const int32_t shown = m_editor.CurrentIndex();
     m_editor.Attach(std::move(*opened), m_editor.Opener());
     FillLists();
     const int row = std::clamp(shown, 0, std::max(m_trainerModel->rowCount() - 1, 0));
@@ -183,7 +183,7 @@ void MainWindow::UpdateTitle() {
 
 bool MainWindow::ConfirmUnsavedEdits(const QString& discardingCommand) {
     if (!m_controller.IsOpen() || !m_editor.HasRom() || !m_editor.HasUnsavedEdits()) return true;
-    const int32_t index = m_editor.CurrentTrainerIndex;
+    const int32_t index = m_editor.CurrentIndex();
     QString name = QString::fromStdString(ToHexLowDigits(index, 3));
     const NameList& trainers = m_editor.Lists().Trainers;
     if (index >= 0 && static_cast<size_t>(index) < trainers.size())

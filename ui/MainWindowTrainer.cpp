@@ -31,7 +31,7 @@ void MainWindow::LoadSelectedTrainer() {
     if (m_refreshing || !m_editor.HasRom()) return;
     const QModelIndex current = m_ui->lstTrainers->currentIndex();
     if (!current.isValid()) return;
-    const int32_t shown = m_editor.CurrentTrainerIndex;
+    const int32_t shown = m_editor.CurrentIndex();
     if (current.row() != shown && !ConfirmUnsavedEdits()) {
         // Cancel: the list goes back to the trainer being edited.
         ++m_refreshing;
@@ -69,8 +69,8 @@ void MainWindow::ConnectEditor() {
 }
 
 void MainWindow::onCopyPartyTriggered() {
-    if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
-    if (!IsRomPointer(m_editor.CurrentTrainer.PartyPointer())) {
+    if (!m_editor.HasRom() || m_editor.CurrentIndex() < 0) return;
+    if (!IsRomPointer(m_editor.CurrentRecord().PartyPointer())) {
         ShowWarning(this, QStringLiteral("This trainer has no party in the ROM to copy."));
         return;
     }
@@ -83,7 +83,7 @@ void MainWindow::onCopyPartyTriggered() {
 }
 
 void MainWindow::onPastePartyTriggered() {
-    if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
+    if (!m_editor.HasRom() || m_editor.CurrentIndex() < 0) return;
     const auto party =
         ParsePartyText(QGuiApplication::clipboard()->text().toStdString(), m_editor.Lists());
     if (!party) {
@@ -97,9 +97,9 @@ void MainWindow::onPastePartyTriggered() {
 }
 
 void MainWindow::onAiFlagsClicked() {
-    if (!m_editor.HasRom() || m_editor.CurrentTrainerIndex < 0) return;
+    if (!m_editor.HasRom() || m_editor.CurrentIndex() < 0) return;
     auto* dialog =
-        new AiFlagsDialog(m_editor.Rom().Profile.Family, m_editor.CurrentTrainer.Unknown(), this);
+        new AiFlagsDialog(m_editor.Rom().Profile.Family, m_editor.CurrentRecord().Unknown(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const auto value = static_cast<int32_t>(dialog->flags());

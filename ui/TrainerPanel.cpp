@@ -17,10 +17,10 @@ namespace {
 // What the box "Unknown" holds: the trainer's AI flags, by name.
 QString AiFlagsToolTip(const TrainerEditor& editor) {
     QString tip = QStringLiteral("The trainer's AI flags");
-    if (!editor.HasRom() || editor.CurrentTrainerIndex < 0) return tip;
+    if (!editor.HasRom() || editor.CurrentIndex() < 0) return tip;
     QStringList names;
     for (const std::string& name :
-         AiFlagNames(editor.Rom().Profile.Family, editor.CurrentTrainer.Unknown()))
+         AiFlagNames(editor.Rom().Profile.Family, editor.CurrentRecord().Unknown()))
         names << QString::fromStdString(name);
     return tip + QStringLiteral(": ") +
            (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));

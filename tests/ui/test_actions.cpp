@@ -97,7 +97,7 @@ class ActionTest : public MainWindowTest {
         ASSERT_EQ(chooser->currentIndex(), action);
         QTest::mouseClick(Get<QPushButton>("cmdOK"), Qt::LeftButton);
     }
-    const Party& CurrentParty() const { return Window->Editor().CurrentParty; }
+    const Party& CurrentParty() const { return Window->Editor().CurrentParty(); }
     std::vector<uint8_t> Record(const std::vector<uint8_t>& image, int trainer) const {
         const auto at = image.begin() + Layout.TrainerOffset + trainer * 40;
         return std::vector<uint8_t>(at, at + 40);

@@ -145,7 +145,7 @@ TEST_F(DialogTest, FourthMemberFromAlertToSave) {
     uint8_t* record = &expected[static_cast<size_t>(Layout.TrainerOffset + kThreeMembers * 40)];
     PutU32(record + 32, 4);
     PutU32(record + 36, static_cast<uint32_t>(OffsetToPointer(*suggestion)));
-    const auto party = EncodeParty(1, 4, Window->Editor().CurrentParty);
+    const auto party = EncodeParty(1, 4, Window->Editor().CurrentParty());
     ASSERT_EQ(party.size(), 64u);
     EXPECT_TRUE(std::equal(party.begin(), party.begin() + 48, before.begin() + oldOffset));
     std::copy(party.begin(), party.end(), expected.begin() + *suggestion);
@@ -344,7 +344,7 @@ TEST_F(DialogTest, PartyOutsideTheRomClearsNoHeaderBytes) {
     auto expected = before;
     PutU32(&expected[static_cast<size_t>(Layout.TrainerOffset + st::kBadPartyPointer * 40 + 36)],
            static_cast<uint32_t>(OffsetToPointer(target)));
-    const auto party = EncodeParty(0, 1, Window->Editor().CurrentParty);
+    const auto party = EncodeParty(0, 1, Window->Editor().CurrentParty());
     std::copy(party.begin(), party.end(), expected.begin() + target);
     const auto after = uitest::ReadFileBytes(path);
     EXPECT_EQ(after, expected) << uitest::Differences(expected, after);

@@ -371,7 +371,7 @@ TEST_F(MainWindowTests, MembersForTheRelocationDialogs) {
 
     Window->SetPartyAddress("1F0000");
     EXPECT_EQ(Window->PartyAddress(), "1F0000");
-    EXPECT_EQ(Window->Editor().CurrentTrainer.PartyPointer(), 0x081F0000);
+    EXPECT_EQ(Window->Editor().CurrentRecord().PartyPointer(), 0x081F0000);
 }
 
 TEST_F(MainWindowTests, JapaneseRom) {
@@ -393,7 +393,7 @@ TEST_F(MainWindowTests, JapaneseRom) {
     QComboBox* attack = Combo("cboAttack0");
     EXPECT_EQ(attack->count(), Layout.Profile.MaxMove + 2);
     EXPECT_EQ(attack->itemText(0), "-");
-    const int16_t move = Window->Editor().CurrentParty[0].Full.Attacks[0];
+    const int16_t move = Window->Editor().CurrentParty()[0].Full.Attacks[0];
     EXPECT_EQ(attack->currentIndex(), move + 1);
     EXPECT_EQ(attack->currentText(),
               QString::fromStdU16String(
