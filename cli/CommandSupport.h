@@ -1,7 +1,6 @@
 #pragma once
 // What the commands of tolvane-cli share, and the commands that live beside
 // the command line's own file.
-#include "cli/Commands.h"
 #include "cli/RomSession.h"
 #include "cli/TrainerJson.h"
 
@@ -14,6 +13,12 @@
 #include <string_view>
 
 namespace tolvane::cli {
+
+// The exit codes of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;    // bad usage: unknown command, bad index, missing argument
+inline constexpr int kExitUnusable = 2; // a ROM or file that cannot be used
+inline constexpr int kExitRefused = 3;  // a refused save: a party outgrew its bytes
 
 // A trainer file is far smaller: a dump of 4096 trainers is a few MiB.
 inline constexpr int64_t kMaxTrainerFile = 64 * 1024 * 1024;
