@@ -128,6 +128,23 @@ void CheckNumbers(const uint8_t* data, size_t size, std::u16string_view units) {
         CHECK(full.ends_with(padded));
         CHECK(IsHexNumber(padded) == !padded.empty());
     }
+    // A text reads the same in either width, and a number written out reads
+    // back as itself: the boxes show what they will take.
+    CHECK(ParseDecimal(narrow) == ParseDecimal(widened));
+    CHECK(ParseDigits(narrow) == ParseDigits(widened));
+    CHECK(ParseHex(narrow) == ParseHex(widened));
+    if (size >= 8) {
+        int64_t value = 0;
+        for (int k = 0; k < 8; ++k)
+            value |= int64_t{data[k]} << (8 * k);
+        const int64_t small = value % (int64_t{1} << 40);
+        CHECK(ParseDecimal(ToDecimalU(small)) == small);
+        CHECK(ParseDecimal(ToGroupedDecimal(small)) == small);
+        const int64_t word = value & 0xFFFFFFFF;
+        CHECK(ParseHex(ToHex(word)) == word);
+        CHECK(ParseHex(ToHexU(word, data[0] % 9)) == word);
+        if (word <= INT32_MAX) CHECK(ParseHexIndex(ToPrefixedHex(word)) == word);
+    }
 }
 
 void CheckUtf8(const uint8_t* data, size_t size) {
