@@ -1,9 +1,8 @@
 #pragma once
 // The main window of the document tests: the Edit menu's keys, what the window
-// shows of the ROM, and the relocation dialogs opened as the user does.
-#include "MainWindowFixture.h"
+// shows of the ROM, and a resize of the trainer table through its dialog.
+#include "DialogFixture.h"
 
-#include "ui/RepointPartyDialog.h"
 #include "ui/ResizeTrainerTableDialog.h"
 
 #include <QAction>
@@ -12,7 +11,6 @@
 #include <QTest>
 
 #include <ostream>
-#include <type_traits>
 
 namespace tolvane::uitest {
 
@@ -28,12 +26,9 @@ inline std::ostream& operator<<(std::ostream& out, const Shown& s) {
                << s.Amount.toStdString() << " offset " << s.Offset.toStdString();
 }
 
-class DocumentWindow : public MainWindowTest {
+class DocumentWindow : public DialogTest {
   public:
     void Trigger(const char* action) { Get<QAction>(action)->trigger(); }
-    void ShowPokemonPanel() {
-        if (!Get<QWidget>("fraPokemon")->isVisible()) Get<QPushButton>("cmdSwitch")->click();
-    }
     // Window shortcuts work in the active window; a dialog may have left none active.
     void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
         Window->activateWindow();
@@ -54,29 +49,6 @@ class DocumentWindow : public MainWindowTest {
                 Box("txtPokemonOffset")->text()};
     }
 
-    // Opens a relocation dialog as the user does and waits for its scan.
-    template <class Dialog> Dialog* OpenDialog() {
-        if constexpr (std::is_same_v<Dialog, RepointPartyDialog>) {
-            ShowPokemonPanel();
-            QTest::mouseClick(Get<QPushButton>("cmdRepoint"), Qt::LeftButton);
-        } else {
-            Trigger("mnuEditAmount");
-        }
-        const QList<Dialog*> dialogs = Window->findChildren<Dialog*>();
-        EXPECT_FALSE(dialogs.isEmpty());
-        if (dialogs.isEmpty()) return nullptr;
-        Dialog* dialog = dialogs.last();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        for (int i = 0; i < 400 && dialog->SearchPending(); ++i)
-            QTest::qWait(5);
-        EXPECT_FALSE(dialog->SearchPending());
-        return dialog;
-    }
-    static QLineEdit* In(QWidget* dialog, const char* name) {
-        auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
-        EXPECT_NE(box, nullptr) << name;
-        return box;
-    }
     static void ClickOk(QWidget* dialog) {
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
         ASSERT_TRUE(ok && ok->isEnabled());
