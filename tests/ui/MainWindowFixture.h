@@ -24,6 +24,14 @@
 
 namespace tolvane::uitest {
 
+// An ordinary trainer of the sample ROMs: three members of type 1, its own party.
+constexpr int kThreeMembers = 17;
+
+// A number as the hex boxes show it: upper case, `digits` wide.
+inline QString Hex(int64_t value, int digits = 6) {
+    return QString::number(value, 16).toUpper().rightJustified(digits, u'0');
+}
+
 struct Warning {
     QString Title, Text;
 };
