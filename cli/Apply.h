@@ -63,5 +63,7 @@ Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const Stor
 // too. Nothing is written to the file on disk: the caller commits the session.
 ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
                              const ApplyOptions& options);
+// The same with the text read from `text` as it is parsed.
+ApplyResult ApplyTrainerFile(RomSession& session, std::istream& text, const ApplyOptions& options);
 
 } // namespace tolvane::cli

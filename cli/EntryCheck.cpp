@@ -107,7 +107,7 @@ class EntryCheck {
         m_edit.Changes.push_back(m_edit.Id + " " + label + ": " +
                                  (before.is_discarded() ? "-" : QuoteJson(before)) + " -> " +
                                  QuoteJson(after));
-        m_edit.Expected.push_back({label, Json::json_pointer(pointer), after});
+        m_edit.Expected.push_back({label, pointer, after});
     }
     // A whole number in [min, max]; returns it when it differs from `before`.
     std::optional<int64_t> Number(const Json& value, const Json& before, const std::string& label,
@@ -251,9 +251,7 @@ void EntryCheck::Run() {
         if (wanted && (*wanted == 0 || *wanted == 1) && (changed || m_edit.PartyCount)) {
             if (count >= 2) {
                 m_edit.DoubleBattle = static_cast<int>(*wanted);
-                if (!changed)
-                    m_edit.Expected.push_back(
-                        {"doubleBattle", Json::json_pointer("/doubleBattle"), value});
+                if (!changed) m_edit.Expected.push_back({"doubleBattle", "/doubleBattle", value});
             } else if (*wanted == 1) {
                 Problem("doubleBattle 1 needs two or more party members");
             }

@@ -22,7 +22,10 @@ struct MemberEdit {
 // A value the trainer's object must hold after the save.
 struct Expectation {
     std::string Label; // "party[1].level"
-    Json::json_pointer Pointer;
+    // Where the value lies in the object, as JSON pointer text
+    // ("/party/1/level"): an edit of every member keeps thousands of these,
+    // and a text is far smaller than the parsed pointer.
+    std::string Pointer;
     Json Value;
 };
 

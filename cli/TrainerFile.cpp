@@ -1,8 +1,10 @@
 #include "cli/TrainerFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <list>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace tolvane::cli {
@@ -113,36 +115,39 @@ struct CheckedBuilder {
     }
 };
 
-// Whether `token`, the last token the parser read, is a whole number: the
-// lexer reads the byte after a number to see that it ends there and puts it
-// back. (A token that failed ends with the byte that made it fail, never a
-// digit; other tokens hold other bytes.)
-bool IsNumberToken(std::string_view token) {
-    return !token.empty() && token.back() >= '0' && token.back() <= '9' &&
-           token.find_first_not_of("0123456789+-.eE") == std::string_view::npos;
+// The place of a syntax error as the parser's message gives it: the line
+// and column (from 1, the column in bytes) of the byte it stopped at, and
+// its words after the place. (After a number the parser reads a line feed
+// and puts it back, and counts column 0 there; the place stays the one its
+// words have always given.) False when the message names no place.
+bool PlaceInMessage(const std::string& message, size_t& line, size_t& column, std::string& what) {
+    constexpr std::string_view kLine = " at line ", kColumn = ", column ", kEnd = ": ";
+    const size_t at = message.find(kLine);
+    if (at == std::string::npos) return false;
+    const char* p = message.data() + at + kLine.size();
+    const char* end = message.data() + message.size();
+    auto number = [&p, end](size_t& into) {
+        const auto [next, fault] = std::from_chars(p, end, into);
+        if (fault != std::errc() || next == p) return false;
+        p = next;
+        return true;
+    };
+    auto text = [&p, end](std::string_view expected) {
+        if (static_cast<size_t>(end - p) < expected.size() ||
+            std::string_view(p, expected.size()) != expected)
+            return false;
+        p += expected.size();
+        return true;
+    };
+    if (!number(line) || !text(kColumn) || !number(column) || !text(kEnd)) return false;
+    what.assign(p, end);
+    return true;
 }
 
-// The place of a syntax error after the parser read `byte` bytes of `text`
-// (reads past the end count too), as its own messages give places: lines
-// end after each line feed, columns count bytes from 1, and the byte the
-// parser stopped at is the last it read. A line feed read after a number and
-// put back leaves the column at 0 where the parser counts it: the place
-// stays the one its words have always given.
-std::pair<size_t, size_t> PlaceOf(std::string_view text, size_t byte, std::string_view token) {
-    const std::string_view read = text.substr(0, std::min(byte, text.size()));
-    const auto line = static_cast<size_t>(std::count(read.begin(), read.end(), '\n')) + 1;
-    const size_t feed = read.rfind('\n');
-    size_t column = feed == std::string_view::npos ? byte : byte - feed - 1;
-    if (byte < text.size() && text[byte] == '\n' && IsNumberToken(token)) column = 0;
-    return {line, column};
-}
-
-} // namespace
-
-bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& other,
-                     TrainerFileError& error) {
+template <typename Input>
+bool ReadTrainerText(Input&& text, const EntryReader& entry, Json& other, TrainerFileError& error) {
     CheckedBuilder builder(entry);
-    if (!Json::sax_parse(text, &builder)) {
+    if (!Json::sax_parse(std::forward<Input>(text), &builder)) {
         error = {};
         if (builder.TooDeep) {
             error.Message = "values are nested more than " + std::to_string(kMaxJsonDepth) +
@@ -151,13 +156,9 @@ bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& othe
         }
         error.Message = builder.Error;
         if (!builder.Syntax) return false;
-        // The parser's words after the place its message names.
-        const auto [line, column] = PlaceOf(text, builder.Byte, builder.Token);
-        const std::string place =
-            " at line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-        const size_t at = builder.Error.find(place);
-        if (at == std::string::npos) return false;
-        std::string what = builder.Error.substr(at + place.size());
+        size_t line = 0, column = 0;
+        std::string what;
+        if (!PlaceInMessage(builder.Error, line, column, what)) return false;
         constexpr std::string_view kSyntax = "syntax error while parsing ";
         if (what.starts_with(kSyntax)) what.erase(0, kSyntax.size());
         error = {std::move(what), line, column};
@@ -175,6 +176,35 @@ bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& othe
     }
     other = builder.Root.is_array() ? Json(Json::value_t::discarded) : std::move(builder.Root);
     return true;
+}
+
+} // namespace
+
+bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& other,
+                     TrainerFileError& error) {
+    return ReadTrainerText(text, entry, other, error);
+}
+
+bool ReadTrainerFile(std::istream& text, const EntryReader& entry, Json& other,
+                     TrainerFileError& error) {
+    return ReadTrainerText(text, entry, other, error);
+}
+
+FileTextBuffer::FileTextBuffer(RomFile& file) : m_file(file) {}
+
+FileTextBuffer::int_type FileTextBuffer::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const int64_t left = m_file.Length() - m_offset;
+    if (left <= 0 || !m_status) return traits_type::eof();
+    // Pieces of 64 KiB: few reads, and little memory.
+    constexpr int64_t kPiece = 0x10000;
+    m_piece.resize(static_cast<size_t>(std::min(left, kPiece)));
+    m_status = m_file.Read(m_offset,
+                           std::span(reinterpret_cast<uint8_t*>(m_piece.data()), m_piece.size()));
+    if (!m_status) return traits_type::eof();
+    m_offset += static_cast<int64_t>(m_piece.size());
+    setg(m_piece.data(), m_piece.data(), m_piece.data() + m_piece.size());
+    return traits_type::to_int_type(*gptr());
 }
 
 std::string TrainerFileErrorText(const std::string& file, const TrainerFileError& error) {

@@ -1834,9 +1834,13 @@ TEST(TrainerFile, ErrorsNameTheParsersPlaceAndWords) {
     const cli::EntryReader ignored = [](size_t, const cli::Json&) {};
     cli::Json other;
     cli::TrainerFileError error;
+    // The same words whether the text is held whole or read as it is parsed.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         ASSERT_FALSE(cli::ReadTrainerFile(c.Text, ignored, other, error));
+        EXPECT_EQ(cli::TrainerFileErrorText("f.json", error), c.Message);
+        std::istringstream stream(c.Text);
+        ASSERT_FALSE(cli::ReadTrainerFile(stream, ignored, other, error));
         EXPECT_EQ(cli::TrainerFileErrorText("f.json", error), c.Message);
     }
     ASSERT_FALSE(cli::ReadTrainerFile("[\"" + std::string(300, 'x'), ignored, other, error));
