@@ -290,7 +290,7 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
             continue;
         }
         for (const Expectation& x : edit.Expected) {
-            const Json::json_pointer pointer(x.Pointer);
+            const Json::json_pointer pointer = PointerOf(x.Label);
             Json actual = now.contains(pointer) ? now[pointer] : Missing();
             if (x.Label == "className") {
                 // The class list shows the typed text; the ROM's bytes tell what was stored.

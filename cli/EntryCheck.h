@@ -21,13 +21,14 @@ struct MemberEdit {
 
 // A value the trainer's object must hold after the save.
 struct Expectation {
-    std::string Label; // "party[1].level"
-    // Where the value lies in the object, as JSON pointer text
-    // ("/party/1/level"): an edit of every member keeps thousands of these,
-    // and a text is far smaller than the parsed pointer.
-    std::string Pointer;
+    // The value's place in the object, "party[1].level": an edit of every
+    // member keeps thousands of these, so the JSON pointer is made from it
+    // when it is needed (PointerOf).
+    std::string Label;
     Json Value;
 };
+// "/party/1/level" for "party[1].level".
+Json::json_pointer PointerOf(const std::string& label);
 
 // What one entry changes, relative to the trainer as the ROM held it.
 struct TrainerEdit {
