@@ -318,13 +318,18 @@ class TextFields {
     void End() { Close('}'); }
 
   private:
+    // The line break, the indent and the quoted key (plain ASCII), made in
+    // place: a dump writes tens of thousands of them.
     void Key(std::string_view key) {
-        m_out.append(m_first ? "{\n" : ",\n", 2);
+        const auto indent = static_cast<size_t>(m_indent + 2);
+        const size_t at = m_out.size();
+        m_out.resize(at + 2 + indent + 1 + key.size() + 3);
+        char* p = std::copy_n(m_first ? "{\n" : ",\n", 2, m_out.data() + at);
+        p = std::fill_n(p, indent, ' ');
+        *p++ = '"';
+        p = std::copy(key.begin(), key.end(), p);
+        std::copy_n("\": ", 3, p);
         m_first = false;
-        m_out.append(static_cast<size_t>(m_indent + 2), ' ');
-        m_out += '"';
-        m_out += key; // the keys are plain ASCII
-        m_out.append("\": ", 3);
     }
     void String(std::u16string_view text) {
         m_text.clear();
@@ -478,9 +483,9 @@ std::string FormatJson(const Json& value, int indent) {
 
 Status WriteDump(RomFile& file, const OpenedRom& rom,
                  const std::function<void(std::string_view)>& write) {
-    // Written trainer by trainer, in pieces of about 64 KiB: the same text as
+    // Written trainer by trainer, in pieces of about 16 KiB: the same text as
     // one array formatted whole, without holding it all.
-    constexpr size_t kPiece = 0x10000;
+    constexpr size_t kPiece = 0x4000;
     std::string out = "[";
     out.reserve(kPiece + 0x4000);
     const auto count = static_cast<int32_t>(rom.Lists.Trainers.size());
