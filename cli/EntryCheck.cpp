@@ -471,15 +471,14 @@ void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& r
         return;
     }
     given = n + 1;
-    if (auto read =
-            ReadTrainerJson(checks.File, checks.Rom, edit.Index, checks.Read, checks.Stored);
-        !read) {
+    if (auto read = ReadTrainerForShow(checks.File, checks.Rom, edit.Index, checks.Read); !read) {
         AddProblem(result, edit.Where + ": " + read.error().Description);
         return;
     }
     // An entry that is the trainer's object as dump writes it changes
     // nothing and has nothing to check: the usual case in a whole dump.
-    if (entry == checks.Stored) return;
+    if (IsTrainerJson(entry, checks.Read.Value, checks.Rom)) return;
+    FillTrainerJson(checks.Stored, checks.Read.Value, checks.Rom);
     EntryCheck(checks.Rom, checks.Read, entry, checks.Stored, edit, result).Run();
     if (edit.Any()) checks.Edits.push_back(std::move(edit));
 }

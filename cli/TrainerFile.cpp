@@ -12,6 +12,8 @@ namespace tolvane::cli {
 namespace {
 
 constexpr size_t kTrainerKeys = 18, kMemberKeys = 8;
+// The lists inside an entry: four items, attacks or names, or six members.
+constexpr size_t kListItems = 6;
 
 // Builds the values in the same pass that checks them: nesting deeper than
 // kMaxJsonDepth stops the parse, and a key given twice in one object is
@@ -71,7 +73,13 @@ struct CheckedBuilder {
         object.get_ref<Json::object_t&>().reserve(Open.size() == 1 ? kTrainerKeys : kMemberKeys);
         return Enter(std::move(object));
     }
-    bool start_array(std::size_t) { return Enter(Json::array()); }
+    bool start_array(std::size_t) {
+        // A list inside an entry gets room for its values at once (the list
+        // of entries is emptied entry by entry and needs none).
+        Json array = Json::array();
+        if (!Open.empty()) array.get_ref<Json::array_t&>().reserve(kListItems);
+        return Enter(std::move(array));
+    }
     bool end_object() {
         Open.pop_back();
         return EntryDone();

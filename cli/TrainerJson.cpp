@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tolvane::cli {
@@ -255,6 +257,92 @@ class ObjectFields {
     std::optional<ObjectFiller> m_member;
 };
 
+// Whether an object is the trainer's: the fields compared in place with the
+// object's keys and values, in order, as == compares it with the object
+// ObjectFields would make.
+class SameFields {
+  public:
+    explicit SameFields(const Json& object) : m_object(&object), m_same(object.is_object()) {}
+
+    void Number(std::string_view key, int64_t value) {
+        if (const Json* v = Next(key)) m_same = *v == value;
+    }
+    void Text(std::string_view key, std::u16string_view text) {
+        if (const Json* v = Next(key)) m_same = IsText(*v, text);
+    }
+    void Name(std::string_view key, const NameList& list, int64_t index) {
+        if (const Json* v = Next(key)) m_same = IsName(*v, list, index);
+    }
+    void Numbers(std::string_view key, const std::array<int64_t, 4>& values) {
+        const Json* v = Next(key);
+        if (!v) return;
+        m_same = v->is_array() && v->size() == 4;
+        for (size_t i = 0; m_same && i < 4; ++i)
+            m_same = (*v)[i] == values[i];
+    }
+    void Names(std::string_view key, const NameList& names, const std::array<int64_t, 4>& values) {
+        const Json* v = Next(key);
+        if (!v) return;
+        m_same = v->is_array() && v->size() == 4;
+        for (size_t i = 0; m_same && i < 4; ++i)
+            m_same = IsName((*v)[i], names, values[i]);
+    }
+    void Party(std::string_view key, size_t members) {
+        m_party = Next(key);
+        if (m_party) m_same = m_party->is_array() && m_party->size() == members;
+    }
+    void Member(size_t m) {
+        m_trainer = {m_object, m_next};
+        if (!m_same) return;
+        m_object = &(*m_party)[m];
+        m_next = 0;
+        m_same = m_object->is_object();
+    }
+    void EndMember() {
+        Finish();
+        std::tie(m_object, m_next) = m_trainer;
+    }
+    void EndParty() {}
+    // True when the object has no other keys either.
+    bool End() {
+        Finish();
+        return m_same;
+    }
+
+  private:
+    const Json* Next(std::string_view key) {
+        if (!m_same) return nullptr;
+        const auto& items = m_object->get_ref<const Json::object_t&>();
+        if (m_next >= items.size()) {
+            m_same = false;
+            return nullptr;
+        }
+        const auto at = items.begin() + static_cast<std::ptrdiff_t>(m_next++);
+        m_same = at->first == key;
+        return m_same ? &at->second : nullptr;
+    }
+    void Finish() {
+        if (m_same) m_same = m_next == m_object->size();
+    }
+    bool IsText(const Json& value, std::u16string_view text) {
+        if (!value.is_string()) return false;
+        m_text.clear();
+        AppendUtf8(text, m_text);
+        return value.get_ref<const std::string&>() == m_text;
+    }
+    bool IsName(const Json& value, const NameList& list, int64_t index) {
+        if (index < 0 || static_cast<uint64_t>(index) >= list.size()) return value.is_null();
+        return IsText(value, list[static_cast<size_t>(index)]);
+    }
+
+    const Json* m_object;
+    size_t m_next = 0;
+    bool m_same;
+    const Json* m_party = nullptr;
+    std::pair<const Json*, size_t> m_trainer{};
+    std::string m_text;
+};
+
 void AppendString(std::string& out, const std::string& text);
 
 // The fields as the text FormatJson makes of their object at `indent`.
@@ -367,6 +455,12 @@ Json TrainerJson(const Trainer& t, const OpenedRom& rom) {
 void FillTrainerJson(Json& object, const Trainer& t, const OpenedRom& rom) {
     ObjectFields fields(object);
     VisitTrainer(fields, t, rom);
+}
+
+bool IsTrainerJson(const Json& object, const Trainer& t, const OpenedRom& rom) {
+    SameFields fields(object);
+    VisitTrainer(fields, t, rom);
+    return fields.End();
 }
 
 Status ReadTrainerForShow(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read) {

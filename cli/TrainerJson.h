@@ -32,6 +32,9 @@ Json TrainerJson(const Trainer& trainer, const OpenedRom& rom);
 // The same object made in `object`, which may hold the object of another
 // trainer: its keys and texts are reused.
 void FillTrainerJson(Json& object, const Trainer& trainer, const OpenedRom& rom);
+// Whether `object` == TrainerJson(trainer, rom), found without making the
+// object.
+bool IsTrainerJson(const Json& object, const Trainer& trainer, const OpenedRom& rom);
 
 // The trainer object with "aiFlags", the names of the bits set in
 // "unknown", right after it. Only `show` prints them: they are read from

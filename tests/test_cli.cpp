@@ -1802,6 +1802,65 @@ TEST(DumpText, IsTheFormattedObjectOfEveryTrainer) {
     }
 }
 
+// Whether an entry is a trainer's object unchanged is answered without the
+// object, and as == with the object answers it: for every trainer of every
+// layout, as it is and changed in one way at a time.
+TEST(TrainerJson, IsTrainerJsonAnswersAsEquality) {
+    using Change = std::function<void(cli::Json&)>;
+    const Change changes[] = {
+        [](cli::Json&) {},
+        [](cli::Json& t) { t["name"] = "Other"; },
+        [](cli::Json& t) { t["items"][3] = 1; },
+        [](cli::Json& t) { t["music"] = t["music"].get<double>(); }, // 5.0 == 5
+        [](cli::Json& t) { t["index"] = t["id"]; },
+        [](cli::Json& t) { t["className"] = nullptr; },
+        [](cli::Json& t) { t.erase("partyOffset"); },
+        [](cli::Json& t) { t["aiFlags"] = cli::Json::array(); },
+        [](cli::Json& t) { // the same keys and values in another order
+            cli::Json moved = cli::Json::object();
+            for (const auto& [key, value] : t.items())
+                if (key != "index") moved[key] = value;
+            moved["index"] = t["index"];
+            t = moved;
+        },
+        [](cli::Json& t) { t["party"].push_back(cli::Json::object()); },
+        [](cli::Json& t) {
+            if (t["party"].empty()) return;
+            t["party"].back()["level"] = 101;
+        },
+        [](cli::Json& t) {
+            if (t["party"].empty()) return;
+            t["party"].back().erase("ai");
+        },
+        [](cli::Json& t) {
+            if (t["party"].empty()) return;
+            t["party"].back()["attackNames"] = {nullptr, nullptr, nullptr, nullptr};
+        },
+    };
+    for (const char* code : {"BPRE", "BPRJ", "AXVE"}) {
+        SCOPED_TRACE(code);
+        samples::SampleOptions options;
+        options.Code = code;
+        options.RomSize = 4 * 1024 * 1024;
+        auto bytes = samples::BuildSampleRom(options);
+        ASSERT_TRUE(bytes.ok());
+        auto file = std::make_shared<MemoryRomFile>(std::move(*bytes), false);
+        auto opened = LoadRom(*file);
+        ASSERT_TRUE(opened.ok());
+        StoredTrainer read;
+        for (int32_t i = 0; i < static_cast<int32_t>(opened->Lists.Trainers.size()); ++i) {
+            ASSERT_TRUE(cli::ReadTrainerForShow(*file, *opened, i, read).ok());
+            const cli::Json object = cli::TrainerJson(read.Value, *opened);
+            for (size_t c = 0; c < std::size(changes); ++c) {
+                cli::Json entry = object;
+                changes[c](entry);
+                EXPECT_EQ(cli::IsTrainerJson(entry, read.Value, *opened), entry == object)
+                    << "trainer " << i << ", change " << c;
+            }
+        }
+    }
+}
+
 // A text that is no trainer file is named with the parser's words and, for a
 // syntax error, the line and column of the byte it stopped at, counted in
 // the text: after line feeds and CRLF, at the end of the text, and after a
