@@ -290,8 +290,8 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
             continue;
         }
         for (const Expectation& x : edit.Expected) {
-            const Json::json_pointer pointer = PointerOf(x.Label);
-            Json actual = now.contains(pointer) ? now[pointer] : Missing();
+            const Json* value = ValueAt(now, x.Label);
+            Json actual = value ? *value : Missing();
             if (x.Label == "className") {
                 // The class list shows the typed text; the ROM's bytes tell what was stored.
                 std::array<uint8_t, kClassNameSize> field{};

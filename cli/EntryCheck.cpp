@@ -5,6 +5,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <span>
 
 namespace tolvane::cli {
@@ -389,14 +390,29 @@ std::string EntryWhere(size_t n, std::optional<int32_t> trainer = std::nullopt) 
 
 } // namespace
 
-Json::json_pointer PointerOf(const std::string& label) {
-    std::string pointer = "/";
-    for (char c : label)
-        if (c == '[' || c == '.')
-            pointer += '/';
-        else if (c != ']')
-            pointer += c;
-    return Json::json_pointer(pointer);
+const Json* ValueAt(const Json& object, std::string_view label) {
+    const Json* value = &object;
+    size_t at = 0;
+    while (value && at < label.size()) {
+        if (label[at] == '[') {
+            // A list index: "[1]".
+            const size_t end = std::min(label.find(']', at), label.size());
+            size_t index = 0;
+            const auto [next, fault] =
+                std::from_chars(label.data() + at + 1, label.data() + end, index);
+            value = fault == std::errc() && next == label.data() + end && value->is_array() &&
+                            index < value->size()
+                        ? &(*value)[index]
+                        : nullptr;
+            at = end + 1;
+            continue;
+        }
+        if (label[at] == '.') ++at;
+        const size_t end = std::min(label.find_first_of(".[", at), label.size());
+        value = Find(*value, label.substr(at, end - at));
+        at = end;
+    }
+    return value;
 }
 
 bool MemberEdit::Any() const {

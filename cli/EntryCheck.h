@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane::cli {
@@ -21,14 +22,13 @@ struct MemberEdit {
 
 // A value the trainer's object must hold after the save.
 struct Expectation {
-    // The value's place in the object, "party[1].level": an edit of every
-    // member keeps thousands of these, so the JSON pointer is made from it
-    // when it is needed (PointerOf).
+    // The value's place in the object, "party[1].level" (ValueAt finds it).
     std::string Label;
     Json Value;
 };
-// "/party/1/level" for "party[1].level".
-Json::json_pointer PointerOf(const std::string& label);
+// The value at `label` ("party[1].level") in `object`, or null when there is
+// none.
+const Json* ValueAt(const Json& object, std::string_view label);
 
 // What one entry changes, relative to the trainer as the ROM held it.
 struct TrainerEdit {
