@@ -273,15 +273,15 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
                                       "value cannot be stored as given)"
                                     : " (the value cannot be stored as given)"));
     };
+    Json now; // one object, filled trainer after trainer
     for (const TrainerEdit& edit : edits) {
-        const auto back = ReadTrainerJson(file, rom, edit.Index, read);
-        if (!back) {
+        if (auto back = ReadTrainerJson(file, rom, edit.Index, read, now); !back) {
             AddProblem(result, edit.Where + ": " + back.error().Description);
             continue;
         }
-        const Json& now = *back;
         for (const Expectation& x : edit.Expected) {
-            Json actual = now.contains(x.Pointer) ? now[x.Pointer] : Missing();
+            const Json* value = ValueAt(now, x.Label);
+            Json actual = value ? *value : Missing();
             if (x.Label == "className") {
                 // The class list shows the typed text; the ROM's bytes tell what was stored.
                 std::array<uint8_t, kClassNameSize> field{};
@@ -299,10 +299,8 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
     return result;
 }
 
-} // namespace
-
-ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
-                             const ApplyOptions& options) {
+template <typename Text>
+ApplyResult ApplyTrainerText(RomSession& session, Text& text, const ApplyOptions& options) {
     ApplyResult result;
     // ---- check every entry against the ROM as it is, as it is read
     EntryChecks checks(session.File(), session.Opened());
@@ -322,6 +320,18 @@ ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
     if (!result.Problems.empty())
         return RefusedResult(std::move(result), ApplyResult::Outcome::Invalid);
     return ApplyEdits(session, checks.Edits, options, std::move(result));
+}
+
+} // namespace
+
+ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
+                             const ApplyOptions& options) {
+    return ApplyTrainerText(session, text, options);
+}
+
+ApplyResult ApplyTrainerFile(RomSession& session, FileTextBuffer& text,
+                             const ApplyOptions& options) {
+    return ApplyTrainerText(session, text, options);
 }
 
 } // namespace tolvane::cli

@@ -3,6 +3,7 @@
 // checked in full before anything changes, then carried into each typed
 // trainer and saved with the save plan the window's Save uses too, so the
 // bytes are exactly those the window would write.
+#include "cli/ApplyResult.h"
 #include "cli/RomSession.h"
 #include "cli/TrainerFile.h"
 #include "cli/TrainerJson.h"
@@ -16,25 +17,6 @@ struct ApplyOptions {
     // Move a party that outgrew its bytes to the free space the scan
     // suggests, leaving its old bytes alone (another trainer may share them).
     bool Repoint = false;
-};
-
-struct ApplyResult {
-    enum class Outcome {
-        Applied,    // every changed trainer was saved into the working copy
-        Invalid,    // the file was refused: Problems says why
-        Refused,    // a save was refused (a party outgrew its bytes): Problems says which
-        Unreadable, // the text is no trainer file: ReadError says why
-    };
-    Outcome Result = Outcome::Applied;
-    std::vector<std::string> Changes; // one line per changed field, and one per moved party
-    // The reasons the file was not applied: the first kListedProblems, and
-    // how many more there were.
-    std::vector<std::string> Problems;
-    size_t MoreProblems = 0;
-    // What was applied but deserves a look: members without a Pokemon.
-    std::vector<std::string> Warnings;
-    int TrainersSaved = 0;
-    TrainerFileError ReadError;
 };
 
 // Moves the party of `edited`, read as `read`, which outgrew its bytes, as
@@ -57,6 +39,9 @@ Result<PartyMove> MoveGrownParty(RomFile& file, const OpenedRom& rom, const Stor
 // file, so two entries that change the same bytes differently are refused
 // too. Nothing is written to the file on disk: the caller commits the session.
 ApplyResult ApplyTrainerFile(RomSession& session, std::string_view text,
+                             const ApplyOptions& options);
+// The same with the text read from `text` as it is parsed.
+ApplyResult ApplyTrainerFile(RomSession& session, FileTextBuffer& text,
                              const ApplyOptions& options);
 
 } // namespace tolvane::cli

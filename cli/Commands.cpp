@@ -148,15 +148,43 @@ int DumpAll(const std::string& path) {
 
 int Apply(const std::string& path, const std::string& filePath, bool dryRun, bool repoint,
           bool backup) {
-    auto text = ReadTextFile(filePath);
-    if (!text) {
-        Fail(text.error().Description);
-        return kExitUnusable;
+    // Standard input is read whole; a file is read a piece at a time as it is
+    // parsed (the checks of ReadTextFile, with the same words).
+    std::string text;
+    std::unique_ptr<DiskRomFile> file;
+    if (filePath == "-") {
+        auto read = ReadTextFile(filePath);
+        if (!read) {
+            Fail(read.error().Description);
+            return kExitUnusable;
+        }
+        text = std::move(*read);
+    } else {
+        auto opened = DiskRomFile::Open(filePath, OpenMode::Read);
+        if (!opened) {
+            Fail(opened.error().Description);
+            return kExitUnusable;
+        }
+        if ((*opened)->Length() > kMaxTrainerFile) {
+            Fail(filePath + " is too large to be a trainer file.");
+            return kExitUnusable;
+        }
+        file = std::move(*opened);
     }
     auto session = OpenRom(path, RomSession::Mode::Edit, RomSession::Reads::Many);
     if (!session) return kExitUnusable;
 
-    const ApplyResult result = ApplyTrainerFile(*session, *text, ApplyOptions{repoint});
+    ApplyResult result;
+    if (file) {
+        FileTextBuffer buffer(*file);
+        result = ApplyTrainerFile(*session, buffer, ApplyOptions{repoint});
+        if (!buffer.Status()) {
+            Fail(buffer.Status().error().Description);
+            return kExitUnusable;
+        }
+    } else {
+        result = ApplyTrainerFile(*session, text, ApplyOptions{repoint});
+    }
     if (result.Result == ApplyResult::Outcome::Unreadable) {
         Fail(filePath + " is not a trainer file; nothing was written:");
         Fail("  " + TrainerFileErrorText(filePath, result.ReadError));

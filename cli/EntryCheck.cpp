@@ -5,6 +5,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <span>
 
 namespace tolvane::cli {
@@ -35,6 +36,13 @@ std::string UnknownKeys(const Json& object, std::span<const std::string_view> ke
     }
     if (count > kListed) listed += " and " + std::to_string(count - kListed) + " more";
     return listed;
+}
+
+// The value of `key` in `object`, or null when it has none: one look
+// through its keys, where contains() and [] take one each.
+const Json* Find(const Json& object, std::string_view key) {
+    const auto at = object.find(key);
+    return at == object.end() ? nullptr : &*at;
 }
 
 std::optional<int64_t> WholeNumber(const Json& value) {
@@ -102,20 +110,21 @@ class EntryCheck {
 
   private:
     void Problem(const std::string& text) { AddProblem(m_problems, m_edit.Where + ": " + text); }
-    void Change(const std::string& label, const std::string& pointer, const Json& before,
-                const Json& after) {
+    void Change(const std::string& label, const Json& before, const Json& after) {
         m_edit.Changes.push_back(m_edit.Id + " " + label + ": " +
                                  (before.is_discarded() ? "-" : QuoteJson(before)) + " -> " +
                                  QuoteJson(after));
-        m_edit.Expected.push_back({label, Json::json_pointer(pointer), after});
+        m_edit.Expected.push_back({label, after});
     }
     // A whole number in [min, max]; returns it when it differs from `before`.
     std::optional<int64_t> Number(const Json& value, const Json& before, const std::string& label,
                                   int64_t min, int64_t max);
     std::optional<int64_t> Field(const char* key, int64_t min, int64_t max) {
-        if (!m_entry.contains(key)) return std::nullopt;
-        auto changed = Number(m_entry[key], m_stored[key], key, min, max);
-        if (changed) Change(key, std::string("/") + key, m_stored[key], m_entry[key]);
+        const Json* value = Find(m_entry, key);
+        if (!value) return std::nullopt;
+        const Json& before = m_stored[key];
+        auto changed = Number(*value, before, key, min, max);
+        if (changed) Change(key, before, *value);
         return changed;
     }
     // A name the editor writes into a field of `size` bytes when `fits` allows it.
@@ -150,8 +159,9 @@ std::optional<int64_t> EntryCheck::Number(const Json& value, const Json& before,
 
 std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size,
                                                     bool (*fits)(std::u16string_view)) {
-    if (!m_entry.contains(key)) return std::nullopt;
-    const Json& value = m_entry[key];
+    const Json* found = Find(m_entry, key);
+    if (!found) return std::nullopt;
+    const Json& value = *found;
     if (value == m_stored[key]) return std::nullopt;
     if (!value.is_string()) {
         Problem(std::string(key) + " must be a text, not " + QuoteJson(value));
@@ -177,7 +187,7 @@ std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size
                 std::to_string(size) + " bytes");
         return std::nullopt;
     }
-    Change(key, std::string("/") + key, m_stored[key], value);
+    Change(key, m_stored[key], value);
     return text;
 }
 
@@ -206,7 +216,7 @@ void EntryCheck::Run() {
             Problem("gender must be \"M\" or \"F\", not " + QuoteJson(g));
         else if (g != m_stored["gender"]) {
             m_edit.Female = g == "F";
-            Change("gender", "/gender", m_stored["gender"], g);
+            Change("gender", m_stored["gender"], g);
         }
     }
 
@@ -220,7 +230,7 @@ void EntryCheck::Run() {
                 if (auto n =
                         Number(items[i], m_stored["items"][i], label, 0, listMax(lists.Items))) {
                     m_edit.Items[i] = static_cast<int>(*n);
-                    Change(label, "/items/" + std::to_string(i), m_stored["items"][i], items[i]);
+                    Change(label, m_stored["items"][i], items[i]);
                 }
             }
         }
@@ -246,14 +256,12 @@ void EntryCheck::Run() {
     if (m_entry.contains("doubleBattle")) {
         const Json& value = m_entry["doubleBattle"];
         const auto changed = Number(value, m_stored["doubleBattle"], "doubleBattle", 0, 1);
-        if (changed) Change("doubleBattle", "/doubleBattle", m_stored["doubleBattle"], value);
+        if (changed) Change("doubleBattle", m_stored["doubleBattle"], value);
         const auto wanted = WholeNumber(value);
         if (wanted && (*wanted == 0 || *wanted == 1) && (changed || m_edit.PartyCount)) {
             if (count >= 2) {
                 m_edit.DoubleBattle = static_cast<int>(*wanted);
-                if (!changed)
-                    m_edit.Expected.push_back(
-                        {"doubleBattle", Json::json_pointer("/doubleBattle"), value});
+                if (!changed) m_edit.Expected.push_back({"doubleBattle", value});
             } else if (*wanted == 1) {
                 Problem("doubleBattle 1 needs two or more party members");
             }
@@ -308,7 +316,6 @@ void EntryCheck::CheckParty(int type, int32_t count, bool countChanged) {
 void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, int type) {
     const RomLists& lists = m_rom.Lists;
     const std::string at = "party[" + std::to_string(m) + "]";
-    const std::string pointer = "/party/" + std::to_string(m);
     if (!member.is_object()) {
         Problem(at + " must be an object, not " + QuoteJson(member));
         return;
@@ -318,15 +325,17 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
 
     const bool isNew = stored.is_discarded();
     auto storedValue = [&](const char* key) -> const Json& {
-        return !isNew && stored.contains(key) ? stored[key] : Missing();
+        const Json* value = isNew ? nullptr : Find(stored, key);
+        return value ? *value : Missing();
     };
     MemberEdit& edit = m_edit.Members[m];
     auto number = [&](const char* key, int64_t min, int64_t max) -> std::optional<int> {
-        if (!member.contains(key)) return std::nullopt;
+        const Json* value = Find(member, key);
+        if (!value) return std::nullopt;
         const Json& before = storedValue(key);
-        const auto n = Number(member[key], before, at + "." + key, min, max);
+        const auto n = Number(*value, before, at + "." + key, min, max);
         if (!n) return std::nullopt;
-        Change(at + "." + key, pointer + "/" + key, before, member[key]);
+        Change(at + "." + key, before, *value);
         return static_cast<int>(*n);
     };
     const int64_t maxItem = static_cast<int64_t>(lists.Items.size()) - 1;
@@ -359,7 +368,7 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
                 const Json& old = before.is_array() ? before[a] : Missing();
                 if (auto n = Number(attacks[a], old, label, 0, maxMove)) {
                     edit.Attacks[a] = static_cast<int>(*n);
-                    Change(label, pointer + "/attacks/" + std::to_string(a), old, attacks[a]);
+                    Change(label, old, attacks[a]);
                 }
             }
         }
@@ -380,6 +389,31 @@ std::string EntryWhere(size_t n, std::optional<int32_t> trainer = std::nullopt) 
 }
 
 } // namespace
+
+const Json* ValueAt(const Json& object, std::string_view label) {
+    const Json* value = &object;
+    size_t at = 0;
+    while (value && at < label.size()) {
+        if (label[at] == '[') {
+            // A list index: "[1]".
+            const size_t end = std::min(label.find(']', at), label.size());
+            size_t index = 0;
+            const auto [next, fault] =
+                std::from_chars(label.data() + at + 1, label.data() + end, index);
+            value = fault == std::errc() && next == label.data() + end && value->is_array() &&
+                            index < value->size()
+                        ? &(*value)[index]
+                        : nullptr;
+            at = end + 1;
+            continue;
+        }
+        if (label[at] == '.') ++at;
+        const size_t end = std::min(label.find_first_of(".[", at), label.size());
+        value = Find(*value, label.substr(at, end - at));
+        at = end;
+    }
+    return value;
+}
 
 bool MemberEdit::Any() const {
     return Species || Level || Ai || HeldItem ||
@@ -453,14 +487,13 @@ void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& r
         return;
     }
     given = n + 1;
-    if (auto read =
-            ReadTrainerJson(checks.File, checks.Rom, edit.Index, checks.Read, checks.Stored);
-        !read) {
+    if (auto read = ReadTrainerForShow(checks.File, checks.Rom, edit.Index, checks.Read); !read) {
         AddProblem(result, edit.Where + ": " + read.error().Description);
         return;
     }
     // An entry that is the trainer's object as dump writes it changes
     // nothing and has nothing to check: the usual case in a whole dump.
+    FillTrainerJson(checks.Stored, checks.Read.Value, checks.Rom);
     if (entry == checks.Stored) return;
     EntryCheck(checks.Rom, checks.Read, entry, checks.Stored, edit, result).Run();
     if (edit.Any()) checks.Edits.push_back(std::move(edit));

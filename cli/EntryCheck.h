@@ -2,13 +2,16 @@
 // One entry of a trainer file checked against the trainer the ROM holds:
 // what it changes, in the order a user would make the edits, and every
 // problem in words. Nothing is edited here; Apply carries the edits out.
-#include "cli/Apply.h"
+#include "cli/ApplyResult.h"
+#include "cli/RomSession.h"
+#include "cli/TrainerJson.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane::cli {
@@ -21,10 +24,13 @@ struct MemberEdit {
 
 // A value the trainer's object must hold after the save.
 struct Expectation {
-    std::string Label; // "party[1].level"
-    Json::json_pointer Pointer;
+    // The value's place in the object, "party[1].level" (ValueAt finds it).
+    std::string Label;
     Json Value;
 };
+// The value at `label` ("party[1].level") in `object`, or null when there is
+// none.
+const Json* ValueAt(const Json& object, std::string_view label);
 
 // What one entry changes, relative to the trainer as the ROM held it.
 struct TrainerEdit {

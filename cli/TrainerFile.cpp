@@ -1,8 +1,11 @@
 #include "cli/TrainerFile.h"
 
 #include <algorithm>
+#include <functional>
+#include <istream>
 #include <list>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace tolvane::cli {
@@ -10,6 +13,8 @@ namespace tolvane::cli {
 namespace {
 
 constexpr size_t kTrainerKeys = 18, kMemberKeys = 8;
+// The lists inside an entry: four items, attacks or names, or six members.
+constexpr size_t kListItems = 6;
 
 // Builds the values in the same pass that checks them: nesting deeper than
 // kMaxJsonDepth stops the parse, and a key given twice in one object is
@@ -69,7 +74,13 @@ struct CheckedBuilder {
         object.get_ref<Json::object_t&>().reserve(Open.size() == 1 ? kTrainerKeys : kMemberKeys);
         return Enter(std::move(object));
     }
-    bool start_array(std::size_t) { return Enter(Json::array()); }
+    bool start_array(std::size_t) {
+        // A list inside an entry gets room for its values at once (the list
+        // of entries is emptied entry by entry and needs none).
+        Json array = Json::array();
+        if (!Open.empty()) array.get_ref<Json::array_t&>().reserve(kListItems);
+        return Enter(std::move(array));
+    }
     bool end_object() {
         Open.pop_back();
         return EntryDone();
@@ -127,7 +138,8 @@ bool IsNumberToken(std::string_view token) {
 // end after each line feed, columns count bytes from 1, and the byte the
 // parser stopped at is the last it read. A line feed read after a number and
 // put back leaves the column at 0 where the parser counts it: the place
-// stays the one its words have always given.
+// stays the one its words have always given. `text` needs to hold no more
+// than the first `byte` + 1 bytes.
 std::pair<size_t, size_t> PlaceOf(std::string_view text, size_t byte, std::string_view token) {
     const std::string_view read = text.substr(0, std::min(byte, text.size()));
     const auto line = static_cast<size_t>(std::count(read.begin(), read.end(), '\n')) + 1;
@@ -137,12 +149,14 @@ std::pair<size_t, size_t> PlaceOf(std::string_view text, size_t byte, std::strin
     return {line, column};
 }
 
-} // namespace
+// The first `length` bytes of the text (fewer at its end).
+using TextStart = std::function<std::string(size_t length)>;
 
-bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& other,
+template <typename Input>
+bool ReadTrainerText(Input&& text, const TextStart& start, const EntryReader& entry, Json& other,
                      TrainerFileError& error) {
     CheckedBuilder builder(entry);
-    if (!Json::sax_parse(text, &builder)) {
+    if (!Json::sax_parse(std::forward<Input>(text), &builder)) {
         error = {};
         if (builder.TooDeep) {
             error.Message = "values are nested more than " + std::to_string(kMaxJsonDepth) +
@@ -151,10 +165,11 @@ bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& othe
         }
         error.Message = builder.Error;
         if (!builder.Syntax) return false;
-        // The parser's words after the place its message names.
-        const auto [line, column] = PlaceOf(text, builder.Byte, builder.Token);
+        // The place, from the byte the parser stopped at, counted in the text.
+        const auto [line, column] = PlaceOf(start(builder.Byte + 1), builder.Byte, builder.Token);
         const std::string place =
             " at line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+        // The parser's words after the place its message names.
         const size_t at = builder.Error.find(place);
         if (at == std::string::npos) return false;
         std::string what = builder.Error.substr(at + place.size());
@@ -175,6 +190,46 @@ bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& othe
     }
     other = builder.Root.is_array() ? Json(Json::value_t::discarded) : std::move(builder.Root);
     return true;
+}
+
+} // namespace
+
+bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& other,
+                     TrainerFileError& error) {
+    const TextStart start = [text](size_t length) { return std::string(text.substr(0, length)); };
+    return ReadTrainerText(text, start, entry, other, error);
+}
+
+bool ReadTrainerFile(FileTextBuffer& text, const EntryReader& entry, Json& other,
+                     TrainerFileError& error) {
+    // Only a syntax error reads the file's start again, to count its lines.
+    const TextStart start = [&text](size_t length) {
+        RomFile& file = text.File();
+        const int64_t have = std::min(file.Length(), static_cast<int64_t>(length));
+        std::string bytes(static_cast<size_t>(std::max<int64_t>(have, 0)), '\0');
+        if (!file.Read(0, std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size())))
+            bytes.clear();
+        return bytes;
+    };
+    std::istream stream(&text);
+    return ReadTrainerText(stream, start, entry, other, error);
+}
+
+FileTextBuffer::FileTextBuffer(RomFile& file) : m_file(file) {}
+
+FileTextBuffer::int_type FileTextBuffer::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const int64_t left = m_file.Length() - m_offset;
+    if (left <= 0 || !m_status) return traits_type::eof();
+    // Pieces of 64 KiB: few reads, and little memory.
+    constexpr int64_t kPiece = 0x10000;
+    m_piece.resize(static_cast<size_t>(std::min(left, kPiece)));
+    m_status = m_file.Read(m_offset,
+                           std::span(reinterpret_cast<uint8_t*>(m_piece.data()), m_piece.size()));
+    if (!m_status) return traits_type::eof();
+    m_offset += static_cast<int64_t>(m_piece.size());
+    setg(m_piece.data(), m_piece.data(), m_piece.data() + m_piece.size());
+    return traits_type::to_int_type(*gptr());
 }
 
 std::string TrainerFileErrorText(const std::string& file, const TrainerFileError& error) {

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane::cli {
 
@@ -37,6 +39,29 @@ using EntryReader = std::function<void(size_t n, const Json& entry)>;
 // with `error` set when the text is no such JSON; the entries given before
 // then are no trainer file's.
 bool ReadTrainerFile(std::string_view text, const EntryReader& entry, Json& other,
+                     TrainerFileError& error);
+// The bytes of a file, from its start to the length it had when opened (as
+// RomFile::Read gives them), a piece at a time: a trainer file read this way
+// is never held whole, and fresh memory for all of it would cost more than
+// reading it. A read that fails ends the bytes there and is kept in Status().
+class FileTextBuffer : public std::streambuf {
+  public:
+    explicit FileTextBuffer(RomFile& file);
+    const tolvane::Status& Status() const { return m_status; }
+    RomFile& File() { return m_file; }
+
+  protected:
+    int_type underflow() override;
+
+  private:
+    RomFile& m_file;
+    int64_t m_offset = 0;
+    tolvane::Status m_status;
+    std::vector<char> m_piece;
+};
+
+// The same, with the text read from `text` as the parser goes.
+bool ReadTrainerFile(FileTextBuffer& text, const EntryReader& entry, Json& other,
                      TrainerFileError& error);
 
 // The error as a user reads it: "FILE:LINE:COLUMN: what is wrong" for a

@@ -6,11 +6,15 @@
 #include "trainer/AiFlags.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tolvane::cli {
@@ -76,9 +80,29 @@ std::string Described(const Json& number, const Json& name) {
     return text;
 }
 
+// A whole number as the library writes it.
+template <typename Number> void AppendNumber(std::string& out, Number value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
+}
+void AppendInteger(std::string& out, int64_t value) {
+    AppendNumber(out, value);
+}
+void AppendInteger(std::string& out, const Json& value) {
+    if (value.is_number_unsigned())
+        AppendNumber(out, value.get<uint64_t>());
+    else
+        AppendNumber(out, value.get<int64_t>());
+}
+
 // The start of a value's JSON text, a little past `limit` characters at most.
 void AppendPrefix(std::string& out, const Json& value, size_t limit) {
     if (out.size() > limit) return;
+    if (value.is_number_integer()) {
+        // Most quoted values are numbers: no serializer for those.
+        AppendInteger(out, value);
+        return;
+    }
     if (value.is_array() || value.is_object()) {
         out += value.is_array() ? '[' : '{';
         bool first = true;
@@ -130,6 +154,212 @@ Json WithAiFlags(const Json& trainer, GameFamily family) {
     return out;
 }
 
+namespace {
+
+// The fields of a trainer's object in their order, given to `fields`, which
+// makes the object (ObjectFields) or its text (TextFields) from them: one
+// list of fields for both. Number(key, n); Text(key, text); Name(key, list,
+// n), the entry's text or null; Numbers(key, four numbers) and Names(key,
+// list, four numbers) for lists of four; the members of "party" between
+// Party(key, count) and EndParty(), each between Member(m) and EndMember().
+template <typename Fields>
+void VisitTrainer(Fields& fields, const Trainer& t, const OpenedRom& rom) {
+    const RomLists& lists = rom.Lists;
+    const TrainerRecord& record = t.Record;
+    fields.Number("index", t.Index);
+    fields.Text("id", ToHexLowDigitsU(t.Index, 3));
+    fields.Text("name", DecodeText(record.Name(), rom.Rom.IsJapanese()));
+    const int classIndex = record.TrainerClass();
+    fields.Number("class", classIndex);
+    fields.Name("className", lists.Classes, classIndex);
+    fields.Text("gender", t.Female() ? u"F" : u"M");
+    fields.Number("music", t.Music());
+    fields.Number("sprite", record.Sprite());
+    std::array<int64_t, 4> items{};
+    for (size_t i = 0; i < 4; ++i)
+        items[i] = record.Item(static_cast<int>(i));
+    fields.Numbers("items", items);
+    const bool doubleBattle = t.DoubleBattle();
+    fields.Number("doubleBattle", doubleBattle ? 1 : 0);
+    fields.Number("unknown", static_cast<int32_t>(record.Unknown()));
+    fields.Number("moneyRate", static_cast<int>(t.MoneyRate));
+    fields.Number("prizeMoney", PrizeMoney(t, t.MoneyRate, doubleBattle));
+    const int type = record.PartyType();
+    fields.Number("partyType", type);
+    fields.Number("partyCount", record.PartyCount());
+    const auto offset = t.PartyOffset();
+    fields.Text("partyOffset", offset ? ToHexU(*offset) : u"0");
+
+    const auto members = static_cast<size_t>(t.ShownMembers());
+    fields.Party("party", members);
+    for (size_t m = 0; m < members; ++m) {
+        const ConstMemberWords w = WordsOf(t.Members[m], type);
+        fields.Member(m);
+        fields.Number("species", *w.Species);
+        fields.Name("speciesName", lists.Species, *w.Species);
+        fields.Number("level", *w.Level);
+        fields.Number("ai", *w.AiValue);
+        if (w.HeldItem) {
+            fields.Number("heldItem", *w.HeldItem);
+            fields.Name("heldItemName", lists.Items, *w.HeldItem);
+        }
+        if (w.Attacks) {
+            std::array<int64_t, 4> attacks{};
+            for (size_t a = 0; a < 4; ++a)
+                attacks[a] = w.Attacks[a];
+            fields.Numbers("attacks", attacks);
+            fields.Names("attackNames", lists.Moves, attacks);
+        }
+        fields.EndMember();
+    }
+    fields.EndParty();
+}
+
+// The fields into an object, which may hold the object of another trainer:
+// its keys and texts are reused.
+class ObjectFields {
+  public:
+    explicit ObjectFields(Json& object) : m_trainer(object) {}
+
+    void Number(std::string_view key, int64_t value) { Slot(key) = value; }
+    void Text(std::string_view key, std::u16string_view text) { SetText(Slot(key), text); }
+    void Name(std::string_view key, const NameList& list, int64_t index) {
+        SetName(Slot(key), list, index);
+    }
+    void Numbers(std::string_view key, const std::array<int64_t, 4>& values) {
+        Json& list = Slot(key);
+        if (!list.is_array() || list.size() != 4) list = Json::array({0, 0, 0, 0});
+        for (size_t i = 0; i < 4; ++i)
+            list[i] = values[i];
+    }
+    void Names(std::string_view key, const NameList& names, const std::array<int64_t, 4>& values) {
+        Json& list = Slot(key);
+        if (!list.is_array() || list.size() != 4)
+            list = Json::array({nullptr, nullptr, nullptr, nullptr});
+        for (size_t i = 0; i < 4; ++i)
+            SetName(list[i], names, values[i]);
+    }
+    void Party(std::string_view key, size_t members) {
+        Json& party = m_trainer[key];
+        if (!party.is_array()) party = Json::array();
+        m_party = &party.get_ref<Json::array_t&>();
+        m_party->resize(members);
+    }
+    void Member(size_t m) { m_member.emplace((*m_party)[m]); }
+    void EndMember() { m_member.reset(); }
+    void EndParty() {}
+
+  private:
+    Json& Slot(std::string_view key) { return m_member ? (*m_member)[key] : m_trainer[key]; }
+
+    ObjectFiller m_trainer;
+    Json::array_t* m_party = nullptr;
+    std::optional<ObjectFiller> m_member;
+};
+
+void AppendString(std::string& out, const std::string& text);
+
+// The fields as the text FormatJson makes of their object at `indent`.
+class TextFields {
+  public:
+    TextFields(std::string& out, int indent) : m_out(out), m_indent(indent) {}
+
+    void Number(std::string_view key, int64_t value) {
+        Key(key);
+        AppendInteger(m_out, value);
+    }
+    void Text(std::string_view key, std::u16string_view text) {
+        Key(key);
+        String(text);
+    }
+    void Name(std::string_view key, const NameList& list, int64_t index) {
+        Key(key);
+        Name(list, index);
+    }
+    void Numbers(std::string_view key, const std::array<int64_t, 4>& values) {
+        Key(key);
+        m_out += '[';
+        for (size_t i = 0; i < 4; ++i) {
+            if (i) m_out.append(", ", 2);
+            AppendInteger(m_out, values[i]);
+        }
+        m_out += ']';
+    }
+    void Names(std::string_view key, const NameList& names, const std::array<int64_t, 4>& values) {
+        Key(key);
+        m_out += '[';
+        for (size_t i = 0; i < 4; ++i) {
+            if (i) m_out.append(", ", 2);
+            Name(names, values[i]);
+        }
+        m_out += ']';
+    }
+    void Party(std::string_view key, size_t members) {
+        Key(key);
+        m_members = members;
+        if (members == 0)
+            m_out.append("[]", 2);
+        else
+            m_out += '[';
+        m_indent += 2; // the members' level
+    }
+    void Member(size_t m) {
+        m_out.append(m ? ",\n" : "\n", m ? 2 : 1);
+        m_out.append(static_cast<size_t>(m_indent + 2), ' ');
+        m_indent += 2;
+        m_first = true;
+    }
+    void EndMember() { Close('}'); }
+    void EndParty() {
+        if (m_members != 0)
+            Close(']');
+        else
+            m_indent -= 2;
+    }
+    // Closes the object.
+    void End() { Close('}'); }
+
+  private:
+    // The line break, the indent and the quoted key (plain ASCII), made in
+    // place: a dump writes tens of thousands of them.
+    void Key(std::string_view key) {
+        const auto indent = static_cast<size_t>(m_indent + 2);
+        const size_t at = m_out.size();
+        m_out.resize(at + 2 + indent + 1 + key.size() + 3);
+        char* p = std::copy_n(m_first ? "{\n" : ",\n", 2, m_out.data() + at);
+        p = std::fill_n(p, indent, ' ');
+        *p++ = '"';
+        p = std::copy(key.begin(), key.end(), p);
+        std::copy_n("\": ", 3, p);
+        m_first = false;
+    }
+    void String(std::u16string_view text) {
+        m_text.clear();
+        AppendUtf8(text, m_text);
+        AppendString(m_out, m_text);
+    }
+    void Name(const NameList& list, int64_t index) {
+        if (index < 0 || static_cast<uint64_t>(index) >= list.size())
+            m_out.append("null", 4);
+        else
+            String(list[static_cast<size_t>(index)]);
+    }
+    void Close(char bracket) {
+        m_out += '\n';
+        m_out.append(static_cast<size_t>(m_indent), ' ');
+        m_out += bracket;
+        m_indent -= 2;
+    }
+
+    std::string& m_out;
+    int m_indent;
+    bool m_first = true;
+    size_t m_members = 0;
+    std::string m_text;
+};
+
+} // namespace
+
 Json TrainerJson(const Trainer& t, const OpenedRom& rom) {
     Json j = Json::object();
     FillTrainerJson(j, t, rom);
@@ -137,61 +367,8 @@ Json TrainerJson(const Trainer& t, const OpenedRom& rom) {
 }
 
 void FillTrainerJson(Json& object, const Trainer& t, const OpenedRom& rom) {
-    const RomLists& lists = rom.Lists;
-    const TrainerRecord& record = t.Record;
-    ObjectFiller j(object);
-    j["index"] = t.Index;
-    SetText(j["id"], ToHexLowDigitsU(t.Index, 3));
-    SetText(j["name"], DecodeText(record.Name(), rom.Rom.IsJapanese()));
-    const int classIndex = record.TrainerClass();
-    j["class"] = classIndex;
-    SetName(j["className"], lists.Classes, classIndex);
-    SetText(j["gender"], t.Female() ? u"F" : u"M");
-    j["music"] = t.Music();
-    j["sprite"] = record.Sprite();
-    Json& items = j["items"];
-    if (!items.is_array() || items.size() != 4) items = Json::array({0, 0, 0, 0});
-    for (size_t i = 0; i < 4; ++i)
-        items[i] = record.Item(static_cast<int>(i));
-    const bool doubleBattle = t.DoubleBattle();
-    j["doubleBattle"] = doubleBattle ? 1 : 0;
-    j["unknown"] = static_cast<int32_t>(record.Unknown());
-    j["moneyRate"] = static_cast<int>(t.MoneyRate);
-    j["prizeMoney"] = PrizeMoney(t, t.MoneyRate, doubleBattle);
-    const int type = record.PartyType();
-    j["partyType"] = type;
-    j["partyCount"] = record.PartyCount();
-    const auto offset = t.PartyOffset();
-    SetText(j["partyOffset"], offset ? ToHexU(*offset) : u"0");
-
-    Json& party = j["party"];
-    if (!party.is_array()) party = Json::array();
-    const auto members = static_cast<size_t>(t.ShownMembers());
-    auto& list = party.get_ref<Json::array_t&>();
-    list.resize(members);
-    for (size_t m = 0; m < members; ++m) {
-        const ConstMemberWords w = WordsOf(t.Members[m], type);
-        ObjectFiller member(list[m]);
-        member["species"] = *w.Species;
-        SetName(member["speciesName"], lists.Species, *w.Species);
-        member["level"] = *w.Level;
-        member["ai"] = *w.AiValue;
-        if (w.HeldItem) {
-            member["heldItem"] = *w.HeldItem;
-            SetName(member["heldItemName"], lists.Items, *w.HeldItem);
-        }
-        if (w.Attacks) {
-            Json& attacks = member["attacks"];
-            Json& names = member["attackNames"];
-            if (!attacks.is_array() || attacks.size() != 4) attacks = Json::array({0, 0, 0, 0});
-            if (!names.is_array() || names.size() != 4)
-                names = Json::array({nullptr, nullptr, nullptr, nullptr});
-            for (size_t a = 0; a < 4; ++a) {
-                attacks[a] = w.Attacks[a];
-                SetName(names[a], lists.Moves, w.Attacks[a]);
-            }
-        }
-    }
+    ObjectFields fields(object);
+    VisitTrainer(fields, t, rom);
 }
 
 Status ReadTrainerForShow(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read) {
@@ -245,11 +422,7 @@ void AppendString(std::string& out, const std::string& text) {
 
 void AppendJson(std::string& out, const Json& value, int indent) {
     if (value.is_number_integer()) {
-        char digits[24];
-        const auto end = value.is_number_unsigned()
-                             ? std::to_chars(digits, std::end(digits), value.get<uint64_t>()).ptr
-                             : std::to_chars(digits, std::end(digits), value.get<int64_t>()).ptr;
-        out.append(digits, end);
+        AppendInteger(out, value);
         return;
     }
     if (value.is_null()) {
@@ -312,21 +485,23 @@ std::string FormatJson(const Json& value, int indent) {
 
 Status WriteDump(RomFile& file, const OpenedRom& rom,
                  const std::function<void(std::string_view)>& write) {
-    // Written trainer by trainer, in pieces of about 64 KiB: the same text as
+    // Written trainer by trainer, in pieces of about 16 KiB: the same text as
     // one array formatted whole, without holding it all.
-    constexpr size_t kPiece = 0x10000;
+    constexpr size_t kPiece = 0x4000;
     std::string out = "[";
     out.reserve(kPiece + 0x4000);
     const auto count = static_cast<int32_t>(rom.Lists.Trainers.size());
     StoredTrainer read;
-    Json trainer;
     for (int32_t i = 0; i < count; ++i) {
-        if (auto s = ReadTrainerJson(file, rom, i, read, trainer); !s) {
+        if (auto s = ReadTrainerForShow(file, rom, i, read); !s) {
             write(out);
             return s;
         }
         out += i ? ",\n  " : "\n  ";
-        AppendJson(out, trainer, 2);
+        // The object's text made from the trainer, without the object.
+        TextFields fields(out, 2);
+        VisitTrainer(fields, read.Value, rom);
+        fields.End();
         if (out.size() >= kPiece) {
             write(out);
             out.clear();

@@ -252,9 +252,14 @@ TEST(TrainerFile, ErrorsNameTheParsersPlaceAndWords) {
     const cli::EntryReader ignored = [](size_t, const cli::Json&) {};
     cli::Json other;
     cli::TrainerFileError error;
+    // The same words whether the text is held whole or read as it is parsed.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         ASSERT_FALSE(cli::ReadTrainerFile(c.Text, ignored, other, error));
+        EXPECT_EQ(cli::TrainerFileErrorText("f.json", error), c.Message);
+        MemoryRomFile file(std::vector<uint8_t>(c.Text.begin(), c.Text.end()), false);
+        cli::FileTextBuffer stream(file);
+        ASSERT_FALSE(cli::ReadTrainerFile(stream, ignored, other, error));
         EXPECT_EQ(cli::TrainerFileErrorText("f.json", error), c.Message);
     }
     ASSERT_FALSE(cli::ReadTrainerFile("[\"" + std::string(300, 'x'), ignored, other, error));
