@@ -39,6 +39,7 @@ package-check: build
 	@bash scripts/package-check.sh
 
 bench: build
+	cmake --build --preset default --target benchmarks -j $(JOBS)
 	@bash scripts/bench.sh
 
 fuzz: deps

@@ -7,9 +7,10 @@ function(tolvane_add_test_program name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} tolvane_warnings)
   target_precompile_headers(${name} PRIVATE ${arg_PRECOMPILE})
-  # The tests' own code is checked, not timed: unoptimised it compiles in a
-  # third of the time, and the code under test keeps its build's options.
-  target_compile_options(${name} PRIVATE -O0)
+  # The tests' own code is checked, not timed: unoptimised and without debug
+  # information it compiles in a third of the time, and the code under test
+  # keeps its build's options (a failure names the test and its line anyway).
+  target_compile_options(${name} PRIVATE -O0 -g0)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
