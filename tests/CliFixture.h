@@ -24,12 +24,11 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kCli = TOLVANE_CLI_PATH;
 
 inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    std::vector<uint8_t> bytes(error ? 0 : static_cast<size_t>(size));
-    std::ifstream(path, std::ios::binary)
-        .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
+    return tolvane::testing::ReadFileBytes(path);
+}
+
+inline void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    tolvane::testing::WriteFileBytes(path, bytes);
 }
 
 inline void WriteText(const fs::path& path, const std::string& text) {

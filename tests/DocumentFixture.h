@@ -3,6 +3,8 @@
 // that tests write into it and the checks of what the file holds.
 #include "rom/RomDocument.h"
 
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +38,7 @@ inline Bytes Pattern(size_t size) {
 }
 
 inline Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return tolvane::testing::ReadFileBytes(path);
 }
 
 inline void WriteFile(const std::string& path, const Bytes& bytes) {

@@ -4,6 +4,8 @@
 #include "rom/LoadedRom.h"
 #include "samples/SampleRom.h"
 
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,14 +38,5 @@ struct EditorFixture {
         return Layout.TrainerOffset + index * Editor.Rom().TrainerSize();
     }
 };
-
-// The offsets at which two images differ.
-inline std::vector<size_t> ChangedOffsets(const std::vector<uint8_t>& a,
-                                          const std::vector<uint8_t>& b) {
-    std::vector<size_t> changed;
-    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
-        if (i >= a.size() || i >= b.size() || a[i] != b[i]) changed.push_back(i);
-    return changed;
-}
 
 } // namespace tolvane::testing

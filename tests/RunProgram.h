@@ -1,6 +1,8 @@
 #pragma once
 // Runs a program as a user's shell would, for the tests of the command-line
 // tool: its standard output and error go to files, read back once it ends.
+#include "FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,11 +21,6 @@ struct Outcome {
     int Code = -1;
     std::string Out, Err;
 };
-
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Runs `argv` (its first word a path) with its standard output written to
 // `outPath` and its error to `errPath`; Out holds the output unless

@@ -23,6 +23,7 @@ using tolvane::testing::CliTest;
 using tolvane::testing::Lines;
 using tolvane::testing::Outcome;
 using tolvane::testing::ReadBytes;
+using tolvane::testing::WriteBytes;
 using tolvane::testing::WriteText;
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(CliTest, UnusableRomsExitWithTheEditorsMessage) {
     auto unsupported = ReadBytes(good);
     std::copy_n("ZZZ", 3, unsupported.begin() + 0xAC);
     const std::string other = Path("unsupported.gba").string();
-    WriteText(other, std::string(unsupported.begin(), unsupported.end()));
+    WriteBytes(other, unsupported);
     WriteText(Path("t.tvd"), std::string(54, '\0'));
     WriteText(Path("t.json"), "[]");
 

@@ -28,6 +28,7 @@ using tolvane::testing::ChangedOffsets;
 using tolvane::testing::CliTest;
 using tolvane::testing::Outcome;
 using tolvane::testing::ReadBytes;
+using tolvane::testing::WriteBytes;
 using tolvane::testing::WriteText;
 
 namespace {
@@ -181,7 +182,7 @@ TEST_F(CliTest, NumbersWriteWhatTheirTextWritesInTheEditor) {
         Json entry = joe;
         entry[Json::json_pointer(c.Pointer)] = c.Value;
         if (entry["partyCount"] != joe["partyCount"]) entry["party"].erase(1);
-        WriteText(rom, std::string(original.begin(), original.end()));
+        WriteBytes(rom, original);
         const Outcome run = Apply(rom, Json::array({entry}));
         ASSERT_EQ(run.Code, 0) << run.Err;
 

@@ -23,6 +23,7 @@ using tolvane::testing::Backups;
 using tolvane::testing::CliTest;
 using tolvane::testing::Outcome;
 using tolvane::testing::ReadBytes;
+using tolvane::testing::WriteBytes;
 using tolvane::testing::WriteText;
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(CliTest, EditingCommandsBackUpTheRomOnceUnlessToldNot) {
         for (const auto& a : c.Args)
             line += a + " ";
         SCOPED_TRACE(line);
-        WriteText(rom, std::string(original.begin(), original.end()));
+        WriteBytes(rom, original);
         fs::remove_all(Path("tolvane-backups"));
         const Outcome run = Cli(c.Args);
         ASSERT_EQ(run.Code, 0) << run.Err;

@@ -24,6 +24,7 @@ using tolvane::testing::ChangedOffsets;
 using tolvane::testing::CliTest;
 using tolvane::testing::Outcome;
 using tolvane::testing::ReadBytes;
+using tolvane::testing::WriteBytes;
 using tolvane::testing::WriteText;
 
 namespace {
@@ -272,7 +273,7 @@ TEST_F(CliTest, ImportKeepsTheTargetsPartyAddress) {
     // The file's party address leads to the ROM's header: it is not followed.
     auto file = ReadBytes(joe);
     PutU32(&file[36], 0x08000000);
-    WriteText(joe, std::string(file.begin(), file.end()));
+    WriteBytes(joe, file);
     const auto original = ReadBytes(rom);
     struct Case {
         int Trainer;
@@ -289,7 +290,7 @@ TEST_F(CliTest, ImportKeepsTheTargetsPartyAddress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Trainer);
-        WriteText(rom, std::string(original.begin(), original.end()));
+        WriteBytes(rom, original);
         std::vector<std::string> args{"import", rom, ToHexLowDigits(c.Trainer, 3), joe};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         const Outcome run = Cli(args);

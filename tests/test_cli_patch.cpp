@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 using tolvane::testing::CliTest;
 using tolvane::testing::Outcome;
 using tolvane::testing::ReadBytes;
+using tolvane::testing::WriteBytes;
 using tolvane::testing::WriteText;
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(CliTest, PatchTurnsTheCleanRomIntoTheModifiedOneAndRefusesTheRest) {
     hack.back() ^= 1;
     hack.resize(hack.size() + 0x10000, 0xFF);
     const std::string modified = Path("hack.gba").string();
-    WriteText(modified, std::string(hack.begin(), hack.end()));
+    WriteBytes(modified, hack);
 
     // The type follows the extension, in either case.
     for (const auto& [name, bps] : {std::pair{"hack.BPS", true}, {"hack.ips", false}}) {

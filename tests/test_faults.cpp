@@ -40,8 +40,7 @@ using Bytes = std::vector<uint8_t>;
 using tolvane::testing::Outcome;
 
 Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return tolvane::testing::ReadFileBytes(path);
 }
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {

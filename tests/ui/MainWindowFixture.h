@@ -7,6 +7,8 @@
 #include "ui/Pictures.h"
 #include "ui/Prompts.h"
 
+#include "FileBytes.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -39,8 +41,7 @@ struct Warning {
 inline std::vector<uint8_t> ReadFileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    return std::vector<uint8_t>(data.begin(), data.end());
+    return tolvane::testing::ReadFileBytes(path.toStdString());
 }
 
 inline bool WriteFileBytes(const QString& path, const std::vector<uint8_t>& bytes) {
@@ -56,13 +57,12 @@ inline std::string Differences(const std::vector<uint8_t>& expected,
     if (expected.size() != actual.size())
         return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(actual.size());
     std::string text;
-    int shown = 0;
-    for (size_t i = 0; i < expected.size() && shown < 8; ++i)
-        if (expected[i] != actual[i]) {
-            text += " @" + std::to_string(i) + ": expected " + std::to_string(expected[i]) +
-                    " got " + std::to_string(actual[i]);
-            ++shown;
-        }
+    const auto changed = tolvane::testing::ChangedOffsets(expected, actual);
+    for (size_t k = 0; k < std::min<size_t>(changed.size(), 8); ++k) {
+        const size_t i = changed[k];
+        text += " @" + std::to_string(i) + ": expected " + std::to_string(expected[i]) + " got " +
+                std::to_string(actual[i]);
+    }
     return text;
 }
 

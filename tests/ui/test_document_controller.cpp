@@ -7,6 +7,8 @@
 #include "ui/DocumentController.h"
 #include "ui/Prompts.h"
 
+#include "FileBytes.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,10 +26,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    return Bytes(data.begin(), data.end());
+    return tolvane::testing::ReadFileBytes(path.toStdString());
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
@@ -41,11 +40,11 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
 std::string FirstDifference(const Bytes& expected, const Bytes& actual) {
     if (expected.size() != actual.size())
         return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(actual.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        if (expected[i] != actual[i])
-            return "first difference at " + std::to_string(i) + ": expected " +
-                   std::to_string(expected[i]) + " got " + std::to_string(actual[i]);
-    return "equal";
+    const auto changed = tolvane::testing::ChangedOffsets(expected, actual);
+    if (changed.empty()) return "equal";
+    const size_t i = changed.front();
+    return "first difference at " + std::to_string(i) + ": expected " +
+           std::to_string(expected[i]) + " got " + std::to_string(actual[i]);
 }
 
 class DocumentControllerTest : public ::testing::Test {

@@ -146,8 +146,8 @@ TEST_F(DocumentWindow, EveryCommittingCommandAsksWhenTheFileChanged) {
         std::vector<uint8_t> both;
         auto over = [&](const std::vector<uint8_t>& theirs) {
             both = theirs;
-            for (size_t i = 0; i < alone.size(); ++i)
-                if (alone[i] != opened[i]) both[i] = alone[i];
+            for (size_t i : tolvane::testing::ChangedOffsets(opened, alone))
+                both[i] = alone[i];
         };
 
         for (const Choice answer : {Choice::Cancel, Choice::Overwrite, Choice::Reload}) {

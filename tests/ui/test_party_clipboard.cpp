@@ -54,11 +54,9 @@ TEST_F(PartyClipboardTest, PastedPartyIsSavedIntoTheTrainersOwnBytes) {
     ASSERT_EQ(after.size(), before.size());
     const size_t record = static_cast<size_t>(Layout.TrainerOffset + st::kFullParty * 40);
     const size_t party = static_cast<size_t>(Layout.PartyOffsets[st::kFullParty]);
-    for (size_t i = 0; i < after.size(); ++i) {
+    for (size_t i : tolvane::testing::ChangedOffsets(before, after)) {
         const bool owned = (i >= record && i < record + 40) || (i >= party && i < party + 6 * 16);
-        if (!owned) {
-            ASSERT_EQ(after[i], before[i]) << "offset " << i;
-        }
+        EXPECT_TRUE(owned) << "offset " << i;
     }
 }
 
