@@ -11,6 +11,11 @@ function(tolvane_add_test_program name)
   # information it compiles in a third of the time, and the code under test
   # keeps its build's options (a failure names the test and its line anyway).
   target_compile_options(${name} PRIVATE -O0 -g0)
+  # Six files compiled as one: the templates the files share (GoogleTest's,
+  # the JSON library's, Qt's) are made once per six files, not once per file,
+  # which halves the time the tests take to build. Names a test file keeps to
+  # itself must therefore differ from those of the other test files.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

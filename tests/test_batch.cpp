@@ -44,12 +44,13 @@ struct Sample {
 
 // The batch planned on `bytes` and staged onto one change, and the bytes
 // after that change.
-struct Outcome {
+struct BatchOutcome {
     BatchPlan Plan;
     std::vector<uint8_t> Bytes;
 };
 
-Outcome RunBatch(const Sample& sample, const BatchSelection& selection, const BatchEdit& edit) {
+BatchOutcome RunBatch(const Sample& sample, const BatchSelection& selection,
+                      const BatchEdit& edit) {
     MemoryRomFile file(sample.Bytes, false);
     auto plan = PlanBatch(file, sample.Opened.Rom, sample.Opened.Lists, selection, edit);
     EXPECT_TRUE(plan.ok()) << plan.error().Description;
@@ -190,7 +191,7 @@ TEST(Batch, LeavesTheFileWithExactlyTheExpectedFields) {
         SCOPED_TRACE(c.Name);
         std::set<int> skipped;
         const auto expected = Expected(c.Rom, c.Expect, &skipped);
-        const Outcome outcome = RunBatch(c.Rom, c.Selection, c.Edit);
+        const BatchOutcome outcome = RunBatch(c.Rom, c.Selection, c.Edit);
         EXPECT_EQ(outcome.Bytes, expected);
         EXPECT_NE(outcome.Bytes, c.Rom.Bytes);
         // Every trainer whose party is not in the ROM is named, and only those.
@@ -241,7 +242,7 @@ TEST(Batch, PreviewNamesEveryChangeSkipAndSharedParty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const Outcome outcome = RunBatch(sample, c.Selection, c.Edit);
+        const BatchOutcome outcome = RunBatch(sample, c.Selection, c.Edit);
         EXPECT_EQ(BatchPreviewLines(outcome.Plan, lists), c.Lines);
         EXPECT_EQ(outcome.Plan.TrainersChanged, c.Changed);
     }
@@ -253,7 +254,7 @@ TEST(Batch, PartiesPastTheEndOfTheFileAreSkipped) {
     const int32_t record = sample.Layout.TrainerOffset + st::kJoe * 40;
     PutU32(&sample.Bytes[static_cast<size_t>(record + 36)],
            static_cast<uint32_t>(0x08000000 + sample.Bytes.size() - 16)); // two 16-byte members
-    const Outcome outcome = RunBatch(sample, {.Range = TrainerRange{1, 1}}, {.LevelDelta = 1});
+    const BatchOutcome outcome = RunBatch(sample, {.Range = TrainerRange{1, 1}}, {.LevelDelta = 1});
     EXPECT_EQ(outcome.Bytes, sample.Bytes);
     EXPECT_EQ(BatchPreviewLines(outcome.Plan, sample.Opened.Lists),
               std::vector<std::string>{

@@ -49,7 +49,7 @@ StoredParty ReadStoredParty(RomFile& file, const LoadedRom& rom, int32_t index) 
     return stored;
 }
 
-std::vector<uint8_t> Bytes(const PartyValues& p) {
+std::vector<uint8_t> EncodedPartyBytes(const PartyValues& p) {
     return EncodeParty(p.Type, p.Count, p.Members);
 }
 
@@ -73,7 +73,7 @@ TEST(PartyText, EveryPartyOfTheSamplesReadsBackToItsBytesAndItsText) {
             ASSERT_TRUE(back.ok()) << back.error().Description << "\n" << *text;
             EXPECT_EQ(back->Type, stored.Values.Type);
             EXPECT_EQ(back->Count, stored.Values.Count);
-            EXPECT_EQ(Bytes(*back), Bytes(stored.Values)) << *text;
+            EXPECT_EQ(EncodedPartyBytes(*back), EncodedPartyBytes(stored.Values)) << *text;
             const auto again = FormatPartyText(lists, *back);
             ASSERT_TRUE(again.ok());
             EXPECT_EQ(*again, *text);
@@ -198,7 +198,7 @@ TEST(PartyText, LayoutsEmptySlotsAndOddNamesReadBack) {
         ASSERT_TRUE(back.ok()) << back.error().Description << "\n" << *text;
         EXPECT_EQ(back->Type, party.Type);
         EXPECT_EQ(back->Count, party.Count);
-        EXPECT_EQ(Bytes(*back), Bytes(party));
+        EXPECT_EQ(EncodedPartyBytes(*back), EncodedPartyBytes(party));
         EXPECT_EQ(FormatPartyText(lists, *back).value(), *text);
     }
     // Values no box holds are shown as they are, and refused when read.
@@ -372,7 +372,8 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
         EXPECT_EQ(e.View().PartySize.Text(), ToDecimalU(party.Count));
         EXPECT_EQ(e.View().PartyType, party.Type);
         EXPECT_EQ(e.CurrentRecord().PartyType(), party.Type);
-        EXPECT_EQ(Bytes({party.Type, party.Count, e.CurrentParty()}), Bytes(party));
+        EXPECT_EQ(EncodedPartyBytes({party.Type, party.Count, e.CurrentParty()}),
+                  EncodedPartyBytes(party));
 
         const Status saved = e.Save();
         if (c.Alert) {
@@ -381,7 +382,7 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
             // Moved to free space, the party is the one given.
             const int32_t to = f.Layout.FreeFFOffset + 16;
             ASSERT_TRUE(RepointParty(e, e.View().PartyAddress, ToHexU(to), 0x00).ok());
-            const auto bytes = Bytes(party);
+            const auto bytes = EncodedPartyBytes(party);
             EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), f.Bytes().begin() + to));
             EXPECT_EQ(GetU32(&f.Bytes()[static_cast<size_t>(f.RecordOffset(c.Target) + 36)]),
                       static_cast<uint32_t>(OffsetToPointer(to)));
@@ -393,7 +394,7 @@ TEST(PartyText, SetPartyEditsTheBoxesAndSaveWritesJustThoseBytes) {
         const auto at = expected.begin() + f.RecordOffset(c.Target);
         at[0] = static_cast<uint8_t>(party.Type);
         PutU32(&at[32], static_cast<uint32_t>(party.Count));
-        const auto bytes = Bytes(party);
+        const auto bytes = EncodedPartyBytes(party);
         std::copy(bytes.begin(), bytes.end(),
                   expected.begin() + f.Layout.PartyOffsets[static_cast<size_t>(c.Target)]);
         EXPECT_EQ(f.Bytes(), expected);
