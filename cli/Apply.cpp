@@ -274,8 +274,9 @@ ApplyResult ApplyEdits(RomSession& session, std::deque<TrainerEdit>& edits,
                                     : " (the value cannot be stored as given)"));
     };
     Json now; // one object, filled trainer after trainer
+    const MemberNames names(rom.Lists);
     for (const TrainerEdit& edit : edits) {
-        if (auto back = ReadTrainerJson(file, rom, edit.Index, read, now); !back) {
+        if (auto back = ReadTrainerJson(file, rom, edit.Index, read, names, now); !back) {
             AddProblem(result, edit.Where + ": " + back.error().Description);
             continue;
         }

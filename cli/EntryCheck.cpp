@@ -117,13 +117,17 @@ class EntryCheck {
         m_edit.Expected.push_back({label, after});
     }
     // A whole number in [min, max]; returns it when it differs from `before`.
-    std::optional<int64_t> Number(const Json& value, const Json& before, const std::string& label,
+    // label() names the value in a problem (made only then: most values are
+    // in range).
+    template <typename Label>
+    std::optional<int64_t> Number(const Json& value, const Json& before, const Label& label,
                                   int64_t min, int64_t max);
     std::optional<int64_t> Field(const char* key, int64_t min, int64_t max) {
         const Json* value = Find(m_entry, key);
         if (!value) return std::nullopt;
         const Json& before = m_stored[key];
-        auto changed = Number(*value, before, key, min, max);
+        auto changed = Number(
+            *value, before, [key] { return std::string(key); }, min, max);
         if (changed) Change(key, before, *value);
         return changed;
     }
@@ -141,16 +145,17 @@ class EntryCheck {
     ApplyResult& m_problems;
 };
 
-std::optional<int64_t> EntryCheck::Number(const Json& value, const Json& before,
-                                          const std::string& label, int64_t min, int64_t max) {
+template <typename Label>
+std::optional<int64_t> EntryCheck::Number(const Json& value, const Json& before, const Label& label,
+                                          int64_t min, int64_t max) {
     const auto n = WholeNumber(value);
     if (!n) {
-        Problem(label + " must be a whole number, not " + QuoteJson(value));
+        Problem(label() + " must be a whole number, not " + QuoteJson(value));
         return std::nullopt;
     }
     if (Same(value, before)) return std::nullopt;
     if (*n < min || *n > max) {
-        Problem(label + " must be " + std::to_string(min) + " to " + std::to_string(max) +
+        Problem(label() + " must be " + std::to_string(min) + " to " + std::to_string(max) +
                 ", not " + QuoteJson(value));
         return std::nullopt;
     }
@@ -226,11 +231,11 @@ void EntryCheck::Run() {
             Problem("items must be a list of four item numbers, not " + QuoteJson(items));
         } else {
             for (size_t i = 0; i < 4; ++i) {
-                const std::string label = "items[" + std::to_string(i) + "]";
+                auto label = [i] { return "items[" + std::to_string(i) + "]"; };
                 if (auto n =
                         Number(items[i], m_stored["items"][i], label, 0, listMax(lists.Items))) {
                     m_edit.Items[i] = static_cast<int>(*n);
-                    Change(label, m_stored["items"][i], items[i]);
+                    Change(label(), m_stored["items"][i], items[i]);
                 }
             }
         }
@@ -255,7 +260,8 @@ void EntryCheck::Run() {
 
     if (m_entry.contains("doubleBattle")) {
         const Json& value = m_entry["doubleBattle"];
-        const auto changed = Number(value, m_stored["doubleBattle"], "doubleBattle", 0, 1);
+        const auto changed = Number(
+            value, m_stored["doubleBattle"], [] { return std::string("doubleBattle"); }, 0, 1);
         if (changed) Change("doubleBattle", m_stored["doubleBattle"], value);
         const auto wanted = WholeNumber(value);
         if (wanted && (*wanted == 0 || *wanted == 1) && (changed || m_edit.PartyCount)) {
@@ -333,9 +339,10 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
         const Json* value = Find(member, key);
         if (!value) return std::nullopt;
         const Json& before = storedValue(key);
-        const auto n = Number(*value, before, at + "." + key, min, max);
+        auto label = [&at, key] { return at + "." + key; };
+        const auto n = Number(*value, before, label, min, max);
         if (!n) return std::nullopt;
-        Change(at + "." + key, before, *value);
+        Change(label(), before, *value);
         return static_cast<int>(*n);
     };
     const int64_t maxItem = static_cast<int64_t>(lists.Items.size()) - 1;
@@ -364,11 +371,11 @@ void EntryCheck::CheckMember(size_t m, const Json& member, const Json& stored, i
                         std::to_string(type) + ")");
         } else {
             for (size_t a = 0; a < 4; ++a) {
-                const std::string label = at + ".attacks[" + std::to_string(a) + "]";
+                auto label = [&at, a] { return at + ".attacks[" + std::to_string(a) + "]"; };
                 const Json& old = before.is_array() ? before[a] : Missing();
                 if (auto n = Number(attacks[a], old, label, 0, maxMove)) {
                     edit.Attacks[a] = static_cast<int>(*n);
-                    Change(label, old, attacks[a]);
+                    Change(label(), old, attacks[a]);
                 }
             }
         }
@@ -437,7 +444,8 @@ const Json& Missing() {
 }
 
 EntryChecks::EntryChecks(RomFile& file, const OpenedRom& rom)
-    : File(file), Rom(rom), Trainers(static_cast<int64_t>(rom.Lists.Trainers.size())),
+    : File(file), Rom(rom), Names(rom.Lists),
+      Trainers(static_cast<int64_t>(rom.Lists.Trainers.size())),
       LastId(ToHexLowDigits(static_cast<int32_t>(Trainers - 1), 3)),
       EntryOfTrainer(static_cast<size_t>(Trainers)) {}
 
@@ -493,7 +501,7 @@ void CheckEntry(size_t n, const Json& entry, EntryChecks& checks, ApplyResult& r
     }
     // An entry that is the trainer's object as dump writes it changes
     // nothing and has nothing to check: the usual case in a whole dump.
-    FillTrainerJson(checks.Stored, checks.Read.Value, checks.Rom);
+    FillTrainerJson(checks.Stored, checks.Read.Value, checks.Rom, checks.Names);
     if (entry == checks.Stored) return;
     EntryCheck(checks.Rom, checks.Read, entry, checks.Stored, edit, result).Run();
     if (edit.Any()) checks.Edits.push_back(std::move(edit));

@@ -58,6 +58,7 @@ struct EntryChecks {
     // The trainer of the entry being checked, as the ROM holds it, and its object.
     StoredTrainer Read;
     Json Stored;
+    MemberNames Names;
     int64_t Trainers;
     std::string LastId;
     // A deque: an edit is never moved once made, and memory is taken as it

@@ -71,6 +71,15 @@ void SetName(Json& slot, const NameList& list, int64_t index) {
     else
         SetText(slot, list[static_cast<size_t>(index)]);
 }
+void SetName(Json& slot, const NameTexts& names, int64_t index) {
+    const std::string* name = names.At(index);
+    if (!name)
+        slot = nullptr;
+    else if (slot.is_string())
+        slot.get_ref<std::string&>() = *name;
+    else
+        slot = *name;
+}
 
 std::string Described(const Json& number, const Json& name) {
     std::string text = number.dump();
@@ -163,7 +172,8 @@ namespace {
 // list, four numbers) for lists of four; the members of "party" between
 // Party(key, count) and EndParty(), each between Member(m) and EndMember().
 template <typename Fields>
-void VisitTrainer(Fields& fields, const Trainer& t, const OpenedRom& rom) {
+void VisitTrainer(Fields& fields, const Trainer& t, const OpenedRom& rom,
+                  const MemberNames& names) {
     const RomLists& lists = rom.Lists;
     const TrainerRecord& record = t.Record;
     fields.Number("index", t.Index);
@@ -196,19 +206,19 @@ void VisitTrainer(Fields& fields, const Trainer& t, const OpenedRom& rom) {
         const ConstMemberWords w = WordsOf(t.Members[m], type);
         fields.Member(m);
         fields.Number("species", *w.Species);
-        fields.Name("speciesName", lists.Species, *w.Species);
+        fields.Name("speciesName", names.Species, *w.Species);
         fields.Number("level", *w.Level);
         fields.Number("ai", *w.AiValue);
         if (w.HeldItem) {
             fields.Number("heldItem", *w.HeldItem);
-            fields.Name("heldItemName", lists.Items, *w.HeldItem);
+            fields.Name("heldItemName", names.Items, *w.HeldItem);
         }
         if (w.Attacks) {
             std::array<int64_t, 4> attacks{};
             for (size_t a = 0; a < 4; ++a)
                 attacks[a] = w.Attacks[a];
             fields.Numbers("attacks", attacks);
-            fields.Names("attackNames", lists.Moves, attacks);
+            fields.Names("attackNames", names.Moves, attacks);
         }
         fields.EndMember();
     }
@@ -223,8 +233,8 @@ class ObjectFields {
 
     void Number(std::string_view key, int64_t value) { Slot(key) = value; }
     void Text(std::string_view key, std::u16string_view text) { SetText(Slot(key), text); }
-    void Name(std::string_view key, const NameList& list, int64_t index) {
-        SetName(Slot(key), list, index);
+    template <typename Names> void Name(std::string_view key, const Names& names, int64_t index) {
+        SetName(Slot(key), names, index);
     }
     void Numbers(std::string_view key, const std::array<int64_t, 4>& values) {
         Json& list = Slot(key);
@@ -232,7 +242,7 @@ class ObjectFields {
         for (size_t i = 0; i < 4; ++i)
             list[i] = values[i];
     }
-    void Names(std::string_view key, const NameList& names, const std::array<int64_t, 4>& values) {
+    void Names(std::string_view key, const NameTexts& names, const std::array<int64_t, 4>& values) {
         Json& list = Slot(key);
         if (!list.is_array() || list.size() != 4)
             list = Json::array({nullptr, nullptr, nullptr, nullptr});
@@ -272,9 +282,9 @@ class TextFields {
         Key(key);
         String(text);
     }
-    void Name(std::string_view key, const NameList& list, int64_t index) {
+    template <typename Names> void Name(std::string_view key, const Names& names, int64_t index) {
         Key(key);
-        Name(list, index);
+        Name(names, index);
     }
     void Numbers(std::string_view key, const std::array<int64_t, 4>& values) {
         Key(key);
@@ -285,7 +295,7 @@ class TextFields {
         }
         m_out += ']';
     }
-    void Names(std::string_view key, const NameList& names, const std::array<int64_t, 4>& values) {
+    void Names(std::string_view key, const NameTexts& names, const std::array<int64_t, 4>& values) {
         Key(key);
         m_out += '[';
         for (size_t i = 0; i < 4; ++i) {
@@ -344,6 +354,12 @@ class TextFields {
         else
             String(list[static_cast<size_t>(index)]);
     }
+    void Name(const NameTexts& names, int64_t index) {
+        if (const std::string* name = names.At(index))
+            AppendString(m_out, *name);
+        else
+            m_out.append("null", 4);
+    }
     void Close(char bracket) {
         m_out += '\n';
         m_out.append(static_cast<size_t>(m_indent), ' ');
@@ -360,15 +376,29 @@ class TextFields {
 
 } // namespace
 
+NameTexts::NameTexts(const NameList& list)
+    : m_list(list), m_texts(list.size()), m_made(list.size()) {}
+
+const std::string* NameTexts::At(int64_t index) const {
+    if (index < 0 || static_cast<uint64_t>(index) >= m_texts.size()) return nullptr;
+    const auto i = static_cast<size_t>(index);
+    if (!m_made[i]) {
+        AppendUtf8(m_list[i], m_texts[i]);
+        m_made[i] = true;
+    }
+    return &m_texts[i];
+}
+
 Json TrainerJson(const Trainer& t, const OpenedRom& rom) {
     Json j = Json::object();
-    FillTrainerJson(j, t, rom);
+    FillTrainerJson(j, t, rom, MemberNames(rom.Lists));
     return j;
 }
 
-void FillTrainerJson(Json& object, const Trainer& t, const OpenedRom& rom) {
+void FillTrainerJson(Json& object, const Trainer& t, const OpenedRom& rom,
+                     const MemberNames& names) {
     ObjectFields fields(object);
-    VisitTrainer(fields, t, rom);
+    VisitTrainer(fields, t, rom, names);
 }
 
 Status ReadTrainerForShow(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read) {
@@ -391,9 +421,9 @@ Result<Json> ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index,
 }
 
 Status ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read,
-                       Json& object) {
+                       const MemberNames& names, Json& object) {
     if (auto s = ReadTrainerForShow(file, rom, index, read); !s) return s;
-    FillTrainerJson(object, read.Value, rom);
+    FillTrainerJson(object, read.Value, rom, names);
     return {};
 }
 
@@ -491,6 +521,7 @@ Status WriteDump(RomFile& file, const OpenedRom& rom,
     std::string out = "[";
     out.reserve(kPiece + 0x4000);
     const auto count = static_cast<int32_t>(rom.Lists.Trainers.size());
+    const MemberNames names(rom.Lists);
     StoredTrainer read;
     for (int32_t i = 0; i < count; ++i) {
         if (auto s = ReadTrainerForShow(file, rom, i, read); !s) {
@@ -500,7 +531,7 @@ Status WriteDump(RomFile& file, const OpenedRom& rom,
         out += i ? ",\n  " : "\n  ";
         // The object's text made from the trainer, without the object.
         TextFields fields(out, 2);
-        VisitTrainer(fields, read.Value, rom);
+        VisitTrainer(fields, read.Value, rom, names);
         fields.End();
         if (out.size() >= kPiece) {
             write(out);

@@ -29,9 +29,35 @@ using Json = nlohmann::ordered_json;
 //   attackNames[4] (types 1 and 3).
 // A number with no entry in its name list gives null for its name.
 Json TrainerJson(const Trainer& trainer, const OpenedRom& rom);
+
+// The UTF-8 texts of a name list's entries, each made the first time it is
+// asked for and then kept: a dump or an apply names the same species, items
+// and moves thousands of times.
+class NameTexts {
+  public:
+    explicit NameTexts(const NameList& list);
+    // The text of entry `index`, or null when the list has none.
+    const std::string* At(int64_t index) const;
+
+  private:
+    const NameList& m_list;
+    mutable std::vector<std::string> m_texts;
+    mutable std::vector<bool> m_made;
+};
+
+// The names a trainer's members show. The lists must outlive it, and their
+// entries must not change meanwhile (no command renames a species, an item or
+// a move).
+struct MemberNames {
+    explicit MemberNames(const RomLists& lists)
+        : Species(lists.Species), Items(lists.Items), Moves(lists.Moves) {}
+    NameTexts Species, Items, Moves;
+};
+
 // The same object made in `object`, which may hold the object of another
 // trainer: its keys and texts are reused.
-void FillTrainerJson(Json& object, const Trainer& trainer, const OpenedRom& rom);
+void FillTrainerJson(Json& object, const Trainer& trainer, const OpenedRom& rom,
+                     const MemberNames& names);
 
 // The trainer object with "aiFlags", the names of the bits set in
 // "unknown", right after it. Only `show` prints them: they are read from
@@ -46,7 +72,7 @@ Result<Json> ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index,
                              StoredTrainer& read);
 // The same into `object` (see FillTrainerJson).
 Status ReadTrainerJson(RomFile& file, const OpenedRom& rom, int32_t index, StoredTrainer& read,
-                       Json& object);
+                       const MemberNames& names, Json& object);
 // Its object; a trainer that cannot be read shows as the empty trainer.
 Json ShowTrainer(RomFile& file, const OpenedRom& rom, int32_t index);
 
