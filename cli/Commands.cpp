@@ -5,6 +5,7 @@
 #include "cli/Apply.h"
 #include "cli/RomSession.h"
 #include "cli/TrainerJson.h"
+#include "cli/TrainerText.h"
 #include "exchange/Batch.h"
 #include "exchange/PartyText.h"
 #include "rom/LoadedRom.h"

@@ -95,10 +95,4 @@ std::string QuoteJson(const Json& value);
 // A text cut to `limit` bytes, not inside a UTF-8 sequence, marked as cut.
 std::string Shortened(std::string text, size_t limit);
 
-// The text form of `show`: one "Label: value" line per control of the two panels.
-std::string TrainerText(const RomLists& lists, const Json& trainer);
-
-// The list texts of the four party types, as the type list shows them.
-const char* PartyTypeText(int type);
-
 } // namespace tolvane::cli
