@@ -12,6 +12,16 @@
 
 namespace tolvane::testing {
 
+// Attaches `editor` to the ROM `file` holds, which every save then writes;
+// false when the file holds no ROM.
+inline bool AttachEditor(TrainerEditor& editor, std::shared_ptr<RomFile> file) {
+    auto opened = LoadRom(*file);
+    if (!opened) return false;
+    editor.Attach(std::move(*opened),
+                  [file](OpenMode) -> Result<std::shared_ptr<RomFile>> { return file; });
+    return true;
+}
+
 struct EditorFixture {
     samples::SampleLayout Layout;
     std::shared_ptr<MemoryRomFile> File;

@@ -24,6 +24,7 @@ using namespace tolvane;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 namespace st = tolvane::samples::trainers;
+using tolvane::testing::AttachEditor;
 using tolvane::testing::ChangedOffsets;
 using tolvane::testing::CliTest;
 using tolvane::testing::Outcome;
@@ -111,12 +112,8 @@ TEST_F(CliTest, EditsGoThroughTheEditorsRules) {
     auto expected = before;
     {
         auto file = std::make_shared<MemoryRomFile>(before);
-        auto opened = LoadRom(*file);
-        ASSERT_TRUE(opened.ok());
         TrainerEditor e;
-        e.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-            return std::shared_ptr<RomFile>(file);
-        });
+        ASSERT_TRUE(AttachEditor(e, file));
         e.LoadTrainer(st::kJoe);
         e.SetTrainerName(u"Bo");
         e.SetClassText(u"Ace");
@@ -187,12 +184,8 @@ TEST_F(CliTest, NumbersWriteWhatTheirTextWritesInTheEditor) {
         ASSERT_EQ(run.Code, 0) << run.Err;
 
         auto file = std::make_shared<MemoryRomFile>(original);
-        auto opened = LoadRom(*file);
-        ASSERT_TRUE(opened.ok());
         TrainerEditor e;
-        e.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-            return std::shared_ptr<RomFile>(file);
-        });
+        ASSERT_TRUE(AttachEditor(e, file));
         e.LoadTrainer(st::kJoe);
         c.Typed(e);
         ASSERT_TRUE(e.Save());

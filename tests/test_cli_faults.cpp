@@ -2,6 +2,7 @@
 // the file refused with nothing written, and read errors that reach the user
 // without showing anything of the trainer read before.
 #include "CliFixture.h"
+#include "EditorFixture.h"
 
 #include "cli/TrainerJson.h"
 #include "form/TrainerEditor.h"
@@ -20,6 +21,7 @@
 using namespace tolvane;
 using Json = nlohmann::ordered_json;
 namespace st = tolvane::samples::trainers;
+using tolvane::testing::AttachEditor;
 using tolvane::testing::CliTest;
 using tolvane::testing::Outcome;
 using tolvane::testing::ReadBytes;
@@ -124,12 +126,8 @@ TEST_F(CliTest, ReadErrorsReachTheUserAndShowNothingOfTheTrainerBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         auto file = std::make_shared<FailingRomFile>(bytes, c.FailAt);
-        auto opened = LoadRom(*file);
-        ASSERT_TRUE(opened.ok());
         TrainerEditor editor;
-        editor.Attach(std::move(*opened), [file](OpenMode) -> Result<std::shared_ptr<RomFile>> {
-            return std::shared_ptr<RomFile>(file);
-        });
+        ASSERT_TRUE(AttachEditor(editor, file));
         StoredTrainer read;
         ASSERT_TRUE(cli::ReadTrainerJson(*file, editor.Opened(), st::kJoe, read).ok());
         file->Failing = true;
