@@ -88,11 +88,6 @@ std::vector<int32_t> PartySharedWith(TrainerEditor& editor) {
                               editor.CurrentIndex());
 }
 
-std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor) {
-    const auto plan = editor.PlanSave();
-    return plan ? PartiesChangedBy(editor, *plan) : std::vector<int32_t>{};
-}
-
 std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan) {
     auto file = editor.OpenRom(OpenMode::Read);
     if (!file) return {};

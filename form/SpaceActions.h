@@ -38,10 +38,9 @@ Status ResizeTrainerTable(TrainerEditor& editor, const ResizeRequest& request);
 // The other trainers whose parties use bytes of the shown trainer's party as
 // the ROM holds it.
 std::vector<int32_t> PartySharedWith(TrainerEditor& editor);
-// The other trainers whose parties a save of the shown trainer would change
-// (their bytes are the ones the save writes).
-std::vector<int32_t> PartiesChangedBySave(TrainerEditor& editor);
-// The same for a save with `plan`, which the editor's PlanSave has just made.
+// The other trainers whose parties a save of the shown trainer with `plan`
+// (which the editor's PlanSave has just made) would change: their bytes are
+// the ones the save writes.
 std::vector<int32_t> PartiesChangedBy(TrainerEditor& editor, const SavePlan& plan);
 
 } // namespace tolvane
