@@ -55,32 +55,6 @@ std::optional<int64_t> WholeNumber(const Json& value) {
     return std::nullopt;
 }
 
-struct UnstorableCharacter {
-    size_t Position = 0;   // counted in characters from 1
-    std::string Character; // as UTF-8
-    std::string Hint;      // how to write it instead, when there is a way
-};
-
-bool IsSurrogatePair(std::u16string_view text, size_t k) {
-    return text[k] >= 0xD800 && text[k] <= 0xDBFF && k + 1 < text.size() && text[k + 1] >= 0xDC00 &&
-           text[k + 1] <= 0xDFFF;
-}
-
-// The first character of `text` that the game's text has no byte for, with
-// its position as a person counts it.
-std::optional<UnstorableCharacter> FirstUnstorableCharacter(std::u16string_view text) {
-    const auto at = FindUnencodableChar(text);
-    if (!at) return std::nullopt;
-    UnstorableCharacter bad;
-    for (size_t k = 0; k <= *at; ++k, ++bad.Position)
-        if (IsSurrogatePair(text, k)) ++k;
-    const bool pair = IsSurrogatePair(text, *at);
-    bad.Character = ToUtf8(text.substr(*at, pair ? 2 : 1));
-    if (text[*at] == u'\u2642') bad.Hint = "; write the male sign as [m]";
-    if (text[*at] == u'\u2640') bad.Hint = "; write the female sign as [f]";
-    return bad;
-}
-
 // What the party of the loaded trainer allows once it has party type `type`
 // (the list showing `viewType`) and `count` members: whether changed members
 // can be saved, and how many members an entry lists.
@@ -172,19 +146,23 @@ std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size
         Problem(std::string(key) + " must be a text, not " + QuoteJson(value));
         return std::nullopt;
     }
+    const std::u16string text = FromUtf8(value.get<std::string>());
+    // The signs are stored as the game's glyphs, which read back as "[m]" and "[f]".
+    const std::u16string shownText = WithSignTags(text);
+    const Json shown = ToUtf8(shownText);
+    if (shown == m_stored[key]) return std::nullopt;
     if (m_rom.Rom.IsJapanese()) {
         Problem(std::string(key) + " cannot be changed in a Japanese ROM");
         return std::nullopt;
     }
-    const std::u16string text = FromUtf8(value.get<std::string>());
     if (text.empty()) {
         Problem(std::string(key) + " cannot be empty");
         return std::nullopt;
     }
     if (const auto bad = FirstUnstorableCharacter(text)) {
         Problem(std::string(key) + " " + QuoteJson(value) + ": character " +
-                std::to_string(bad->Position) + ", \"" + bad->Character +
-                "\", is not in the game's character set" + bad->Hint);
+                std::to_string(bad->Position) + ", \"" + ToUtf8(bad->Character) +
+                "\", is not in the game's character set");
         return std::nullopt;
     }
     if (!fits(text)) {
@@ -192,8 +170,8 @@ std::optional<std::u16string> EntryCheck::NameField(const char* key, size_t size
                 std::to_string(size) + " bytes");
         return std::nullopt;
     }
-    Change(key, m_stored[key], value);
-    return text;
+    Change(key, m_stored[key], shown);
+    return shownText;
 }
 
 void EntryCheck::Run() {

@@ -197,8 +197,13 @@ class TrainerEditor {
     // kRepointPendingMessage) while the alert is shown.
     Result<SavePlan> PlanSave() const;
     // Why the shown trainer cannot be saved at all (no ROM, a failed read,
-    // the repoint alert unless `repointing`), or nothing.
+    // the repoint alert unless `repointing`, a name the game cannot store),
+    // or nothing.
     Status SaveRefusal(bool repointing = false) const;
+    // Why a name the save would write cannot be stored as typed: the first
+    // character the game has no glyph for (it would become a space), named
+    // with its position. Nothing when the names can be stored.
+    std::optional<std::string> UnstorableName() const;
     // Writes the plan into the ROM and updates the lists and the party
     // bookkeeping. When the file cannot be written nothing is written and
     // the editor's state stays as it was.

@@ -75,7 +75,29 @@ Status TrainerEditor::SaveRefusal(bool repointing) const {
                              m_loadStatus.error().Description);
     if (m_view.AlertVisible && !repointing)
         return MakeError(Errc::RepointPending, kRepointPendingMessage);
+    if (auto why = UnstorableName()) return MakeError(Errc::InvalidArgument, std::move(*why));
     return {};
+}
+
+std::optional<std::string> TrainerEditor::UnstorableName() const {
+    // Names of Japanese ROMs are never written, and an empty box keeps the stored name.
+    if (!m_hasRom || m_opened.Rom.IsJapanese()) return std::nullopt;
+    auto check = [](const char* what, std::u16string_view text) -> std::optional<std::string> {
+        const auto bad = FirstUnstorableCharacter(text);
+        if (!bad) return std::nullopt;
+        return std::string("The ") + what + " \"" + ToUtf8(text) +
+               "\" cannot be saved: character " + std::to_string(bad->Position) + ", \"" +
+               ToUtf8(bad->Character) + "\", is not in the game's character set.";
+    };
+    if (!m_view.TrainerName.empty())
+        if (auto why = check("trainer name", m_view.TrainerName)) return why;
+    // The class name is written only when it differs from the class's entry.
+    const auto& classes = m_opened.Lists.Classes;
+    if (m_view.ClassIndex >= 0 && static_cast<size_t>(m_view.ClassIndex) < classes.size() &&
+        !m_view.ClassText.empty() &&
+        m_view.ClassText != classes[static_cast<size_t>(m_view.ClassIndex)])
+        return check("class name", m_view.ClassText);
+    return std::nullopt;
 }
 
 Result<SavePlan> TrainerEditor::PlanSave() const {
@@ -128,12 +150,21 @@ void TrainerEditor::CompleteSave(const SavePlan& plan) {
     LoadedRom& rom = m_opened.Rom;
     m_record = plan.Record;
     m_party = plan.PartyAfter;
+    // The lists name what was written, as a new read of the ROM would show
+    // it (a typed male sign reads back as "[m]").
     if (!rom.IsJapanese() && m_index >= 0 &&
         static_cast<size_t>(m_index) < m_opened.Lists.Trainers.size()) {
-        m_opened.Lists.Trainers.Set(static_cast<size_t>(m_index), m_view.TrainerName);
+        m_opened.Lists.Trainers.Set(static_cast<size_t>(m_index),
+                                    DecodeText(m_record.Name(), false));
     }
-    if (!rom.IsJapanese() && plan.RenamesClass)
-        m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex), m_view.ClassText);
+    if (!rom.IsJapanese() && plan.RenamesClass) {
+        const int64_t at =
+            int64_t{rom.ClassNamesOffset} + int64_t{m_view.ClassIndex} * kClassNameSize;
+        for (const auto& write : plan.Writes)
+            if (write.Offset == at)
+                m_opened.Lists.Classes.Set(static_cast<size_t>(m_view.ClassIndex),
+                                           DecodeText(write.Bytes, false));
+    }
     // What the ROM now holds is what the editor has read: the money table
     // for the other classes too, in case another program changed it.
     if (auto file = m_opener(OpenMode::Read); file) {

@@ -266,8 +266,7 @@ TEST_F(CliTest, EveryTextThatDumpPrintsIsAcceptedBack) {
     }
 }
 
-// A character that the game's text cannot hold is named with its position,
-// and the gender signs say how to write them.
+// A character that the game's text cannot hold is named with its position.
 TEST_F(CliTest, UnstorableCharactersAreNamedWithTheirPosition) {
     const std::string rom = Sample();
     const auto before = ReadBytes(rom);
@@ -276,10 +275,8 @@ TEST_F(CliTest, UnstorableCharactersAreNamedWithTheirPosition) {
         const char* Message;
     };
     const Case cases[] = {
-        {"Jo\u2642", "name \"Jo\u2642\": character 3, \"\u2642\", is not in the game's character "
-                     "set; write the male sign as [m]"},
-        {"\u2640x", "character 1, \"\u2640\", is not in the game's character set; write the "
-                    "female sign as [f]"},
+        {"Jo\u00F8", "name \"Jo\u00F8\": character 3, \"\u00F8\", is not in the game's character "
+                     "set"},
         {"A\u20ACB", "character 2, \"\u20AC\", is not in the game's character set"},
         {"Ab\U0001F600", "character 3, \"\U0001F600\", is not in the game's character set"},
     };
@@ -291,8 +288,29 @@ TEST_F(CliTest, UnstorableCharactersAreNamedWithTheirPosition) {
         EXPECT_EQ(run.Err.find("another entry"), std::string::npos) << run.Err;
         EXPECT_EQ(ReadBytes(rom), before);
     }
-    EXPECT_EQ(Apply(rom, Json::array({{{"index", st::kJoe}, {"name", "Jo[m]"}}})).Code, 0);
-    EXPECT_EQ(DumpJson(rom)[st::kJoe]["name"], "Jo[m]");
+}
+
+// The male and female signs are the game's own glyphs: stored as "[m]" and
+// "[f]" are, and read back in that form, so a file may give either.
+TEST_F(CliTest, GenderSignsAreStoredAsTheGamesGlyphs) {
+    const std::string tags = Sample({}, "tags.gba");
+    ASSERT_EQ(Apply(tags, Json::array(
+                              {{{"index", st::kJoe}, {"name", "Jo[m]"}, {"className", "[f] Ace"}}}))
+                  .Code,
+              0);
+    const std::string signs = Sample({}, "signs.gba");
+    const Outcome run = Apply(
+        signs,
+        Json::array({{{"index", st::kJoe}, {"name", "Jo\u2642"}, {"className", "\u2640 Ace"}}}));
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("name: \"Joe\" -> \"Jo[m]\""), std::string::npos) << run.Out;
+    EXPECT_EQ(ReadBytes(signs), ReadBytes(tags));
+    EXPECT_EQ(DumpJson(signs)[st::kJoe]["name"], "Jo[m]");
+    // The signs then name what the ROM holds: nothing changes.
+    const Outcome again = Apply(signs, Json::array({{{"index", st::kJoe}, {"name", "Jo\u2642"}}}));
+    ASSERT_EQ(again.Code, 0) << again.Err;
+    EXPECT_NE(again.Out.find("No changes"), std::string::npos) << again.Out;
+    EXPECT_EQ(ReadBytes(signs), ReadBytes(tags));
 }
 
 TEST_F(CliTest, ConflictingEntriesAreRefused) {

@@ -121,6 +121,8 @@ TEST(CharTables, EncodeCharCoversExactlyTheListedCharacters) {
         {u",", 0xB8},
         {u"/ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 0xBA},
         {u":ÄÖÜäöü", 0xF0},
+        // The male and female signs as typed: the game's own glyphs "[m]" and "[f]".
+        {u"\u2642\u2640", 0xB5},
     };
     std::vector<bool> listed(0x10000, false);
     size_t total = 0;
@@ -132,7 +134,7 @@ TEST(CharTables, EncodeCharCoversExactlyTheListedCharacters) {
             ++total;
         }
     }
-    EXPECT_EQ(total, 133u);
+    EXPECT_EQ(total, 135u);
     for (char32_t c = 0; c < 0x10000; ++c) {
         if (!listed[c]) {
             ASSERT_EQ(EncodeChar(static_cast<char16_t>(c)), 0x00) << int(c);

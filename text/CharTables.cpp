@@ -134,6 +134,11 @@ EncodeTable BuildEncode() {
         else
             table.Beyond.emplace_back(c, byte);
     }
+    // The game's male and female signs (0xB5, 0xB6) show as "[m]" and "[f]";
+    // the signs themselves, as a keyboard or a pasted name gives them, are
+    // the same glyphs and take the same bytes rather than a space.
+    table.Beyond.emplace_back(u'\u2642', 0xB5);
+    table.Beyond.emplace_back(u'\u2640', 0xB6);
     return table;
 }
 

@@ -145,6 +145,9 @@ size_t EncodeText(std::u16string_view text, std::span<uint8_t> field) {
     return i;
 }
 
+namespace {
+
+// The index of the first character the encoder has no byte for.
 std::optional<size_t> FindUnencodableChar(std::u16string_view text) {
     // The encoder's walk over tags and escapes, without writing. Brackets
     // pass: they open and close tags and placeholder names, and a lone one
@@ -175,6 +178,37 @@ std::optional<size_t> FindUnencodableChar(std::u16string_view text) {
         }
     }
     return std::nullopt;
+}
+
+bool IsSurrogatePair(std::u16string_view text, size_t k) {
+    return text[k] >= 0xD800 && text[k] <= 0xDBFF && k + 1 < text.size() && text[k + 1] >= 0xDC00 &&
+           text[k + 1] <= 0xDFFF;
+}
+
+} // namespace
+
+std::optional<UnstorableCharacter> FirstUnstorableCharacter(std::u16string_view text) {
+    const auto at = FindUnencodableChar(text);
+    if (!at) return std::nullopt;
+    UnstorableCharacter bad;
+    for (size_t k = 0; k <= *at; ++k, ++bad.Position)
+        if (IsSurrogatePair(text, k)) ++k;
+    bad.Character = text.substr(*at, IsSurrogatePair(text, *at) ? 2 : 1);
+    return bad;
+}
+
+std::u16string WithSignTags(std::u16string_view text) {
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c == u'\u2642')
+            shown += u"[m]";
+        else if (c == u'\u2640')
+            shown += u"[f]";
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 } // namespace tolvane

@@ -34,10 +34,19 @@ void DecodeTextAppend(std::span<const uint8_t> bytes, bool japanese, std::u16str
 // stops at the field's end. Returns the number of positions the whole text
 // needs, so a caller can tell that a text did not fit (result > field.size()).
 size_t EncodeText(std::u16string_view text, std::span<uint8_t> field);
-// The index of the first character of `text` that the encoder has no byte for
-// (it would store a space there), outside tags and escapes; nothing when every
-// character can be stored.
-std::optional<size_t> FindUnencodableChar(std::u16string_view text);
+// The first character of `text` that the encoder has no byte for (it would
+// store a space there), outside tags and escapes, as a person counts it: its
+// position from 1 (a character beyond the Basic Multilingual Plane counts
+// once) and the character itself. Nothing when every character can be stored.
+struct UnstorableCharacter {
+    size_t Position = 0;
+    std::u16string Character;
+};
+std::optional<UnstorableCharacter> FirstUnstorableCharacter(std::u16string_view text);
+// `text` with the male and female signs written as the game's text shows
+// the glyphs they are stored as ("[m]", "[f]"): what a name holding them
+// reads back as.
+std::u16string WithSignTags(std::u16string_view text);
 
 // ---- helpers
 inline constexpr int32_t kCompareText = 1; // ReplaceText: compare without regard to case

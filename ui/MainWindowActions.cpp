@@ -58,6 +58,11 @@ void MainWindow::onSaveClicked() {
         ShowWarning(this, QString::fromLatin1(kRepointPendingMessage));
         return;
     }
+    // A character the game has no glyph for would be saved as a space.
+    if (const auto why = m_editor.UnstorableName()) {
+        ShowWarning(this, QString::fromStdString(*why));
+        return;
+    }
     // One plan: the questions are about the very writes the save then makes.
     const Result<SavePlan> plan = m_editor.PlanSave();
     if (!ConfirmSaveAsWritten(plan ? &*plan : nullptr)) return;

@@ -127,7 +127,14 @@ class MainWindowTest : public ::testing::Test {
     static void Type(QLineEdit* box, const QString& text) {
         box->setFocus();
         box->selectAll();
-        QTest::keyClicks(box, text);
+        for (const QChar c : text) {
+            // A character beyond ASCII comes as a keyboard layout or an input
+            // method gives it: a key event carrying the text.
+            if (c.unicode() < 0x80)
+                QTest::keyClick(box, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
     // Types into a name box's edit field and accepts with Enter.
     static void Choose(QComboBox* box, const QString& text) {

@@ -94,6 +94,15 @@ TEST_F(SaveEdits, TrainerPanel) {
          [](auto& image, const auto& layout) {
              PutText(image, RecordAt(layout, st::kJoe, 4), 12, "Al");
          }},
+        // The signs as typed are the game's own glyphs, 0xB5 and 0xB6.
+        {"name with gender signs", st::kJoe,
+         [](SaveTest& t) { Type(t.Box("txtTrainerName"), QString::fromUtf8("Al\u2642\u2640")); },
+         [](auto& image, const auto& layout) {
+             PutText(image, RecordAt(layout, st::kJoe, 4), 12, "Al");
+             image[RecordAt(layout, st::kJoe, 6)] = 0xB5;
+             image[RecordAt(layout, st::kJoe, 7)] = 0xB6;
+             image[RecordAt(layout, st::kJoe, 8)] = 0xFF;
+         }},
         {"sprite", st::kJoe, [](SaveTest& t) { Type(t.Box("txtSprite"), "3"); },
          [](auto& image, const auto& layout) { image[RecordAt(layout, st::kJoe, 3)] = 3; }},
         {"unknown", st::kJoe, [](SaveTest& t) { Type(t.Box("txtUnknown"), "123456"); },
@@ -200,6 +209,12 @@ TEST_F(SaveTest, SavedNameAndClassShowInTheLists) {
     EXPECT_EQ(Combo("cboTrainerClass")->itemText(3), "Ace");
     EXPECT_EQ(Combo("cboTrainerClass")->currentIndex(), 3);
     EXPECT_EQ(Box("txtClass")->text(), "Ace");
+    // The lists show what was stored, as a new read of the ROM would.
+    Type(Box("txtTrainerName"), QString::fromUtf8("Al\u2642"));
+    Save();
+    EXPECT_EQ(Get<QListView>("lstTrainers")->model()->index(1, 0).data().toString(), "001\tAl[m]");
+    Type(Box("txtTrainerName"), "Al");
+    Save();
 
     // A second save with the name unchanged writes no class name: wipe the
     // entry on disk and it stays wiped.
@@ -208,6 +223,38 @@ TEST_F(SaveTest, SavedNameAndClassShowInTheLists) {
     ASSERT_TRUE(uitest::WriteFileBytes(path, image));
     Save();
     EXPECT_EQ(uitest::ReadFileBytes(path), image);
+}
+
+// A character the game has no glyph for would be saved as a space: the save
+// is refused, naming it and its position, and nothing is written.
+TEST_F(SaveTest, UnstorableCharactersRefuseTheSave) {
+    const QString path = WriteRom("unstorable.gba");
+    Open(path);
+    const auto before = uitest::ReadFileBytes(path);
+    const struct {
+        const char* Box;
+        QString Text, Message;
+    } cases[] = {
+        {"txtTrainerName", QString::fromUtf8("Z\u00E4c \u00F8"),
+         QString::fromUtf8("The trainer name \"Z\u00E4c \u00F8\" cannot be saved: character 5, "
+                           "\"\u00F8\", is not in the game's character set.")},
+        {"txtClass", QString::fromUtf8("Ace\u20AC"),
+         QString::fromUtf8("The class name \"Ace\u20AC\" cannot be saved: character 4, "
+                           "\"\u20AC\", is not in the game's character set.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Box);
+        const QString was = Box(c.Box)->text();
+        Type(Box(c.Box), c.Text);
+        Warnings.clear();
+        Save();
+        ASSERT_EQ(Warnings.size(), 1u);
+        EXPECT_EQ(Warnings[0].Text, c.Message);
+        EXPECT_EQ(uitest::ReadFileBytes(path), before);
+        EXPECT_EQ(Get<QListView>("lstTrainers")->model()->index(1, 0).data().toString(),
+                  "001\tJoe");
+        Type(Box(c.Box), was);
+    }
 }
 
 TEST_F(SaveTest, RepointAlertRefusesTheSave) {
