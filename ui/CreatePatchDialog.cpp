@@ -1,5 +1,6 @@
 #include "ui/CreatePatchDialog.h"
 
+#include "ui/Prompts.h"
 #include "ui_CreatePatchDialog.h"
 
 #include <QFileDialog>
@@ -75,7 +76,18 @@ void CreatePatchDialog::onBrowsePatchClicked() {
         this, QStringLiteral("Patch File"), m_ui->txtPatchFile->text(),
         format == PatchFormat::Bps ? QStringLiteral("BPS patches (*.bps)")
                                    : QStringLiteral("IPS patches (*.ips)"));
-    if (!path.isEmpty()) m_ui->txtPatchFile->setText(path);
+    if (path.isEmpty()) return;
+    m_pickedPatchFile = path;
+    m_ui->txtPatchFile->setText(path);
+}
+
+void CreatePatchDialog::accept() {
+    const QString patch = m_ui->txtPatchFile->text();
+    if (patch != m_pickedPatchFile && QFileInfo::exists(patch) &&
+        Ask(this, QStringLiteral("%1 already exists.\n\nReplace it with the new patch?").arg(patch),
+            {Choice::Overwrite, Choice::Cancel}) != Choice::Overwrite)
+        return;
+    QDialog::accept();
 }
 
 void CreatePatchDialog::onFormatChanged() {

@@ -33,6 +33,9 @@ class CreatePatchDialog : public QDialog {
     ~CreatePatchDialog() override;
 
     CreatePatchRequest request() const;
+    // OK: an existing patch file the user did not pick in the file dialog
+    // (which asked already) is replaced only when the user says so.
+    void accept() override;
 
   private:
     void onBrowseCleanClicked();
@@ -42,6 +45,7 @@ class CreatePatchDialog : public QDialog {
 
     std::unique_ptr<Ui::CreatePatchDialog> m_ui;
     QString m_backupPath;
+    QString m_pickedPatchFile; // chosen in the file dialog, replacing included
 };
 
 } // namespace tolvane

@@ -116,4 +116,34 @@ TEST_F(CreatePatchTest, PatchesTurnTheCleanRomOrTheBackupIntoTheFileAsSaved) {
     EXPECT_EQ(uitest::ReadFileBytes(path), saved);
 }
 
+// A patch file that exists already and was not picked for replacing in the
+// file dialog is replaced only after the user says so.
+TEST_F(CreatePatchTest, AnExistingPatchFileIsReplacedOnlyWhenTheUserSaysSo) {
+    const QString clean = WriteRom(QStringLiteral("clean.gba"));
+    const QString path = WriteRom(QStringLiteral("rom.gba"));
+    Open(path);
+    CreatePatchDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    Type(In(dialog, "txtCleanRom"), clean);
+    const QString patchPath = In(dialog, "txtPatchFile")->text();
+    const std::vector<uint8_t> kept{'k', 'e', 'e', 'p'};
+    ASSERT_TRUE(uitest::WriteFileBytes(patchPath, kept));
+
+    Answer = Choice::Cancel;
+    Finish(dialog);
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(Questions[0], patchPath + " already exists.\n\nReplace it with the new patch?");
+    EXPECT_EQ(uitest::ReadFileBytes(patchPath), kept);
+    EXPECT_TRUE(dialog->isVisible()); // still open, to pick another file
+    EXPECT_TRUE(Warnings.empty());
+
+    Answer = Choice::Overwrite;
+    Finish(dialog);
+    EXPECT_EQ(Questions.size(), 2u);
+    ASSERT_EQ(Warnings.size(), 1u);
+    EXPECT_TRUE(Warnings[0].Text.startsWith("Wrote " + patchPath))
+        << Warnings[0].Text.toStdString();
+    EXPECT_NE(uitest::ReadFileBytes(patchPath), kept);
+}
+
 } // namespace
