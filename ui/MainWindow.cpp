@@ -219,6 +219,10 @@ void MainWindow::ShowStatus(const QString& text) {
     statusBar()->showMessage(text);
 }
 
+QString MainWindow::ShownTrainerLabel() const {
+    return QString::fromStdString(TrainerLabel(m_editor.Lists(), m_editor.CurrentIndex()));
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.front().isLocalFile() && !m_opening) event->acceptProposedAction();
@@ -483,6 +487,8 @@ void MainWindow::onSwitchClicked() {
 void MainWindow::onReloadClicked() {
     if (!ConfirmUnsavedEdits()) return;
     LoadSelectedTrainer();
+    if (m_editor.LastLoadError())
+        ShowStatus(QStringLiteral("Reloaded %1.").arg(ShownTrainerLabel()));
 }
 
 void MainWindow::onAboutTriggered() {
@@ -498,6 +504,7 @@ void MainWindow::onRandomizeTriggered() {
         RandomizeTrainer(edited, e.Opened(), keeper->Random);
         e.ShowEdit(edited);
     });
+    ShowStatus(QStringLiteral("Randomized %1; Save writes it.").arg(ShownTrainerLabel()));
 }
 
 void MainWindow::onEraseTriggered() {
@@ -506,6 +513,7 @@ void MainWindow::onEraseTriggered() {
         EraseTrainer(edited, e.Opened());
         e.ShowEdit(edited);
     });
+    ShowStatus(QStringLiteral("Erased %1; Save writes it.").arg(ShownTrainerLabel()));
 }
 
 } // namespace tolvane

@@ -120,6 +120,8 @@ class MainWindow : public QMainWindow {
     void RememberRecentRom(const QString& path);
     // What the last command did, in the status bar.
     void ShowStatus(const QString& text);
+    // The shown trainer as the status bar names it: "001 Joe".
+    QString ShownTrainerLabel() const;
     void SelectTrainer(int position);
 
     // ---- binding (MainWindowTrainer.cpp)

@@ -157,6 +157,11 @@ void MainWindow::SetupLeftColumn() {
     // Typed text stops short of the icon over the box's right end.
     m_ui->txtSearch->setTextMargins(0, 0, m_ui->picSearch->width(), 0);
     m_search = new TrainerSearch(m_ui->txtIndex, m_ui->txtSearch, m_ui->lstTrainers, this);
+    connect(m_search, &TrainerSearch::notFound, this, [this](const QString& text, bool further) {
+        ShowStatus(
+            further ? QStringLiteral("No other trainer name begins with \"%1\" that way.").arg(text)
+                    : QStringLiteral("No trainer name begins with \"%1\".").arg(text));
+    });
     m_ui->fraRomInfo->Setup();
 }
 

@@ -80,6 +80,7 @@ void MainWindow::onCopyPartyTriggered() {
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+    ShowStatus(QStringLiteral("Copied the party of %1.").arg(ShownTrainerLabel()));
 }
 
 void MainWindow::onPastePartyTriggered() {
@@ -93,7 +94,14 @@ void MainWindow::onPastePartyTriggered() {
     }
     Status set;
     Edit([&](TrainerEditor& e) { set = e.SetParty(*party); });
-    if (!set) ShowWarning(this, QString::fromStdString(set.error().Description));
+    if (!set) {
+        ShowWarning(this, QString::fromStdString(set.error().Description));
+        return;
+    }
+    ShowStatus(QStringLiteral("Pasted a party of %1 into %2; Save writes it.")
+                   .arg(party->Count == 1 ? QStringLiteral("1 member")
+                                          : QStringLiteral("%1 members").arg(party->Count))
+                   .arg(ShownTrainerLabel()));
 }
 
 void MainWindow::onAiFlagsClicked() {

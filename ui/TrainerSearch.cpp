@@ -124,6 +124,7 @@ void TrainerSearch::SearchTrainers(int start, bool forward) {
             return;
         }
     }
+    emit notFound(m_search->text(), !(start == 0 && forward));
 }
 
 void TrainerSearch::SearchChanged() {

@@ -35,8 +35,14 @@ class TrainerSearch : public QObject {
 
     // Selects the first trainer, from list position `start` on in the given
     // direction, whose name begins with the search box's text (upper case on
-    // both sides). No match, or a start outside the list: nothing happens.
+    // both sides). No match, or a start outside the list: the selection
+    // stays, and notFound() says so.
     void SearchTrainers(int start, bool forward);
+
+  signals:
+    // A search found no trainer name beginning with `text`: in the whole
+    // list, or (`further`) past the selected one in the direction searched.
+    void notFound(const QString& text, bool further);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
