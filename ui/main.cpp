@@ -1,5 +1,6 @@
 // Starts the editor: one main window, opened on the ROM the command line
 // names, if it names one.
+#include "ui/CommandLine.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QSize>
 
 #include <cstdio>
 #include <cstring>
@@ -22,12 +22,13 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --screenshot OUT.png  open ROM, save a picture of the window as OUT.png and exit\n"
     "                        (PNG, or the picture format OUT's suffix names, such as .bmp)\n"
-    "  --size WIDTHxHEIGHT   with --screenshot: the window's size (default and smallest:\n"
-    "                        the size it opens at)\n"
+    "  --size WIDTHxHEIGHT   the window's size, as in the picture --screenshot writes\n"
+    "                        (default and smallest: the size it opens at)\n"
     "  -h, --help            print this help and exit\n"
     "      --version         print the version and exit\n"
     "\n"
-    "Qt's own options (such as -platform or -style) are accepted as well.\n"
+    "Options may stand before or after ROM; \"--\" ends them. Qt's own options\n"
+    "(such as -platform or -style) are accepted as well.\n"
     "tolvane-cli does the same edits from scripts.\n";
 
 // --help and --version are answered before Qt starts, so they print without a
@@ -62,31 +63,21 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(TOLVANE_APP_ID));
     tolvane::InitPictures();
 
-    QStringList arguments = QApplication::arguments().mid(1);
     // --screenshot OUT.png renders the window (with the ROM the rest of the
     // command line names) into a picture and ends; the documentation's
     // screenshot is made this way.
-    QString screenshot;
-    QSize size;
-    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--screenshot")) {
-        screenshot = arguments.at(1);
-        arguments = arguments.mid(2);
-        if (arguments.size() >= 2 && arguments.first() == QLatin1String("--size")) {
-            const QStringList parts = arguments.at(1).split(u'x');
-            bool wide = false, high = false;
-            if (parts.size() == 2) size = QSize(parts[0].toInt(&wide), parts[1].toInt(&high));
-            if (!wide || !high || size.width() <= 0 || size.height() <= 0) {
-                std::fprintf(stderr, "tolvane: --size takes WIDTHxHEIGHT, such as 1280x800\n");
-                return 1;
-            }
-            arguments = arguments.mid(2);
-        }
+    const tolvane::CommandLine line = tolvane::ParseCommandLine(QApplication::arguments().mid(1));
+    if (!line.Error.isEmpty()) {
+        std::fprintf(stderr, "tolvane: %s\n%s\nTry 'tolvane --help' for more information.\n",
+                     qPrintable(line.Error), tolvane::kUsage);
+        return 2;
     }
+    const QString& screenshot = line.Screenshot;
 
     tolvane::MainWindow window;
-    if (size.isValid()) window.resize(size);
+    if (line.Size.isValid()) window.resize(line.Size);
     window.show();
-    window.OpenCommandLineFile(arguments);
+    window.OpenCommandLineFile(line.Rom);
     if (!screenshot.isEmpty()) {
         QApplication::processEvents();
         // The suffix picks the format when Qt writes one by that name: an
