@@ -156,7 +156,10 @@ Result<std::vector<uint8_t>> BuildSampleRom(const SampleOptions& options, Sample
 
     // Cartridge header.
     char title[13];
-    std::snprintf(title, sizeof title, "SAMPLE %-5s", options.Code.c_str());
+    if (options.Title.empty())
+        std::snprintf(title, sizeof title, "SAMPLE %-5s", options.Code.c_str());
+    else
+        std::snprintf(title, sizeof title, "%-12.12s", options.Title.c_str());
     std::copy(title, title + 12, rom.begin() + 0xA0);
     std::copy(options.Code.begin(), options.Code.end(), rom.begin() + 0xAC);
     rom[0xB0] = '0', rom[0xB1] = '1', rom[0xB2] = 0x96, rom[0xB3] = 0;

@@ -16,6 +16,7 @@ namespace tolvane::samples {
 struct SampleOptions {
     std::string Code = "BPRE"; // game code and region letter
     uint8_t Version = 0;       // software version byte
+    std::string Title;         // the header's 12-character title; empty: "SAMPLE " and the code
     int32_t RomSize = 16 * 1024 * 1024;
     int32_t TrainerCount = -1;          // records in the trainer table; -1: the profile's count
     bool EndRecord = false;             // an end-marker record right after the table

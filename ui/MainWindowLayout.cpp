@@ -94,6 +94,36 @@ class TabStopDelegate : public QStyledItemDelegate {
     }
 };
 
+// The banner continued for a wider window: each row of its right-most
+// column fades into the column's mean colour, which fills the rest (the
+// column itself, stretched, drew its arcs out into stripes).
+QPixmap WideBanner(const QPixmap& banner) {
+    QPixmap wide(std::max(banner.width(), 3840), banner.height());
+    wide.fill(Qt::transparent);
+    if (banner.isNull()) return wide;
+    const QImage edge = banner.toImage().copy(banner.width() - 1, 0, 1, banner.height());
+    int red = 0, green = 0, blue = 0;
+    for (int y = 0; y < edge.height(); ++y) {
+        const QColor c = edge.pixelColor(0, y);
+        red += c.red();
+        green += c.green();
+        blue += c.blue();
+    }
+    const int rows = std::max(edge.height(), 1);
+    const QColor mean(red / rows, green / rows, blue / rows);
+    constexpr int kFade = 96;
+    QPainter painter(&wide);
+    painter.drawPixmap(0, 0, banner);
+    painter.fillRect(banner.width(), 0, wide.width() - banner.width(), banner.height(), mean);
+    for (int y = 0; y < edge.height(); ++y) {
+        QLinearGradient fade(banner.width(), 0, banner.width() + kFade, 0);
+        fade.setColorAt(0, edge.pixelColor(0, y));
+        fade.setColorAt(1, mean);
+        painter.fillRect(banner.width(), y, kFade, 1, fade);
+    }
+    return wide;
+}
+
 } // namespace
 
 void MainWindow::BuildWindow() {
@@ -105,17 +135,7 @@ void MainWindow::BuildWindow() {
     setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
 
-    // A wider window continues the banner with its right-most column.
-    const QPixmap banner = BannerPicture();
-    QPixmap wide(std::max(banner.width(), 3840), banner.height());
-    wide.fill(Qt::transparent);
-    if (!banner.isNull()) {
-        QPainter painter(&wide);
-        painter.drawPixmap(0, 0, banner);
-        painter.drawPixmap(QRect(banner.width(), 0, wide.width() - banner.width(), banner.height()),
-                           banner, QRect(banner.width() - 1, 0, 1, banner.height()));
-    }
-    m_ui->imgBanner->setPixmap(wide);
+    m_ui->imgBanner->setPixmap(WideBanner(BannerPicture()));
     m_trainerModel = new QStringListModel(this);
     m_classModel = new QStringListModel(this);
     m_speciesModel = new QStringListModel(this);

@@ -4,6 +4,9 @@
 #include "rom/GameProfile.h"
 #include "ui/Pictures.h"
 
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
 namespace tolvane {
 
 RomInfoPanel::RomInfoPanel(QWidget* parent)
@@ -14,10 +17,7 @@ RomInfoPanel::RomInfoPanel(QWidget* parent)
 RomInfoPanel::~RomInfoPanel() = default;
 
 void RomInfoPanel::Setup() {
-    QFont bold = font();
-    bold.setBold(true);
-    for (QLabel* label : {m_ui->lblName, m_ui->lblCode, m_ui->lblLanguage, m_ui->lblVersion})
-        label->setFont(bold);
+    FitValues();
     m_ui->shpFlag->setBackgroundRole(QPalette::Dark);
     m_ui->imgFlag->setPixmap(FlagPicture(0));
 }
@@ -36,16 +36,45 @@ void RomInfoPanel::ShowHeader(const RomHeader& header) {
         m_ui->lblLanguage->setText(QString::fromLatin1(language->Language));
         m_ui->imgFlag->setPixmap(FlagPicture(language->Flag));
     }
-    for (QLabel* label : {m_ui->lblName, m_ui->lblCode, m_ui->lblLanguage, m_ui->lblVersion})
-        label->adjustSize();
+    FitValues();
 }
 
 void RomInfoPanel::Reset() {
-    for (QLabel* label : {m_ui->lblName, m_ui->lblCode, m_ui->lblLanguage, m_ui->lblVersion}) {
+    for (QLabel* label : {m_ui->lblName, m_ui->lblCode, m_ui->lblLanguage, m_ui->lblVersion})
         label->setText(QStringLiteral("???"));
+    m_ui->imgFlag->setPixmap(FlagPicture(0));
+    FitValues();
+}
+
+void RomInfoPanel::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    FitValues();
+}
+
+void RomInfoPanel::FitValues() {
+    // The frame keeps its place and width, and a title has up to twelve
+    // characters: one too wide for its room is drawn smaller, so that every
+    // character shows (a cut-off "R" reads as an "I").
+    QGridLayout* grid = m_ui->romInfoLayout;
+    const QMargins margins = grid->contentsMargins();
+    const int start = margins.left() + grid->columnMinimumWidth(0);
+    QStyleOptionGroupBox frame;
+    initStyleOption(&frame);
+    const int inner =
+        style()
+            ->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxContents, this)
+            .width();
+    for (QLabel* label : {m_ui->lblName, m_ui->lblCode, m_ui->lblLanguage, m_ui->lblVersion}) {
+        // The version shares its row with the flag.
+        const int room = inner - start - margins.right() -
+                         (label == m_ui->lblVersion ? grid->columnMinimumWidth(2) : 0);
+        QFont bold = font();
+        bold.setBold(true);
+        while (QFontMetrics(bold).horizontalAdvance(label->text()) > room && bold.pointSizeF() > 5)
+            bold.setPointSizeF(bold.pointSizeF() - 0.25);
+        label->setFont(bold);
         label->adjustSize();
     }
-    m_ui->imgFlag->setPixmap(FlagPicture(0));
 }
 
 } // namespace tolvane

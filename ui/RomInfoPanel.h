@@ -26,7 +26,12 @@ class RomInfoPanel : public QGroupBox {
     // No ROM: "???" and the empty flag.
     void Reset();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // Draws each value in bold, smaller where it is wider than its room.
+    void FitValues();
     std::unique_ptr<Ui::RomInfoPanel> m_ui;
 };
 

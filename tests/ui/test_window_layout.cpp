@@ -202,12 +202,30 @@ TEST_F(WindowLayoutTest, AGrownWindowGivesTheListTheHeightAndThePanelsTheWidth) 
 } // namespace
 
 namespace {
+// A wider window continues the banner with one colour: its right-most
+// column, drawn out, made stripes of the arcs that cross it.
+TEST_F(WindowLayoutTest, AWiderWindowContinuesTheBannerWithoutStripes) {
+    const QImage banner = Get<QLabel>("imgBanner")->pixmap().toImage();
+    ASSERT_GT(banner.width(), 1600);
+    for (int x : {1000, 1600, banner.width() - 1}) {
+        SCOPED_TRACE(x);
+        for (int y = 1; y < banner.height(); ++y)
+            ASSERT_EQ(banner.pixel(x, y), banner.pixel(x, 0)) << "row " << y;
+    }
+}
+
 // Every caption and button shows all of its text at the default size: a
 // caption is as large as its text asks, and a button's text fits the part of
 // it that the style draws text in. The test runs again at 200% (ctest
 // ui_window_layout_at_200_percent), where the text grows with everything else.
 TEST_F(WindowLayoutTest, AtTheDefaultSizeNoTextIsCutOff) {
-    Open(WriteRom("clip.gba"));
+    // The widest title a ROM has: twelve capitals (its last letter cut
+    // off read as another one).
+    samples::SampleOptions emerald;
+    emerald.Code = "BPEE";
+    emerald.Title = "POKEMON EMER";
+    Open(WriteRom("clip.gba", emerald));
+    ASSERT_EQ(Get<QLabel>("lblName")->text(), "POKEMON EMER");
     Select(1);
     for (bool pokemon : {false, true}) {
         if (pokemon) ShowPokemonPanel();
@@ -218,6 +236,10 @@ TEST_F(WindowLayoutTest, AtTheDefaultSizeNoTextIsCutOff) {
                 if (label->text().isEmpty()) continue;
                 EXPECT_GE(label->width(), label->sizeHint().width()) << name;
                 EXPECT_GE(label->height(), label->sizeHint().height()) << name;
+                // ... and its frame does not cut it off either.
+                EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()))
+                    << name << " at " << label->geometry().right() << " of "
+                    << label->parentWidget()->width();
             } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
                 QStyleOptionButton option;
                 option.initFrom(button);
