@@ -37,6 +37,10 @@ class TrainerSearch : public QObject {
     // direction, whose name begins with the search box's text (upper case on
     // both sides). No match, or a start outside the list: nothing happens.
     void SearchTrainers(int start, bool forward);
+    // A number in the index box that is not the selected trainer's gives way
+    // to the selected trainer's, as the box itself writes it. The placeholder
+    // and an empty box name no trainer and stay.
+    void ShowSelectedIndex();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
