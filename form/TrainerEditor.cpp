@@ -384,7 +384,8 @@ Status TrainerEditor::ReloadTrainers() {
     if (auto s = ReloadTrainerList(**file, m_opened.Rom, trainers); !s) return s;
     file->reset();
     m_opened.Lists.Trainers = std::move(trainers);
-    if (!m_opened.Lists.Trainers.empty()) LoadTrainer(0);
+    if (const auto count = static_cast<int32_t>(m_opened.Lists.Trainers.size()); count > 0)
+        LoadTrainer(std::clamp(m_index, 0, count - 1));
     return {};
 }
 

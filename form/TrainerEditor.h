@@ -189,7 +189,9 @@ class TrainerEditor {
     // ---- after the trainer table moved or changed size
     // Stores a new last trainer index; outside the 16-bit range it fails with Errc::Overflow.
     Status SetMaxTrainer(int32_t maxTrainer);
-    // Re-reads the trainer list (no scan past the table) and selects trainer 000.
+    // Re-reads the trainer list (no scan past the table) and the shown
+    // trainer from where the table now holds it; past the table's new end,
+    // its last trainer is shown instead.
     Status ReloadTrainers();
 
     // ---- saving

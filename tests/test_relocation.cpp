@@ -179,7 +179,7 @@ TEST(Resize, ThroughTheEditorReloadsTheList) {
     ASSERT_TRUE(ResizeTrainerTable(e, r));
     EXPECT_EQ(e.Lists().Trainers.size(), 900u);
     EXPECT_EQ(e.Rom().MaxTrainer(), 899);
-    EXPECT_EQ(e.CurrentIndex(), 0);
+    EXPECT_EQ(e.CurrentIndex(), st::kJoe); // read again from the table as it is now
     EXPECT_FALSE(e.SetMaxTrainer(40000).ok());
 
     f.FailOpenForWriting = true;

@@ -12,6 +12,7 @@
 #include "ui/Pictures.h"
 #include "ui/Prompts.h"
 #include "ui/ResizeTrainerTableDialog.h"
+#include "ui/TextBoxes.h"
 #include "ui/TrainerSearch.h"
 #include "ui/controls/NameCompleter.h"
 
@@ -118,12 +119,15 @@ MainWindow::MainWindow(QWidget* parent)
     m_ui->fraPokemon->Connect();
     --m_refreshing;
     ConnectEditor();
+    // Last, so that it sees the keys before the boxes' own rules drop Ctrl+Z.
+    (new MenuKeys(menuBar(), m_ui->mnuUndo, m_ui->mnuRedo, this))->WatchBoxesIn(m_ui->client);
 }
 
 MainWindow::~MainWindow() {
     // Widgets send events while they are taken down; the objects that watch
     // them let go first, so none of them sees a half-destroyed box.
     delete m_search;
+    m_search = nullptr;
     qDeleteAll(findChildren<NameCompleter*>());
     // The panels go while the editor they are bound to is still here; each
     // lets go of its spin arrows first.
@@ -315,7 +319,8 @@ void MainWindow::OpenRom() {
     SetListsUpdatesEnabled(true);
     m_ui->fraTrainer->ApplyRom();
     m_ui->fraPokemon->ApplyRom();
-    SelectTrainer(1);
+    if (const int count = m_trainerModel->rowCount(); count > 0)
+        ShowTrainer(std::min(1, count - 1));
     m_ui->lstTrainers->setFocus();
     UpdateHistoryActions();
     UpdateTitle();
@@ -383,12 +388,6 @@ void MainWindow::SetMenusForRom(bool loaded) {
           m_ui->mnuImport, m_ui->mnuExport, m_ui->mnuRandomize, m_ui->mnuErase, m_ui->mnuBatchEdit,
           m_ui->mnuEditAmount, m_ui->mnuUndo, m_ui->mnuRedo})
         action->setEnabled(false);
-}
-
-void MainWindow::SelectTrainer(int position) {
-    const int count = m_trainerModel->rowCount();
-    if (count == 0) return;
-    m_ui->lstTrainers->setCurrentIndex(m_trainerModel->index(std::min(position, count - 1), 0));
 }
 
 // ---- window states
@@ -468,7 +467,9 @@ void MainWindow::ReloadTrainers() {
     ++m_refreshing;
     m_trainerModel->setStringList(TrainerLines(m_editor.Lists().Trainers));
     --m_refreshing;
-    SelectTrainer(0);
+    // The shown trainer is read again from where the table now holds it.
+    if (const int count = m_trainerModel->rowCount(); count > 0)
+        ShowTrainer(std::clamp(m_editor.CurrentIndex(), 0, count - 1));
     m_ui->lstTrainers->setFocus();
 }
 

@@ -79,7 +79,8 @@ class MainWindow : public QMainWindow {
     Status SetMaxTrainer(int32_t newAmount);
     // Saves the selected trainer (the "Save" button and "Save ROM", Ctrl+S).
     void onSaveClicked();
-    // Re-reads the trainer list after the table moved or changed size and selects trainer 000.
+    // Re-reads the trainer list and the shown trainer after the table moved
+    // or changed size; past the table's new end its last trainer is shown.
     void ReloadTrainers();
 
     // ---- window states
@@ -122,7 +123,6 @@ class MainWindow : public QMainWindow {
     void ShowStatus(const QString& text);
     // The shown trainer as the status bar names it: "001 Joe".
     QString ShownTrainerLabel() const;
-    void SelectTrainer(int position);
 
     // ---- binding (MainWindowTrainer.cpp)
     void ConnectEditor();
@@ -135,6 +135,15 @@ class MainWindow : public QMainWindow {
     // not run the rules meanwhile.
     void RefreshEditor();
     void LoadSelectedTrainer();
+    // Reads trainer `index` and shows it as the file holds it: in the panels,
+    // the list and the index box, with nothing typed left to undo in the boxes.
+    void ShowTrainer(int32_t index);
+    // The list's highlighted and current line and the index box show the
+    // trainer the panels show, whatever moved them (a click or a key the
+    // user took back by Cancel, a resize, a reload, an undo).
+    void SelectShownTrainer();
+    // What was typed into the panels' boxes is no longer theirs to undo.
+    void ForgetPanelTyping();
     // A warning when the trainer just read could not be read whole.
     void WarnIfTrainerUnread();
 
@@ -184,6 +193,9 @@ class MainWindow : public QMainWindow {
     // members without a Pokemon and parties that share the bytes it writes
     // are asked about. False when the user cancels.
     bool ConfirmSaveAsWritten(const SavePlan* plan);
+    // After a save (or a party moved with it): the lists show the names
+    // written and the boxes the trainer as saved.
+    void ShowSaved();
     // "the party of 003 Bob, the party of 004 Ann"
     QString PartyNames(const std::vector<int32_t>& trainers) const;
     // The Trainer menu's whole-trainer actions and the relocation dialogs.

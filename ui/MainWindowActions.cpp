@@ -75,10 +75,16 @@ void MainWindow::onSaveClicked() {
         AfterCommit();
         return;
     }
+    ShowSaved();
+}
+
+void MainWindow::ShowSaved() {
     ++m_refreshing;
     ShowSavedNames(m_editor, m_trainerModel, m_ui->fraTrainer);
     --m_refreshing;
     RefreshEditor();
+    // What was typed before the save is in the saved step: Undo takes it back.
+    ForgetPanelTyping();
     AfterCommit();
 }
 
@@ -273,11 +279,7 @@ void MainWindow::onRepointClicked() {
             AfterCommit();
             return moved;
         }
-        ++m_refreshing;
-        ShowSavedNames(m_editor, m_trainerModel, m_ui->fraTrainer);
-        --m_refreshing;
-        RefreshEditor();
-        AfterCommit();
+        ShowSaved();
         if (!report.KeptFor.empty())
             ShowWarning(this, QStringLiteral("The party's old bytes were not filled where %1 "
                                              "still use them.")

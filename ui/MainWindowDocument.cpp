@@ -104,10 +104,8 @@ void MainWindow::ReadRomAgain() {
     if (!opened) return;
     m_editor.ReplaceRomTables(std::move(*opened));
     FillLists();
-    ++m_refreshing;
-    SelectTrainer(m_editor.CurrentIndex());
-    --m_refreshing;
     RefreshEditor();
+    SelectShownTrainer();
 }
 
 void MainWindow::ShowRomAgain() {
@@ -117,16 +115,15 @@ void MainWindow::ShowRomAgain() {
     const int32_t shown = m_editor.CurrentIndex();
     m_editor.Attach(std::move(*opened), m_editor.Opener());
     FillLists();
-    const int row = std::clamp(shown, 0, std::max(m_trainerModel->rowCount() - 1, 0));
-    ++m_refreshing;
-    SelectTrainer(row);
-    --m_refreshing;
-    if (m_trainerModel->rowCount() > 0) m_editor.LoadTrainer(row);
-    RefreshEditor();
-    m_ui->fraPokemon->UpdateSharedNote();
     // After a reload, an undo or a redo the trainer is read again, and a read
     // that fails says so as a selection does.
-    if (m_trainerModel->rowCount() > 0) WarnIfTrainerUnread();
+    if (const int count = m_trainerModel->rowCount(); count > 0) {
+        ShowTrainer(std::clamp(shown, 0, count - 1));
+        return;
+    }
+    RefreshEditor();
+    m_ui->fraPokemon->UpdateSharedNote();
+    SelectShownTrainer();
 }
 
 void MainWindow::StepHistory(bool undo) {

@@ -8,11 +8,14 @@
 #include "rom/Pointers.h"
 #include "ui/AiFlagsDialog.h"
 #include "ui/Prompts.h"
+#include "ui/TextBoxes.h"
+#include "ui/TrainerSearch.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 
 namespace tolvane {
 
@@ -31,19 +34,43 @@ void MainWindow::LoadSelectedTrainer() {
     if (m_refreshing || !m_editor.HasRom()) return;
     const QModelIndex current = m_ui->lstTrainers->currentIndex();
     if (!current.isValid()) return;
-    const int32_t shown = m_editor.CurrentIndex();
-    if (current.row() != shown && !ConfirmUnsavedEdits()) {
-        // Cancel: the list goes back to the trainer being edited.
-        ++m_refreshing;
-        SelectTrainer(shown);
-        --m_refreshing;
+    if (current.row() != m_editor.CurrentIndex() && !ConfirmUnsavedEdits()) {
+        // Cancel: the list goes back to the trainer being edited, now and
+        // again once the click or key that moved it is done with the list
+        // (a click goes on to highlight the line clicked).
+        SelectShownTrainer();
+        QMetaObject::invokeMethod(this, &MainWindow::SelectShownTrainer, Qt::QueuedConnection);
         return;
     }
-    m_editor.LoadTrainer(current.row());
+    ShowTrainer(current.row());
+}
+
+void MainWindow::ShowTrainer(int32_t index) {
+    m_editor.LoadTrainer(index);
     RefreshEditor();
+    ForgetPanelTyping();
     m_ui->fraPokemon->UpdateSharedNote();
     setWindowModified(false);
+    SelectShownTrainer();
     WarnIfTrainerUnread();
+}
+
+void MainWindow::SelectShownTrainer() {
+    const int32_t shown = m_editor.HasRom() ? m_editor.CurrentIndex() : -1;
+    ++m_refreshing;
+    if (shown >= 0 && shown < m_trainerModel->rowCount())
+        m_ui->lstTrainers->setCurrentIndex(m_trainerModel->index(shown, 0));
+    else
+        m_ui->lstTrainers->selectionModel()->clear();
+    --m_refreshing;
+    if (m_search) m_search->ShowSelectedIndex();
+}
+
+void MainWindow::ForgetPanelTyping() {
+    ++m_refreshing;
+    ForgetTyping(m_ui->fraTrainer);
+    ForgetTyping(m_ui->fraPokemon);
+    --m_refreshing;
 }
 
 void MainWindow::WarnIfTrainerUnread() {

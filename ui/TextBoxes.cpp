@@ -8,12 +8,20 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace tolvane {
 
 namespace {
 bool IsHexDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// The text box behind a watched widget: the box itself, or a list's edit field.
+QLineEdit* TextOf(QObject* widget) {
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) return box;
+    if (auto* list = qobject_cast<QComboBox*>(widget)) return list->lineEdit();
+    return nullptr;
 }
 } // namespace
 
@@ -132,6 +140,77 @@ void LockBox(QLineEdit* box) {
     palette.setColor(QPalette::Active, QPalette::Text, grey);
     palette.setColor(QPalette::Inactive, QPalette::Text, grey);
     box->setPalette(palette);
+}
+
+// ---- the menus' keys in the boxes
+
+MenuKeys::MenuKeys(QMenuBar* menus, QAction* undo, QAction* redo, QObject* parent)
+    : QObject(parent), m_menus(menus), m_undo(undo), m_redo(redo) {}
+
+void MenuKeys::WatchBoxesIn(QWidget* container) {
+    // A list's edit field passes its focus and its keys to the list.
+    for (QComboBox* list : container->findChildren<QComboBox*>())
+        list->installEventFilter(this);
+    for (QLineEdit* box : container->findChildren<QLineEdit*>())
+        box->installEventFilter(this);
+}
+
+bool MenuKeys::IsMenuKey(const QKeySequence& key) const {
+    for (const QMenu* menu : m_menus->findChildren<QMenu*>())
+        for (const QAction* action : menu->actions())
+            if (action->shortcuts().contains(key)) return true;
+    return false;
+}
+
+bool MenuKeys::eventFilter(QObject* watched, QEvent* event) {
+    // Before a key press goes to the focus widget, Qt asks it whether it
+    // overrides the window's shortcuts with the same key.
+    const bool asked = event->type() == QEvent::ShortcutOverride;
+    if (!asked && event->type() != QEvent::KeyPress) return false;
+    QLineEdit* box = TextOf(watched);
+    if (!box) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(
+        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    const bool undo = m_undo->shortcuts().contains(pressed);
+    const bool redo = !undo && m_redo->shortcuts().contains(pressed);
+    const bool own = (undo && box->isUndoAvailable()) || (redo && box->isRedoAvailable());
+    if (!asked) {
+        // Reached here, an undo or redo key is the box's own step, or no step
+        // at all (the menu's item is disabled).
+        if (!undo && !redo) return false;
+        if (own && undo)
+            box->undo();
+        else if (own)
+            box->redo();
+        return true;
+    }
+    if (own) {
+        key->accept();
+        return true;
+    }
+    if (undo || redo || IsMenuKey(pressed)) {
+        key->ignore();
+        return true;
+    }
+    return false;
+}
+
+void ForgetTyping(QWidget* container) {
+    for (QLineEdit* box : container->findChildren<QLineEdit*>()) {
+        if (!box->isUndoAvailable() && !box->isRedoAvailable()) continue;
+        const int caret = box->cursorPosition();
+        const int start = box->selectionStart();
+        const int length = static_cast<int>(box->selectedText().size());
+        // Setting the text, even the same text, is what ends a box's history.
+        box->setText(box->text());
+        if (start < 0)
+            box->setCursorPosition(caret);
+        else if (caret == start)
+            box->setSelection(start + length, -length);
+        else
+            box->setSelection(start, length);
+    }
 }
 
 } // namespace tolvane

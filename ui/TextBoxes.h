@@ -6,9 +6,12 @@
 // maximum length would cut.
 #include <QObject>
 
+class QAction;
 class QComboBox;
 class QKeyEvent;
+class QKeySequence;
 class QLineEdit;
+class QMenuBar;
 
 namespace tolvane {
 
@@ -55,5 +58,37 @@ class BoxRules : public QObject {
 // Read-only, selectable, grey text: a box that shows a value the user can copy
 // but not change.
 void LockBox(QLineEdit* box);
+
+// The keys of a window's menus pressed in its boxes. Left to itself, a text
+// box takes Ctrl+Z for its own typing as far back as that goes (past a save,
+// into the trainer shown before) and keeps other keys for itself (Ctrl+E is
+// the end of the line on some desktops), and the menus' keys do nothing
+// there. With this filter, undo and redo keys reach a box's own typing only
+// while it has some (ForgetTyping ends it) and the document's steps
+// otherwise; every other key of the menus runs the menu's item.
+class MenuKeys : public QObject {
+    Q_OBJECT
+  public:
+    MenuKeys(QMenuBar* menus, QAction* undo, QAction* redo, QObject* parent);
+    // Watches every text box and list with an edit field in `container`.
+    // The boxes' own key rules must already be in place: this filter comes
+    // before them.
+    void WatchBoxesIn(QWidget* container);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool IsMenuKey(const QKeySequence& key) const;
+
+    QMenuBar* m_menus;
+    QAction* m_undo;
+    QAction* m_redo;
+};
+
+// What was typed into the text boxes in `container` (edit fields of lists
+// included) can no longer be undone there, as after a load or a save. The
+// text, the caret and the selection stay.
+void ForgetTyping(QWidget* container);
 
 } // namespace tolvane

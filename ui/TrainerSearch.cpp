@@ -76,7 +76,8 @@ void ClearPlaceholder(QLineEdit* box) {
     Placeholder* p = Placeholder::Of(box);
     if (!p) return;
     if (p->Shown) {
-        box->clear();
+        // Not clear(): the placeholder's leaving is no typing to undo.
+        box->setText(QString());
         SetLook(box, false);
     } else {
         box->selectAll();
@@ -160,6 +161,17 @@ void TrainerSearch::IndexChanged() {
     Select(static_cast<int>(*n));
 }
 
+void TrainerSearch::ShowSelectedIndex() {
+    const int selected = SelectedIndex();
+    const QString text = m_index->text();
+    if (selected < 0 || text.trimmed().isEmpty() || IsShowingPlaceholder(m_index)) return;
+    if (const auto n = ParseHex(text.toStdU16String()); n && *n == selected) return;
+    // The change selects what is selected already.
+    m_index->setText(ToQString(ToHexU(selected)));
+    // Typing in the box replaces the number, as on entering it.
+    if (m_index->hasFocus()) m_index->selectAll();
+}
+
 bool TrainerSearch::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_index && watched != m_search) return false;
     QLineEdit* box = watched == m_index ? m_index : m_search;
@@ -171,6 +183,8 @@ bool TrainerSearch::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         if (box == m_search) BoxRules::Of(m_search)->SetLimit(0);
         RestorePlaceholder(box);
+        // A number left half typed names the trainer shown again.
+        if (box == m_index) ShowSelectedIndex();
         return false;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);

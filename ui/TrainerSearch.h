@@ -38,6 +38,10 @@ class TrainerSearch : public QObject {
     // both sides). No match, or a start outside the list: the selection
     // stays, and notFound() says so.
     void SearchTrainers(int start, bool forward);
+    // A number in the index box that is not the selected trainer's gives way
+    // to the selected trainer's, as the box itself writes it. The placeholder
+    // and an empty box name no trainer and stay.
+    void ShowSelectedIndex();
 
   signals:
     // A search found no trainer name beginning with `text`: in the whole

@@ -71,7 +71,9 @@ TEST_F(DialogTest, ResizeGrowShrinkMove) {
         EXPECT_TRUE(Gone(dialog));
 
         EXPECT_EQ(RowCount(), newAmount);
-        EXPECT_EQ(SelectedRow(), 0);
+        // Joe stays shown while the table holds him.
+        EXPECT_EQ(SelectedRow(), std::min(st::kJoe, newAmount - 1));
+        EXPECT_EQ(Box("txtID")->text(), Hex(SelectedRow(), 3));
         EXPECT_EQ(Window->MaxTrainer(), newAmount - 1);
         EXPECT_EQ(Window->TrainerOffset(), newOffset);
 

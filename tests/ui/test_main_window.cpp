@@ -357,8 +357,9 @@ TEST_F(MainWindowTests, MembersForTheRelocationDialogs) {
     EXPECT_EQ(Window->TrainerOldSpace(), 400);
     Window->ReloadTrainers();
     EXPECT_EQ(RowCount(), 10);
-    EXPECT_EQ(SelectedRow(), 0);
-    EXPECT_EQ(Box("txtID")->text(), "000");
+    // The trainer shown stays shown.
+    EXPECT_EQ(SelectedRow(), st::kJoe);
+    EXPECT_EQ(Box("txtID")->text(), "001");
 
     // Three stored members with custom attacks take 48 bytes; six plain
     // members with items need 48 too.
