@@ -5,9 +5,18 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
 
 namespace tolvane {
 
@@ -187,6 +196,64 @@ bool FocusFirstControl(QWidget* container) {
         }
     }
     return false;
+}
+
+namespace {
+
+class FocusFrameStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control != CC_ScrollBar || !(option->state & State_HasFocus)) return;
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*option);
+        focus.backgroundColor = option->palette.color(QPalette::Window);
+        QProxyStyle::drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+    }
+};
+
+class MenuFocusReturn : public QObject {
+  public:
+    explicit MenuFocusReturn(QMenuBar* bar) : QObject(bar), m_bar(bar) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && now->window() == m_bar->window() && !qobject_cast<QMenuBar*>(now))
+                m_last = now;
+        });
+        for (QAction* action : bar->actions())
+            if (QMenu* menu = action->menu())
+                connect(menu, &QMenu::aboutToHide, this, [this] {
+                    // Once the menu is gone and a chosen command has run.
+                    QTimer::singleShot(0, this, &MenuFocusReturn::Return);
+                });
+    }
+
+  private:
+    void Return() {
+        if (QApplication::activePopupWidget()) return;
+        QWidget* now = QApplication::focusWidget();
+        if (now && !qobject_cast<QMenuBar*>(now)) return; // a command put it somewhere
+        if (!m_last || !m_last->isVisible() || !m_last->isEnabled()) return;
+        m_bar->window()->activateWindow();
+        m_last->setFocus(Qt::PopupFocusReason);
+    }
+
+    QMenuBar* m_bar;
+    QPointer<QWidget> m_last;
+};
+
+} // namespace
+
+void ShowFocusFrame(QScrollBar* bar) {
+    // The proxy draws with the application's style and belongs to the bar.
+    auto* style = new FocusFrameStyle();
+    style->setParent(bar);
+    bar->setStyle(style);
+}
+
+void ReturnFocusAfterMenus(QMenuBar* bar) {
+    new MenuFocusReturn(bar);
 }
 
 } // namespace tolvane

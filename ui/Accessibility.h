@@ -8,6 +8,9 @@
 
 #include <initializer_list>
 
+class QMenuBar;
+class QScrollBar;
+
 namespace tolvane {
 
 // A combo box that assistive technology knows by its label. Qt on Linux
@@ -47,5 +50,14 @@ void SetTabOrder(const QList<QWidget*>& widgets);
 // Focuses the first control inside `container` that Tab would stop at, in
 // the order of the focus chain. Returns false when there is none.
 bool FocusFirstControl(QWidget* container);
+
+// Makes a scroll bar that has the keyboard focus draw the style's focus
+// frame around itself (the styles draw none for scroll bars).
+void ShowFocusFrame(QScrollBar* bar);
+
+// When one of the bar's menus closes without a command that moved the focus
+// (Esc, or a click elsewhere), the focus goes back to the control that had
+// it, instead of staying on the bar until a second Esc.
+void ReturnFocusAfterMenus(QMenuBar* bar);
 
 } // namespace tolvane

@@ -219,6 +219,7 @@ void MainWindow::BuildMenus() {
     // Tests and scripts find a menu's entry in its parent by the menu's name.
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
         menu->menuAction()->setObjectName(menu->objectName());
+    ReturnFocusAfterMenus(menuBar());
     ui.mnuUndo->setShortcuts(QKeySequence::Undo);
     ui.mnuRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});

@@ -74,6 +74,7 @@ void PokemonPanel::Setup(TrainerEditor& editor, const int& windowRefreshing,
     // Tab reaches the slot bar, whose arrow keys then pick the member shown;
     // a click on it leaves the focus where it was.
     ui.vsbPoke->setFocusPolicy(Qt::TabFocus);
+    ShowFocusFrame(ui.vsbPoke);
     ui.vsbPoke->setRange(0, 0);
     ui.vsbPoke->setPageStep(1);
     LockBox(ui.txtPokemonOffset);

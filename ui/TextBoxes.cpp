@@ -135,6 +135,9 @@ bool BoxRules::eventFilter(QObject* watched, QEvent* event) {
 
 void LockBox(QLineEdit* box) {
     box->setReadOnly(true);
+    // Tab passes it by, to the boxes that take input; a click still puts the
+    // caret in it to select and copy the value.
+    box->setFocusPolicy(Qt::ClickFocus);
     QPalette palette = box->palette();
     const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
     palette.setColor(QPalette::Active, QPalette::Text, grey);

@@ -56,7 +56,7 @@ class BoxRules : public QObject {
 };
 
 // Read-only, selectable, grey text: a box that shows a value the user can copy
-// but not change.
+// but not change. It is no Tab stop.
 void LockBox(QLineEdit* box);
 
 // The keys of a window's menus pressed in its boxes. Left to itself, a text

@@ -411,23 +411,23 @@ TEST_P(TabOrder, FollowsThePanel) {
 }
 
 // Row by row as the eye reads each panel, a frame taken whole; the locked
-// boxes are stops too, so their values can be read. "M" and "F" are one stop
-// (the checked one; the arrow keys move between them).
+// boxes (ID #, Prize Money, the member shown, Offset) are no stops: a click
+// selects their value to copy. "M" and "F" are one stop (the checked one; the
+// arrow keys move between them).
 INSTANTIATE_TEST_SUITE_P(
     Panels, TabOrder,
     ::testing::Values(
-        PanelOrder{"fraTrainer", {"lstTrainers",    "txtIndex",        "txtSearch",  "txtID",
-                                  "txtTrainerName", "optSex0",         "cboAction",  "cmdOK",
-                                  "txtSprite",      "txtMusic",        "txtUnknown", "cmdAiFlags",
-                                  "txtPrizeMoney",  "cboTrainerClass", "txtClass",   "txtMoneyRate",
-                                  "cboItem0",       "cboItem1",        "cboItem2",   "cboItem3",
-                                  "cmdSwitch",      "cmdReload",       "cmdSave"}},
-        PanelOrder{"fraPokemon", {"lstTrainers",      "txtIndex",    "txtSearch",  "cboSpecies",
-                                  "txtLevel",         "cboHeldItem", "txtAIValue", "cboAttackType",
-                                  "txtSelectedPoke",  "txtAmount",   "vsbPoke",    "chkDual",
-                                  "txtPokemonOffset", "cmdRepoint",  "cboAttack0", "cboAttack1",
-                                  "cboAttack2",       "cboAttack3",  "cmdSwitch",  "cmdReload",
-                                  "cmdSave"}}),
+        PanelOrder{"fraTrainer",
+                   {"lstTrainers", "txtIndex",        "txtSearch", "txtTrainerName", "optSex0",
+                    "cboAction",   "cmdOK",           "txtSprite", "txtMusic",       "txtUnknown",
+                    "cmdAiFlags",  "cboTrainerClass", "txtClass",  "txtMoneyRate",   "cboItem0",
+                    "cboItem1",    "cboItem2",        "cboItem3",  "cmdSwitch",      "cmdReload",
+                    "cmdSave"}},
+        PanelOrder{"fraPokemon",
+                   {"lstTrainers", "txtIndex", "txtSearch", "cboSpecies", "txtLevel", "cboHeldItem",
+                    "txtAIValue", "cboAttackType", "txtAmount", "vsbPoke", "chkDual", "cmdRepoint",
+                    "cboAttack0", "cboAttack1", "cboAttack2", "cboAttack3", "cmdSwitch",
+                    "cmdReload", "cmdSave"}}),
     [](const ::testing::TestParamInfo<PanelOrder>& info) {
         return std::string(info.param.Panel + 3);
     });
@@ -532,8 +532,8 @@ TEST_F(Accessibility, KeysForSwitchReloadAndSave) {
     Combo("cboSpecies")->setFocus();
     QTest::keyClick(Combo("cboSpecies"), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(trainer->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), Box("txtID"));
-    QTest::keyClick(Box("txtID"), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Box("txtTrainerName"));
+    QTest::keyClick(Box("txtTrainerName"), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(pokemon->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), Combo("cboSpecies"));
     QTest::keyClick(Combo("cboSpecies"), Qt::Key_Tab, Qt::ControlModifier);
