@@ -101,11 +101,10 @@ TEST_F(BatchDialogTest, PreviewIsThePlanAndOkCommitsItAsOneStep) {
     const Expected expected = PlanOutsideTheWindow(before, selection, edit);
     ASSERT_GT(expected.Trainers, 1);
     ASSERT_GT(expected.Members, 1);
-    EXPECT_EQ(preview->toPlainText(),
-              QStringLiteral("Changes %1 trainers and %2 party members.\n")
-                      .arg(expected.Trainers)
-                      .arg(expected.Members) +
-                  expected.Preview.join('\n'));
+    EXPECT_EQ(preview->toPlainText(), QStringLiteral("Changes %1 trainers and %2 party members.\n")
+                                              .arg(expected.Trainers)
+                                              .arg(expected.Members) +
+                                          expected.Preview.join('\n'));
     ASSERT_TRUE(Ok(dialog)->isEnabled());
     QTest::mouseClick(Ok(dialog), Qt::LeftButton);
 
