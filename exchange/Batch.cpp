@@ -374,6 +374,7 @@ Result<BatchPlan> PlanBatch(RomFile& file, const LoadedRom& rom, const RomLists&
                     entryAt, {before, before + entrySize}, std::vector<uint8_t>(entrySize)};
                 EncodePartyEntry(slot, type, write.After.data());
                 plan.Writes.push_back(std::move(write));
+                ++plan.MembersChanged;
             }
         }
 

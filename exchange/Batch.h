@@ -110,6 +110,7 @@ struct BatchPlan {
     std::vector<BatchWrite> Writes;
     int32_t Selected = 0;        // trainers that passed the filters
     int32_t TrainersChanged = 0; // trainers with at least one change
+    int32_t MembersChanged = 0;  // party entries with at least one change
 };
 
 // Reads every record once (the whole table in one read) and the party of each

@@ -22,14 +22,12 @@ std::optional<int32_t> SuggestRepointTarget(TrainerEditor& editor, int32_t start
 
 Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
                     std::u16string_view newOffsetText, uint8_t fill, RepointReport* report) {
-    if (!RepointOffsetAcceptable(newOffsetText, oldOffsetText))
-        return MakeError(Errc::InvalidArgument,
-                         "The new offset must be six or seven hexadecimal digits, a "
-                         "multiple of 4 other than the old offset.");
+    const auto read = ReadRepointOffset(newOffsetText, oldOffsetText);
+    if (!read) return read.error();
     const auto oldOffset = ParseHex(oldOffsetText);
     if (!oldOffset)
         return MakeError(Errc::InvalidArgument, "The old offset is not a hexadecimal number.");
-    const int64_t newOffset = *ParseHex(newOffsetText); // an acceptable offset reads as one
+    const int64_t newOffset = *read;
 
     // Every byte is worked out first; the fill and the save are one change,
     // and a failure anywhere leaves the ROM and the editor as they were.
@@ -50,7 +48,9 @@ Status RepointParty(TrainerEditor& editor, std::u16string_view oldOffsetText,
                                      });
         !moved)
         return moved;
-    editor.SetPartyAddress(newOffsetText);
+    // The offset box shows the offset as a load would, whether it was typed
+    // with "0x" or as a pointer.
+    editor.SetPartyAddress(ToHexU(newOffset));
     editor.HideRepointAlert();
     editor.CompleteSave(*plan);
     return {};

@@ -15,7 +15,8 @@
 namespace tolvane {
 
 // Fills the party's old bytes (except those another trainer's party still
-// uses), points the trainer at `newOffsetText` and saves it, as one change.
+// uses), points the trainer at the offset `newOffsetText` means (as
+// ReadRepointOffset reads it) and saves it, as one change.
 // On any failure nothing is written and the editor is unchanged.
 // The new place must lie inside the file and hold no table and no other
 // trainer's party: such a target is refused with what lies there.

@@ -36,8 +36,9 @@ bool IsHexAligned(std::u16string_view text, int64_t& value) {
 
 } // namespace
 
-std::optional<char16_t> FilterHexKey(char16_t key) {
-    if (key == 8 || key == 3 || key == 22 || key == 24) return key;
+std::optional<char16_t> FilterHexKey(char16_t key, bool prefixAllowed) {
+    if (key == 8 || key == 1 || key == 3 || key == 22 || key == 24) return key;
+    if (prefixAllowed && (key == u'x' || key == u'X')) return u'x';
     if ((key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'F')) return key;
     if (key >= u'a' && key <= u'f') return static_cast<char16_t>(key - u'a' + u'A');
     return std::nullopt;
@@ -61,11 +62,33 @@ std::optional<int32_t> SuggestFreeSpace(const std::string& path, int32_t start, 
 
 // ---- party repoint
 
+Result<int64_t> ReadRepointOffset(std::u16string_view newOffset, std::u16string_view oldOffset) {
+    auto refuse = [](const char* why) { return MakeError(Errc::InvalidArgument, why); };
+    std::u16string_view digits = newOffset;
+    if (digits.size() >= 2 && digits[0] == u'0' && (digits[1] == u'x' || digits[1] == u'X'))
+        digits.remove_prefix(2);
+    // Fewer digits than six are most often an offset still being typed, and
+    // one below 0x100000 would otherwise be read the moment it is half done.
+    if (digits.size() < 6) return refuse("Six or seven hex digits are needed.");
+    if (digits.size() > 8) return refuse("Too many digits for an offset.");
+    const auto value = ParseHex(digits);
+    if (!value) return refuse("Not a hexadecimal number.");
+    int64_t offset = *value;
+    if (digits.size() == 8) {
+        // Eight digits are a pointer as the game stores it; no file offset
+        // has eight (a ROM holds at most 32 MiB).
+        if (*value == 0 || !IsRomPointer(static_cast<int32_t>(*value)))
+            return refuse("Eight digits are a pointer: 08000000 to 09FFFFFF.");
+        offset = *value - kRomBase;
+    }
+    if (offset % 4 != 0) return refuse("A party starts at a multiple of 4.");
+    if (const auto old = ParseHex(oldOffset); old && *old == offset)
+        return refuse("This is the party's offset now.");
+    return offset;
+}
+
 bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view oldOffset) {
-    int64_t value = 0;
-    if (!IsHexAligned(newOffset, value)) return false;
-    const auto old = ParseHex(oldOffset);
-    return !(old && *old == value);
+    return ReadRepointOffset(newOffset, oldOffset).ok();
 }
 
 std::string RepointTargetRefusal(RomFile& file, const OpenedRom& rom, int32_t trainer,

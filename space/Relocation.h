@@ -26,8 +26,10 @@ inline constexpr int32_t kTableScanNeeded = 163880; // (0xFFF + 1) * 40 bytes an
 inline constexpr int32_t kTableScanChunk = 0x50000;
 
 // The key filter of the hexadecimal boxes: the character to insert, or nothing
-// to drop the key. Backspace and Ctrl+C/V/X pass; a-f become upper case.
-std::optional<char16_t> FilterHexKey(char16_t key);
+// to drop the key. Backspace and Ctrl+A/C/V/X pass; a-f become upper case.
+// With `prefixAllowed` (a box that takes "0x", its caret just after the
+// leading 0), x and X are typed as the x of "0x".
+std::optional<char16_t> FilterHexKey(char16_t key, bool prefixAllowed = false);
 
 // The suggestion of a free-space scan from `start` (0xFF first, then 0x00):
 // the aligned offset after the hit, or nothing ("N/A").
@@ -37,8 +39,13 @@ std::optional<int32_t> SuggestFreeSpace(RomFile& file, int32_t start, int32_t ne
                                         int32_t chunk);
 
 // ---- party repoint
-// OK is enabled for six or more hexadecimal digits giving a multiple of 4
-// that differs from the old offset.
+// The file offset a New Offset text means, after an optional "0x": six or
+// seven hexadecimal digits are the offset itself (leading zeros count, as in
+// 0F0000), eight are a ROM pointer (08000000 to 09FFFFFF, the offset plus
+// 0x08000000). It must be a multiple of 4 other than the old offset. Fails
+// with Errc::InvalidArgument and a short reason the dialog shows as it is.
+Result<int64_t> ReadRepointOffset(std::u16string_view newOffset, std::u16string_view oldOffset);
+// True when ReadRepointOffset reads the text: the rule that enables OK.
 bool RepointOffsetAcceptable(std::u16string_view newOffset, std::u16string_view oldOffset);
 
 // The fill byte the Repoint dialog starts with.

@@ -214,7 +214,7 @@ TEST(Batch, PreviewNamesEveryChangeSkipAndSharedParty) {
         BatchSelection Selection;
         BatchEdit Edit;
         std::vector<std::string> Lines;
-        int32_t Changed;
+        int32_t Changed, Members; // trainers and party entries
     };
     const Case cases[] = {
         {"levels and AI values; the second sharer's party changes once",
@@ -227,7 +227,8 @@ TEST(Batch, PreviewNamesEveryChangeSkipAndSharedParty) {
           label(2) + " AI Value of member 2: 60 -> 200", label(2) + " Level of member 3: 13 -> 14",
           label(2) + " AI Value of member 3: 110 -> 200",
           label(3) + " party shares its bytes with " + label(2) + ": changed once, as theirs"},
-         2},
+         2,
+         5},
         {"a sharer outside the batch",
          {.Range = TrainerRange{3, 5}},
          {.LevelDelta = -1, .SetFlags = 0x100},
@@ -237,14 +238,16 @@ TEST(Batch, PreviewNamesEveryChangeSkipAndSharedParty) {
           label(3) + " party bytes are shared: this also changes the party of " + label(2),
           label(4) + " skipped: party type 5 is none of the four layouts (0 to 3)",
           label(5) + " skipped: party pointer 0x0A000000 is not a ROM pointer"},
-         1},
-        {"nothing to change", {.Range = TrainerRange{1, 1}}, {.MaxLevel = 100}, {}, 0},
+         1,
+         3},
+        {"nothing to change", {.Range = TrainerRange{1, 1}}, {.MaxLevel = 100}, {}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const BatchOutcome outcome = RunBatch(sample, c.Selection, c.Edit);
         EXPECT_EQ(BatchPreviewLines(outcome.Plan, lists), c.Lines);
         EXPECT_EQ(outcome.Plan.TrainersChanged, c.Changed);
+        EXPECT_EQ(outcome.Plan.MembersChanged, c.Members);
     }
 }
 

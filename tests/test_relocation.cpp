@@ -63,19 +63,46 @@ TEST(Repoint, FourthMemberEndToEnd) {
 }
 
 TEST(Repoint, OffsetRulesAndKeyFilter) {
-    const std::tuple<const char16_t*, const char16_t*, bool> cases[] = {
-        {u"12345", u"0", false},       {u"123456", u"0", false}, {u"123458", u"0", true},
-        {u"123458", u"123458", false}, {u"f00a4c", u"0", true},  {u"0F0000", u"F0000", false},
-        {u"12345G", u"0", false},      {u"1234568", u"0", true},
+    // The offset each text means, or -1 when it is refused.
+    const std::tuple<const char16_t*, const char16_t*, int64_t> cases[] = {
+        {u"12345", u"0", -1},
+        {u"123456", u"0", -1},
+        {u"123458", u"0", 0x123458},
+        {u"123458", u"123458", -1},
+        {u"f00a4c", u"0", 0xF00A4C},
+        {u"0F0000", u"F0000", -1},
+        {u"12345G", u"0", -1},
+        {u"1234568", u"0", 0x1234568},
+        {u"0812344", u"0", 0x812344}, // seven digits are an offset, whatever they start with
+        {u"0x123458", u"0", 0x123458},
+        {u"0X0123458", u"0", 0x123458},
+        {u"0x12345", u"0", -1},
+        {u"08123458", u"0", 0x123458}, // eight digits are a pointer
+        {u"0x09000004", u"0", 0x1000004},
+        {u"08123458", u"123458", -1},
+        {u"0A000000", u"0", -1},
+        {u"00123458", u"0", -1},
+        {u"08123456", u"0", -1},
+        {u"123456789", u"0", -1},
+        {u"x123458", u"0", -1},
+        {u"0x0x123458", u"0", -1},
     };
-    for (auto [text, old, ok] : cases)
-        EXPECT_EQ(RepointOffsetAcceptable(text, old), ok) << ToUtf8(text);
-    const std::pair<char16_t, char16_t> keys[] = {
-        {u'a', u'A'}, {u'F', u'F'}, {u'7', u'7'}, {8, 8}, {22, 22}};
+    for (auto [text, old, offset] : cases) {
+        const auto read = ReadRepointOffset(text, old);
+        EXPECT_EQ(read.ok() ? *read : -1, offset) << ToUtf8(text);
+        EXPECT_EQ(RepointOffsetAcceptable(text, old), offset >= 0) << ToUtf8(text);
+        if (!read) {
+            EXPECT_FALSE(read.error().Description.empty()) << ToUtf8(text);
+        }
+    }
+    const std::pair<char16_t, char16_t> keys[] = {{u'a', u'A'}, {u'F', u'F'}, {u'7', u'7'},
+                                                  {8, 8},       {22, 22},     {1, 1}};
     for (auto [in, out] : keys)
         EXPECT_EQ(FilterHexKey(in), out);
     for (char16_t dropped : {u'g', u'x', u' ', u'-', char16_t{13}})
         EXPECT_FALSE(FilterHexKey(dropped));
+    EXPECT_EQ(FilterHexKey(u'x', true), u'x');
+    EXPECT_EQ(FilterHexKey(u'X', true), u'x');
 }
 
 TEST(Repoint, ReadOnlyFileChangesNothing) {

@@ -4,7 +4,6 @@
 #include "ui_AboutDialog.h"
 
 #include <QDesktopServices>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -92,16 +91,6 @@ AboutDialog::~AboutDialog() = default;
 
 void AboutDialog::onWebClicked() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebAddress)));
-}
-
-void AboutDialog::keyPressEvent(QKeyEvent* event) {
-    // Esc is the "Web" button's key here; the box closes with OK or the
-    // window's close button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdWeb->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void AboutDialog::paintEvent(QPaintEvent* event) {

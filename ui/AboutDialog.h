@@ -1,6 +1,6 @@
 #pragma once
 // The About box: product name, version, description, legal notice, and a
-// "Web" button (also Esc) that opens the project's page in the browser.
+// "Web" button that opens the project's page in the browser. Esc closes it.
 #include <QDialog>
 
 #include <memory>
@@ -37,7 +37,6 @@ class AboutDialog : public QDialog {
     QPushButton* cmdOK = nullptr;
 
   protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:

@@ -19,7 +19,8 @@ BatchEditDialog::BatchEditDialog(const QStringList& classNames, BatchPreviewer p
         item->setCheckState(Qt::Unchecked);
         item->setData(Qt::UserRole, i);
     }
-    // Each value box is named by the check box that switches it on.
+    // Each value box is named by the check box that switches it on, and is
+    // disabled while that box is unticked.
     const std::pair<QCheckBox*, QSpinBox*> switched[] = {{m_ui->chkScale, m_ui->spnScale},
                                                          {m_ui->chkAdd, m_ui->spnAdd},
                                                          {m_ui->chkMinLevel, m_ui->spnMinLevel},
@@ -27,10 +28,16 @@ BatchEditDialog::BatchEditDialog(const QStringList& classNames, BatchPreviewer p
                                                          {m_ui->chkAiValue, m_ui->spnAiValue}};
     for (const auto& [check, box] : switched) {
         box->setAccessibleName(check->text());
+        box->setEnabled(check->isChecked());
+        connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
         connect(check, &QCheckBox::toggled, this, &BatchEditDialog::updatePreview);
         connect(box, &QSpinBox::valueChanged, this, &BatchEditDialog::updatePreview);
     }
     m_ui->txtRange->setAccessibleName(m_ui->optRange->text());
+    // A range typed is the range meant: left on "All trainers", OK would
+    // change every trainer.
+    connect(m_ui->txtRange, &QLineEdit::textEdited, m_ui->optRange,
+            [this] { m_ui->optRange->setChecked(true); });
     for (QLineEdit* box : {m_ui->txtRange, m_ui->txtName, m_ui->txtSetFlags, m_ui->txtClearFlags})
         connect(box, &QLineEdit::textChanged, this, &BatchEditDialog::updatePreview);
     connect(m_ui->optRange, &QRadioButton::toggled, this, &BatchEditDialog::updatePreview);
@@ -85,10 +92,19 @@ void BatchEditDialog::updatePreview() {
         preview = m_previewer(*r);
     else
         preview.Error = why;
-    m_ui->txtPreview->setPlainText(
-        preview.Error.isEmpty() ? (preview.Lines.isEmpty() ? QStringLiteral("Nothing changes.")
-                                                           : preview.Lines.join(QLatin1Char('\n')))
-                                : preview.Error);
+    auto count = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    // How much changes comes first: a range or a filter wider than meant
+    // shows before the lines are read.
+    const QString summary = preview.Changes == 0
+                                ? QStringLiteral("Nothing changes.")
+                                : QStringLiteral("Changes %1 and %2.")
+                                      .arg(count(preview.Trainers, "trainer", "trainers"),
+                                           count(preview.Members, "party member", "party members"));
+    m_ui->txtPreview->setPlainText(preview.Error.isEmpty()
+                                       ? (QStringList{summary} + preview.Lines).join(u'\n')
+                                       : preview.Error);
     m_ui->buttonBox->button(QDialogButtonBox::Ok)
         ->setEnabled(preview.Error.isEmpty() && preview.Changes > 0);
 }

@@ -23,11 +23,13 @@ struct BatchRequest {
     BatchEdit Edit;
 };
 
-// What a request would do: the preview's lines and how many fields change,
-// or why it cannot be done.
+// What a request would do: the preview's lines, how many fields, trainers
+// and party members change, or why it cannot be done.
 struct BatchPreview {
     QStringList Lines;
     int Changes = 0;
+    int Trainers = 0;
+    int Members = 0;
     QString Error;
 };
 using BatchPreviewer = std::function<BatchPreview(const BatchRequest&)>;

@@ -188,6 +188,8 @@ void MainWindow::onBatchEditTriggered() {
         for (const std::string& line : BatchPreviewLines(*planned, m_editor.Lists()))
             shown.Lines << QString::fromStdString(line);
         shown.Changes = static_cast<int>(planned->Changes.size());
+        shown.Trainers = planned->TrainersChanged;
+        shown.Members = planned->MembersChanged;
         return shown;
     };
     auto* dialog = new BatchEditDialog(classes, preview, this);

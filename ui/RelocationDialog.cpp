@@ -23,7 +23,7 @@ namespace {
 
 class HexKeyFilter : public QObject {
   public:
-    explicit HexKeyFilter(QLineEdit* box) : QObject(box), m_box(box) {}
+    HexKeyFilter(QLineEdit* box, bool prefix) : QObject(box), m_box(box), m_prefix(prefix) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -43,7 +43,8 @@ class HexKeyFilter : public QObject {
             typed = key->text().at(0).unicode();
         else
             return false;
-        const std::optional<char16_t> passed = FilterHexKey(typed);
+        const std::optional<char16_t> passed =
+            FilterHexKey(typed, m_prefix && textBeforeCaret() == QLatin1String("0"));
         if (!passed) return true;
         if (*passed == typed) return false;
         // A lower-case digit is typed as its upper-case form.
@@ -52,13 +53,20 @@ class HexKeyFilter : public QObject {
     }
 
   private:
+    // What a typed character follows (a selection is replaced by it).
+    QString textBeforeCaret() const {
+        return m_box->text().left(m_box->hasSelectedText() ? m_box->selectionStart()
+                                                           : m_box->cursorPosition());
+    }
+
     QLineEdit* m_box;
+    bool m_prefix;
 };
 
 } // namespace
 
-void InstallHexKeyFilter(QLineEdit* box) {
-    box->installEventFilter(new HexKeyFilter(box));
+void InstallHexKeyFilter(QLineEdit* box, bool prefix) {
+    box->installEventFilter(new HexKeyFilter(box, prefix));
 }
 
 BusyCursor::BusyCursor() {
@@ -140,7 +148,7 @@ bool RelocationDialog::ScanAndSuggest(const QString& file, std::optional<int64_t
         found = scan ? scan(static_cast<int32_t>(*start))
                      : SuggestFreeSpace(path, static_cast<int32_t>(*start), needed, chunk);
     suggested->setText(SuggestionText(found));
-    newOffset->setMaxLength(NewOffsetDigits(GetFileLength(path)));
+    if (newOffset) newOffset->setMaxLength(NewOffsetDigits(GetFileLength(path)));
     return true;
 }
 
@@ -161,8 +169,14 @@ bool RelocationDialog::event(QEvent* event) {
     return handled;
 }
 
+bool RelocationDialog::IsOwnKey(QObject* watched) const {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && widget->window() == this;
+}
+
 bool RelocationDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
+    // Escape on an open list closes only the list.
+    if (event->type() == QEvent::KeyPress && IsOwnKey(watched) &&
         static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         CloseOnEscape();
         return true;

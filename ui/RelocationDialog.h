@@ -20,11 +20,12 @@ class QPushButton;
 
 namespace tolvane {
 
-// The hexadecimal boxes' key filter: Backspace, Ctrl+C/V/X, 0-9 and A-F
-// pass, a-f are typed as A-F, every other character is dropped. Keys that
-// type no character (caret movement, Delete, Tab) pass. Pasted text is not
-// filtered here: the box's change rule judges the whole text.
-void InstallHexKeyFilter(QLineEdit* box);
+// The hexadecimal boxes' key filter: Backspace, Ctrl+A/C/V/X, 0-9 and A-F
+// pass, a-f are typed as A-F, every other character is dropped (with
+// `prefix`, an x right after a leading 0 makes "0x"). Keys that type no
+// character (caret movement, Delete, Tab) pass. Pasted text is not filtered
+// here: the box's change rule judges the whole text.
+void InstallHexKeyFilter(QLineEdit* box, bool prefix = false);
 
 // The hourglass for the length of a scope (a dialog's scan or its OK).
 class BusyCursor {
@@ -61,6 +62,9 @@ class RelocationDialog : public QWidget {
     static void AddFillChoices(QComboBox* list);
     // Makes the dialog's key handler see every key of every control first.
     void PreviewKeys();
+    // True for a key sent to the dialog or one of its controls, false for one
+    // sent to an open drop-down list, whose keys are the list's own.
+    bool IsOwnKey(QObject* watched) const;
 
     // The byte written over vacated space: the chosen entry read as hexadecimal.
     static uint8_t FillByte(const QComboBox* list);
@@ -70,8 +74,8 @@ class RelocationDialog : public QWidget {
     static std::optional<int64_t> HexValue(const QLineEdit* box);
 
     // Lets the dialog draw, then scans `file` from `start` with the wait
-    // cursor, shows the suggestion in `suggested` and gives `newOffset` its
-    // 6 or 7 digits. False when the dialog went away while events were pumped.
+    // cursor, shows the suggestion in `suggested` and gives `newOffset`, when
+    // given, its 6 or 7 digits. False when the dialog went away while events were pumped.
     // `scan`, when given, finds the suggestion instead of the plain scan.
     using Scan = std::function<std::optional<int32_t>(int32_t start)>;
     bool ScanAndSuggest(const QString& file, std::optional<int64_t> start, int32_t needed,

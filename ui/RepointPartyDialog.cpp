@@ -9,7 +9,7 @@
 #include "ui_RepointPartyDialog.h"
 
 #include <QComboBox>
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,12 +41,13 @@ RepointPartyDialog::RepointPartyDialog(QWidget* parent, Party party, Calls calls
     // Beside the suggestion: why the offset typed cannot take the party.
     m_refusalLabel = m_ui->lblTarget;
     RedRefusal(m_refusalLabel);
-    // No default button: Enter means nothing special here.
     m_okButton = m_ui->cmdOK;
     m_cancelButton = m_ui->cmdCancel;
     for (QLineEdit* box : {m_oldOffsetBox, m_neededBytesBox, m_suggestedBox})
         LockBox(box);
-    InstallHexKeyFilter(m_newOffsetBox);
+    // An offset may be typed with "0x" or as an eight-digit pointer; the box
+    // has room for both, and what is too long is refused with its reason.
+    InstallHexKeyFilter(m_newOffsetBox, /*prefix=*/true);
     m_okButton->setEnabled(false);
     // A click on the suggestion takes it as the new offset.
     m_suggestedBox->installEventFilter(this);
@@ -74,12 +75,22 @@ void RepointPartyDialog::onFirstActivation() {
     }
     // The dialog is drawn before the scan holds the program up.
     if (!ScanAndSuggest(m_party.File, HexValue(m_oldOffsetBox), kPartyScanNeeded, kPartyScanChunk,
-                        m_suggestedBox, m_newOffsetBox, m_calls.Suggest))
+                        m_suggestedBox, nullptr, m_calls.Suggest))
         return;
     m_searchPending = false;
 }
 
 bool RepointPartyDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && IsOwnKey(watched)) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // Enter presses OK, or the button that has the focus (Cancel).
+            QPushButton* button = focusWidget() == m_cancelButton ? m_cancelButton : m_okButton;
+            if (button->isEnabled()) button->click();
+            return true;
+        }
+    }
     if (watched == m_suggestedBox && event->type() == QEvent::MouseButtonRelease) {
         if (const auto offset = HexValue(m_suggestedBox)) {
             m_newOffsetBox->setText(ToQString(ToHexU(*offset, 6)));
@@ -90,21 +101,29 @@ bool RepointPartyDialog::eventFilter(QObject* watched, QEvent* event) {
     return RelocationDialog::eventFilter(watched, event);
 }
 
+Result<int64_t> RepointPartyDialog::newOffset() const {
+    return ReadRepointOffset(m_newOffsetBox->text().toStdU16String(),
+                             m_oldOffsetBox->text().toStdU16String());
+}
+
 void RepointPartyDialog::onNewOffsetChanged() {
     const QString text = m_newOffsetBox->text();
-    bool acceptable =
-        RepointOffsetAcceptable(text.toStdU16String(), m_oldOffsetBox->text().toStdU16String());
-    QString refusal;
-    if (acceptable) {
-        const QString upper = text.toUpper();
+    const auto offset = newOffset();
+    // An empty box is refused without a word: nothing has been typed yet.
+    QString refusal =
+        offset || text.isEmpty() ? QString() : QString::fromStdString(offset.error().Description);
+    if (offset) {
+        // Digits in upper case; the x of "0x" stays small.
+        QString upper = text.toUpper();
+        if (upper.startsWith(QLatin1String("0X"))) upper[1] = u'x';
         if (upper != text) {
             m_newOffsetBox->setText(upper); // runs this rule again
             return;
         }
         m_newOffsetBox->end(false);
-        if (m_calls.Target) refusal = m_calls.Target(HexValue(m_newOffsetBox).value_or(-1));
-        acceptable = refusal.isEmpty();
+        if (m_calls.Target) refusal = m_calls.Target(*offset);
     }
+    const bool acceptable = offset && refusal.isEmpty();
     m_refusalLabel->setText(refusal);
     m_refusalLabel->setToolTip(refusal);
     m_newOffsetBox->setAccessibleDescription(refusal);
@@ -118,14 +137,19 @@ void RepointPartyDialog::onOkClicked() {
         onNewOffsetChanged();
         return;
     }
+    const auto offset = newOffset();
+    if (!offset) { // OK is enabled only for an offset it reads
+        onNewOffsetChanged();
+        return;
+    }
     // Bytes that are no table and no party, but not free space either, may
     // be data the editor does not know: the user decides.
-    if (m_calls.Free && !m_calls.Free(HexValue(m_newOffsetBox).value_or(-1))) {
+    if (m_calls.Free && !m_calls.Free(*offset)) {
         const QString question =
             QStringLiteral("The %1 bytes at %2 are not free space (not all 00 or all FF). "
                            "Overwrite them with the party?")
                 .arg(m_party.NeededBytes)
-                .arg(m_newOffsetBox->text());
+                .arg(ToQString(ToHexU(*offset, 6)));
         if (Ask(this, question, {Choice::Overwrite, Choice::Cancel}) != Choice::Overwrite) {
             onNewOffsetChanged();
             return;

@@ -17,7 +17,8 @@ class RepointPartyDialog;
 namespace tolvane {
 
 // What OK asks for: the party at OldOffset moves to NewOffset, and its old
-// bytes are filled with Fill. The offsets are the hexadecimal texts shown.
+// bytes are filled with Fill. The offsets are the texts shown: the new one
+// may start with "0x" or be a pointer (ReadRepointOffset reads it).
 struct PartyRepointRequest {
     std::u16string OldOffset;
     std::u16string NewOffset;
@@ -63,6 +64,8 @@ class RepointPartyDialog : public RelocationDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The offset New Offset means, or why it means none.
+    Result<int64_t> newOffset() const;
     void onNewOffsetChanged();
     void onOkClicked();
 

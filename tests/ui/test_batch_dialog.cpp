@@ -23,10 +23,12 @@ namespace st = tolvane::samples::trainers;
 
 namespace {
 
-// The file as the core alone would leave it after the batch, and its preview.
+// The file as the core alone would leave it after the batch, its preview
+// lines and how many trainers and party members it changes.
 struct Expected {
     std::vector<uint8_t> Bytes;
     QStringList Preview;
+    int Trainers = 0, Members = 0;
 };
 
 Expected PlanOutsideTheWindow(std::vector<uint8_t> bytes, const BatchSelection& selection,
@@ -39,6 +41,8 @@ Expected PlanOutsideTheWindow(std::vector<uint8_t> bytes, const BatchSelection& 
     Expected expected;
     for (const std::string& line : BatchPreviewLines(*plan, opened->Lists))
         expected.Preview << QString::fromStdString(line);
+    expected.Trainers = plan->TrainersChanged;
+    expected.Members = plan->MembersChanged;
     ChangeBuilder change(file);
     EXPECT_TRUE(StageBatch(change, *plan).ok());
     for (const RomWrite& w : change.Finish(kBatchLabel).Writes)
@@ -95,7 +99,12 @@ TEST_F(BatchDialogTest, PreviewIsThePlanAndOkCommitsItAsOneStep) {
     edit.MaxLevel = 40;
     edit.SetFlags = 0x80;
     const Expected expected = PlanOutsideTheWindow(before, selection, edit);
-    EXPECT_EQ(preview->toPlainText(), expected.Preview.join('\n'));
+    ASSERT_GT(expected.Trainers, 1);
+    ASSERT_GT(expected.Members, 1);
+    EXPECT_EQ(preview->toPlainText(), QStringLiteral("Changes %1 trainers and %2 party members.\n")
+                                              .arg(expected.Trainers)
+                                              .arg(expected.Members) +
+                                          expected.Preview.join('\n'));
     ASSERT_TRUE(Ok(dialog)->isEnabled());
     QTest::mouseClick(Ok(dialog), Qt::LeftButton);
 
@@ -108,6 +117,58 @@ TEST_F(BatchDialogTest, PreviewIsThePlanAndOkCommitsItAsOneStep) {
     // One step: undo puts every byte back.
     Get<QAction>("mnuUndo")->trigger();
     EXPECT_EQ(uitest::ReadFileBytes(path), before);
+}
+
+// A range typed by the user chooses "Index range:", so OK changes those
+// trainers only; a value box is usable only while its operation is ticked.
+TEST_F(BatchDialogTest, TypedRangeIsTheRangeChangedAndUntickedValuesAreOff) {
+    const QString path = WriteRom(QStringLiteral("rom.gba"));
+    Open(path);
+    const std::vector<uint8_t> before = uitest::ReadFileBytes(path);
+    BatchEditDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const char* check : {"chkScale", "chkAdd", "chkMinLevel", "chkMaxLevel", "chkAiValue"}) {
+        SCOPED_TRACE(check);
+        auto* box = In<QSpinBox>(dialog, (std::string("spn") + (check + 3)).c_str());
+        EXPECT_FALSE(box->isEnabled());
+        QTest::mouseClick(In<QCheckBox>(dialog, check), Qt::LeftButton);
+        EXPECT_TRUE(box->isEnabled());
+        if (std::string(check) != "chkAdd") {
+            QTest::mouseClick(In<QCheckBox>(dialog, check), Qt::LeftButton);
+            EXPECT_FALSE(box->isEnabled());
+        }
+    }
+    auto* add = In<QSpinBox>(dialog, "spnAdd");
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(add, QStringLiteral("1"));
+    ASSERT_EQ(add->value(), 1);
+    ASSERT_TRUE(In<QRadioButton>(dialog, "optAllTrainers")->isChecked());
+
+    // Joe's two members, and the three that 002 and 003 share (changed once).
+    struct Case {
+        const char* Range;
+        const char* Summary;
+    };
+    for (const Case& c : {Case{"1-1", "Changes 1 trainer and 2 party members."},
+                          Case{"001-003", "Changes 2 trainers and 5 party members."}}) {
+        SCOPED_TRACE(c.Range);
+        Type(In<QLineEdit>(dialog, "txtRange"), QString::fromLatin1(c.Range));
+        EXPECT_TRUE(In<QRadioButton>(dialog, "optRange")->isChecked());
+        EXPECT_FALSE(In<QRadioButton>(dialog, "optAllTrainers")->isChecked());
+        EXPECT_EQ(In<QPlainTextEdit>(dialog, "txtPreview")->toPlainText().section('\n', 0, 0),
+                  QString::fromLatin1(c.Summary));
+    }
+    QTest::mouseClick(Ok(dialog), Qt::LeftButton);
+
+    BatchSelection selection;
+    selection.Range = TrainerRange{1, 3};
+    BatchEdit edit;
+    edit.LevelDelta = 1;
+    const Expected expected = PlanOutsideTheWindow(before, selection, edit);
+    const std::vector<uint8_t> after = uitest::ReadFileBytes(path);
+    EXPECT_TRUE(after == expected.Bytes) << uitest::Differences(expected.Bytes, after);
+    EXPECT_NE(after, before);
 }
 
 TEST_F(BatchDialogTest, BadValuesSayWhyAndKeepOkOff) {

@@ -322,18 +322,23 @@ TEST(About, ShowsNameVersionAndNotice) {
     EXPECT_LE(std::abs(about.lblVersion->y() - 32), 2);
 }
 
-TEST(About, EscOpensTheWebPageAndOkCloses) {
+TEST(About, EscClosesOnlyWebOpensThePageOkCloses) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
     AboutDialog about;
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     QTest::keyClick(&about, Qt::Key_Escape);
-    EXPECT_TRUE(about.isVisible()); // Esc is the Web button here
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Rejected);
+    EXPECT_TRUE(catcher.urls.isEmpty());
+
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QTest::mouseClick(about.cmdWeb, Qt::LeftButton);
+    EXPECT_TRUE(about.isVisible());
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], QUrl(QString::fromLatin1(kWebAddress)));
-    QTest::mouseClick(about.cmdWeb, Qt::LeftButton);
-    EXPECT_EQ(catcher.urls.size(), 2);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
     QTest::mouseClick(about.cmdOK, Qt::LeftButton);

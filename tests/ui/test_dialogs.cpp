@@ -35,12 +35,14 @@ TEST_F(DialogTest, EscapeAndCancelWriteNothing) {
     struct Case {
         const char* Name;
         bool Amount;
-        const char* Control; // Escape pressed here; nullptr: Cancel clicked
+        const char* Control; // the key pressed here; nullptr: Cancel clicked
+        Qt::Key Key = Qt::Key_Escape;
     };
     const Case cases[] = {
         {"Repoint, Escape in New Offset", false, "txtNewOffset"},
         {"Repoint, Escape in Fill Byte", false, "cboFillByte"},
         {"Repoint, Cancel", false, nullptr},
+        {"Repoint, Enter on Cancel", false, "cmdCancel", Qt::Key_Return},
         {"Amount, Escape in New Amount", true, "txtNewAmount"},
         {"Amount, Escape in Fill Byte", true, "cboFillByte"},
         {"Amount, Cancel", true, nullptr},
@@ -61,7 +63,7 @@ TEST_F(DialogTest, EscapeAndCancelWriteNothing) {
         if (c.Control) {
             QWidget* control = In<QWidget>(dialog, c.Control);
             control->setFocus();
-            QTest::keyClick(control, Qt::Key_Escape);
+            QTest::keyClick(control, c.Key);
         } else {
             Click(dialog, "cmdCancel");
         }

@@ -28,6 +28,24 @@ namespace st = tolvane::samples::trainers;
 
 namespace {
 
+// The file after kThreeMembers' party, grown to four members, moved to
+// `target` with `fill` over its old 48 bytes: the old party, the record and
+// the party at its new place change, nothing else.
+std::vector<uint8_t> AfterFourthMemberMove(std::vector<uint8_t> bytes,
+                                           const samples::SampleLayout& layout,
+                                           const MainWindow& window, int32_t target, uint8_t fill) {
+    const int32_t oldOffset = layout.PartyOffsets[kThreeMembers];
+    const auto party = EncodeParty(1, 4, window.Editor().CurrentParty());
+    EXPECT_EQ(party.size(), 64u);
+    EXPECT_TRUE(std::equal(party.begin(), party.begin() + 48, bytes.begin() + oldOffset));
+    std::fill_n(bytes.begin() + oldOffset, 3 * 16, fill);
+    uint8_t* record = &bytes[static_cast<size_t>(layout.TrainerOffset + kThreeMembers * 40)];
+    PutU32(record + 32, 4);
+    PutU32(record + 36, static_cast<uint32_t>(OffsetToPointer(target)));
+    std::copy(party.begin(), party.end(), bytes.begin() + target);
+    return bytes;
+}
+
 // ---- Repoint
 
 TEST_F(DialogTest, FourthMemberFromAlertToSave) {
@@ -59,7 +77,7 @@ TEST_F(DialogTest, FourthMemberFromAlertToSave) {
     EXPECT_GT(*suggestion, Layout.FreeFFOffset);
     EXPECT_LT(*suggestion, Layout.FreeFFOffset + Layout.FreeFFLength);
     EXPECT_EQ(In(dialog, "txtSuggested")->text(), QString::number(*suggestion, 16).toUpper());
-    EXPECT_EQ(In(dialog, "txtNewOffset")->maxLength(), 6); // a 4 MiB file
+    EXPECT_EQ(In(dialog, "txtNewOffset")->maxLength(), 10); // "0x" and a pointer's 8 digits
     EXPECT_FALSE(In<QPushButton>(dialog, "cmdOK")->isEnabled());
 
     Type(In(dialog, "txtNewOffset"), Hex(*suggestion));
@@ -73,16 +91,7 @@ TEST_F(DialogTest, FourthMemberFromAlertToSave) {
     EXPECT_EQ(Box("txtPokemonOffset")->text(), QString::number(*suggestion, 16).toUpper());
     EXPECT_EQ(Window->Editor().Room().Count, 4);
 
-    // Only the old party (filled), the record and the party at its new place changed.
-    auto expected = before;
-    std::fill_n(expected.begin() + oldOffset, 3 * 16, uint8_t{0xFF});
-    uint8_t* record = &expected[static_cast<size_t>(Layout.TrainerOffset + kThreeMembers * 40)];
-    PutU32(record + 32, 4);
-    PutU32(record + 36, static_cast<uint32_t>(OffsetToPointer(*suggestion)));
-    const auto party = EncodeParty(1, 4, Window->Editor().CurrentParty());
-    ASSERT_EQ(party.size(), 64u);
-    EXPECT_TRUE(std::equal(party.begin(), party.begin() + 48, before.begin() + oldOffset));
-    std::copy(party.begin(), party.end(), expected.begin() + *suggestion);
+    const auto expected = AfterFourthMemberMove(before, Layout, *Window, *suggestion, 0xFF);
     const auto after = uitest::ReadFileBytes(path);
     EXPECT_EQ(after, expected) << uitest::Differences(expected, after);
 
@@ -96,30 +105,50 @@ TEST_F(DialogTest, NewOffsetKeyFilterAndChangeRule) {
     Open(WriteRom("rule.gba"));
     Select(kThreeMembers);
     const QString old = Hex(Layout.PartyOffsets[kThreeMembers]);
+    // Three members of 16 bytes; the file is 4 MiB.
+    const QString outside = QStringLiteral(" lies outside the file, which ends at 400000.");
     struct Case {
         const char* Name;
         QString Input;
         bool Paste;
         QString Shown;
-        bool Ok;
+        QString Refusal; // beside the suggestion; OK is enabled when it is empty
     };
+    const QString tooShort = QStringLiteral("Six or seven hex digits are needed.");
+    const QString misaligned = QStringLiteral("A party starts at a multiple of 4.");
     const Case cases[] = {
-        {"five digits", "12345", false, "12345", false},
-        {"not a multiple of 4", "123456", false, "123456", false},
-        {"a multiple of 4", "123458", false, "123458", true},
-        {"lower case typed", "300a4c", false, "300A4C", true},
-        {"lower case pasted", "300a4c", true, "300A4C", true},
-        {"pasted, misaligned, stays as pasted", "300a4d", true, "300a4d", false},
-        {"past the end of the file", "F00A4C", false, "F00A4C", false},
-        {"other characters dropped", "1x2-3G4 58", false, "123458", true},
-        {"leading zero", "0F0000", false, "0F0000", true},
-        {"the old offset", old, false, old, false},
-        {"pasted past the maximum length", "1234567890", true, "123456", false},
+        {"one digit", "0", false, "0", tooShort},
+        {"five digits", "12345", false, "12345", tooShort},
+        {"not a multiple of 4", "233D39", false, "233D39", misaligned},
+        {"odd, at the top of 16 MiB", "FFFFFF", false, "FFFFFF", misaligned},
+        {"a multiple of 4", "123458", false, "123458", ""},
+        {"lower case typed", "300a4c", false, "300A4C", ""},
+        {"lower case pasted", "300a4c", true, "300A4C", ""},
+        {"pasted, misaligned, stays as pasted", "300a4d", true, "300a4d", misaligned},
+        {"pasted, not hexadecimal", "12345G", true, "12345G", "Not a hexadecimal number."},
+        {"past the end of the file", "F00A4C", false, "F00A4C", "F00A4C\u2013F00A7B" + outside},
+        {"other characters dropped", "1x2-3G4 58", false, "123458", ""},
+        {"leading zero", "0F0000", false, "0F0000", ""},
+        {"seven digits", "0300A4C", false, "0300A4C", ""},
+        {"0x typed", "0x300a4c", false, "0x300A4C", ""},
+        {"0X pasted", "0X300A4C", true, "0x300A4C", ""},
+        {"a pointer", "08300A4C", false, "08300A4C", ""},
+        {"0x and a pointer", "0x08300a4c", false, "0x08300A4C", ""},
+        {"a pointer past the file", "09000000", false, "09000000",
+         "1000000\u2013100002F" + outside},
+        {"eight digits, no pointer", "0A300A4C", false, "0A300A4C",
+         "Eight digits are a pointer: 08000000 to 09FFFFFF."},
+        {"pasted past the maximum length", "123456789AB", true, "123456789A",
+         "Too many digits for an offset."},
+        {"the old offset", old, false, old, "This is the party's offset now."},
+        {"the old offset as a pointer", "08" + old, false, "08" + old,
+         "This is the party's offset now."},
     };
     QPointer<QWidget> dialog = OpenDialog<RepointPartyDialog>();
     ASSERT_TRUE(dialog);
     QLineEdit* box = In(dialog, "txtNewOffset");
     auto* ok = In<QPushButton>(dialog, "cmdOK");
+    auto* refusal = In<QLabel>(dialog, "lblTarget");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.Paste) {
@@ -131,8 +160,10 @@ TEST_F(DialogTest, NewOffsetKeyFilterAndChangeRule) {
             Type(box, c.Input);
         }
         EXPECT_EQ(box->text(), c.Shown);
-        EXPECT_EQ(ok->isEnabled(), c.Ok);
-        if (c.Ok) {
+        EXPECT_EQ(refusal->text(), c.Refusal);
+        EXPECT_EQ(box->accessibleDescription(), c.Refusal);
+        EXPECT_EQ(ok->isEnabled(), c.Refusal.isEmpty());
+        if (c.Refusal.isEmpty()) {
             EXPECT_EQ(box->cursorPosition(), box->text().size());
         }
     }
@@ -149,17 +180,65 @@ TEST_F(DialogTest, NewOffsetKeyFilterAndChangeRule) {
     const int32_t joe = Layout.PartyOffsets[st::kJoe];
     Type(box, Hex(joe));
     EXPECT_FALSE(ok->isEnabled());
-    EXPECT_TRUE(In<QLabel>(dialog, "lblTarget")
-                    ->text()
-                    .startsWith(QString::number(joe, 16).toUpper() + QChar(0x2013)))
-        << In<QLabel>(dialog, "lblTarget")->text().toStdString();
-    EXPECT_TRUE(In<QLabel>(dialog, "lblTarget")->text().contains("holds the party of 001"));
-    // A click on the suggestion takes it.
-    QTest::mouseClick(In(dialog, "txtSuggested"), Qt::LeftButton);
-    EXPECT_EQ(box->text(), In(dialog, "txtSuggested")->text().rightJustified(6, u'0'));
-    EXPECT_TRUE(ok->isEnabled());
-    EXPECT_TRUE(In<QLabel>(dialog, "lblTarget")->text().isEmpty());
+    EXPECT_TRUE(refusal->text().startsWith(QString::number(joe, 16).toUpper() + QChar(0x2013)))
+        << refusal->text().toStdString();
+    EXPECT_TRUE(refusal->text().contains("holds the party of 001"));
     EXPECT_TRUE(Warnings.empty());
+}
+
+// The dialog's keys and clicks, ending in a move by Enter: Enter does
+// nothing while OK is off, Ctrl+A selects the offset typed, a click on the
+// suggestion takes it, Escape on the open Fill Byte list closes only the
+// list, and a pointer typed with its 08 is the offset it points at.
+TEST_F(DialogTest, RepointByKeysAndClicks) {
+    const QString path = WriteRom("keys.gba");
+    Open(path);
+    Select(kThreeMembers);
+    ShowPokemonPanel();
+    Type(Box("txtAmount"), "4");
+    const auto before = uitest::ReadFileBytes(path);
+    QPointer<QWidget> dialog = OpenDialog<RepointPartyDialog>();
+    ASSERT_TRUE(dialog);
+    QLineEdit* box = In(dialog, "txtNewOffset");
+
+    Type(box, "0");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(Gone(dialog));
+
+    Type(box, "123456");
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), "123456");
+
+    QLineEdit* suggested = In(dialog, "txtSuggested");
+    const auto suggestion = ParseHex(suggested->text().toStdU16String());
+    ASSERT_TRUE(suggestion);
+    QTest::mouseClick(suggested, Qt::LeftButton, {}, suggested->rect().center());
+    EXPECT_EQ(box->text(), Hex(*suggestion));
+    EXPECT_TRUE(In<QPushButton>(dialog, "cmdOK")->isEnabled());
+
+    auto* fill = In<QComboBox>(dialog, "cboFillByte");
+    fill->setFocus();
+    fill->showPopup();
+    QWidget* list = fill->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(Gone(dialog));
+    ChooseFill(dialog, 0xFF);
+
+    Type(box, "08" + Hex(*suggestion));
+    EXPECT_TRUE(In<QLabel>(dialog, "lblTarget")->text().isEmpty());
+    EXPECT_EQ(uitest::ReadFileBytes(path), before);
+    QTest::keyClick(box, Qt::Key_Return);
+
+    EXPECT_TRUE(Gone(dialog));
+    EXPECT_TRUE(Warnings.empty());
+    EXPECT_EQ(Box("txtPokemonOffset")->text(), QString::number(*suggestion, 16).toUpper());
+    const auto expected =
+        AfterFourthMemberMove(before, Layout, *Window, static_cast<int32_t>(*suggestion), 0xFF);
+    const auto after = uitest::ReadFileBytes(path);
+    EXPECT_EQ(after, expected) << uitest::Differences(expected, after);
 }
 
 TEST_F(DialogTest, LayoutAndAccessibleNames) {
@@ -256,7 +335,6 @@ TEST_F(DialogTest, EmptyPartyNeedsNoScan) {
     EXPECT_EQ(In(dialog, "txtOldOffset")->text(), "0");
     EXPECT_EQ(In(dialog, "txtNeededSpace")->text(), "0");
     EXPECT_EQ(In(dialog, "txtSuggested")->text(), "N/A");
-    EXPECT_EQ(In(dialog, "txtNewOffset")->maxLength(), 7);
 }
 
 TEST_F(DialogTest, PartyOutsideTheRomClearsNoHeaderBytes) {
