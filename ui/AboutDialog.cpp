@@ -73,7 +73,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     // A longer version number grows to the left: the band's layout keeps it
     // at the right edge.
     lblVersion->setText(VersionText());
-    lblVersion->setFont(LabelFont(6, true));
+    // At the size of the window's text: smaller, it was too small to read.
+    lblVersion->setFont(LabelFont(8.25, true));
     lblVersion->setPalette(grey);
     lblDescription->setText(AppDescription());
     // Opaque, so the notice interrupts the line drawn behind it.

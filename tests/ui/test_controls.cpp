@@ -320,6 +320,10 @@ TEST(About, ShowsNameVersionAndNotice) {
     }
     EXPECT_EQ(about.lblVersion->geometry().right(), about.width() - 5);
     EXPECT_LE(std::abs(about.lblVersion->y() - 32), 2);
+    // The version reads as the window's text does, whole, above the band's line.
+    EXPECT_GE(about.lblVersion->fontInfo().pixelSize(), 11);
+    EXPECT_GE(about.lblVersion->height(), about.lblVersion->sizeHint().height());
+    EXPECT_LE(about.lblVersion->geometry().bottom(), 48);
 }
 
 TEST(About, EscClosesOnlyWebOpensThePageOkCloses) {
