@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the editor, writes a sample FireRed ROM and renders the main window
 # with that ROM loaded, offscreen, into docs/screenshot.png at the size it
-# opens at, and grown to 1280x800 into docs/screenshot-1280x800.png.
+# opens at, grown to 1280x800 into docs/screenshot-1280x800.png, and at 200%
+# (as on a high-density screen) into docs/screenshot-200-percent.png.
 # BUILD_DIR picks another build folder (default: build/default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,4 +18,5 @@ trap 'rm -rf "$settings"' EXIT
 export XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=offscreen
 "$bin/ui/tolvane" --screenshot docs/screenshot.png "$rom"
 "$bin/ui/tolvane" --screenshot docs/screenshot-1280x800.png --size 1280x800 "$rom"
-echo "docs/screenshot.png docs/screenshot-1280x800.png"
+QT_SCALE_FACTOR=2 "$bin/ui/tolvane" --screenshot docs/screenshot-200-percent.png "$rom"
+echo "docs/screenshot.png docs/screenshot-1280x800.png docs/screenshot-200-percent.png"
