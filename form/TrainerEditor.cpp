@@ -49,6 +49,7 @@ void TrainerEditor::Restore(const State& state) {
     m_opened = state.Opened;
     m_view = state.View;
     m_read = state.Read;
+    ++m_readSerial;
     m_imported = state.Imported;
 }
 
@@ -64,6 +65,7 @@ void TrainerEditor::Attach(OpenedRom opened, RomOpener opener) {
     m_index = -1;
     m_record = TrainerRecord(m_opened.Rom.IsJapanese());
     m_read = StoredTrainer{};
+    ++m_readSerial;
     // The count box and the slot scroll bar keep their state across ROMs; the
     // sprite box's range follows the ROM.
     m_view.Sprite.SetMax(m_opened.Rom.Profile.MaxSprite);
@@ -118,6 +120,7 @@ void TrainerEditor::LoadTrainer(int32_t index) {
     m_view.AlertVisible = false;
 
     m_view.Id = ToHexLowDigitsU(index, 3);
+    ++m_readSerial;
     if (auto file = OpenRom(OpenMode::Read); file)
         m_loadStatus = ReadStoredTrainer(**file, m_opened, index, m_read);
     else
@@ -228,18 +231,28 @@ int TrainerEditor::EffectiveClass() const {
     return m_view.ClassIndex >= 0 ? m_view.ClassIndex : m_record.TrainerClass();
 }
 
-void TrainerEditor::ApplyShowSlotValues(int s, int t) {
-    PartySlot& slot = m_party[static_cast<size_t>(s)];
-    const MemberWords w = WordsOf(slot, t);
-    if (!w.Level) return;
+MemberView TrainerEditor::ValuesOf(const PartySlot& slot, int type) const {
+    MemberView m;
+    const ConstMemberWords w = WordsOf(slot, type);
+    if (!w.Level) return m;
     const RomLists& lists = m_opened.Lists;
-    m_view.Level.SetNumber(*w.Level);
-    m_view.Species = ListIndexOf(*w.Species, lists.Species.size());
-    m_view.AiValue.SetNumber(*w.AiValue);
-    m_view.HeldItem = w.HeldItem ? ListIndexOf(*w.HeldItem, lists.Items.size()) : kNoSelection;
+    m.Level = *w.Level;
+    m.Species = ListIndexOf(*w.Species, lists.Species.size());
+    m.AiValue = *w.AiValue;
+    m.HeldItem = w.HeldItem ? ListIndexOf(*w.HeldItem, lists.Items.size()) : kNoSelection;
     for (size_t i = 0; i < 4; ++i)
-        m_view.Attacks[i] =
-            w.Attacks ? ListIndexOf(w.Attacks[i], lists.Moves.size()) : kNoSelection;
+        m.Attacks[i] = w.Attacks ? ListIndexOf(w.Attacks[i], lists.Moves.size()) : kNoSelection;
+    return m;
+}
+
+void TrainerEditor::ApplyShowSlotValues(int s, int t) {
+    if (!IsKnownPartyType(t)) return;
+    const MemberView m = ValuesOf(m_party[static_cast<size_t>(s)], t);
+    m_view.Level.SetNumber(m.Level);
+    m_view.Species = m.Species;
+    m_view.AiValue.SetNumber(m.AiValue);
+    m_view.HeldItem = m.HeldItem;
+    m_view.Attacks = m.Attacks;
 }
 
 void TrainerEditor::ShowPartySlot() {

@@ -62,6 +62,25 @@ struct EditorView {
     bool AlertVisible = false;    // picAlert "Repoint needed"
 };
 
+// A member's values in the order the party table shows them.
+enum class MemberField { Species, Level, HeldItem, AiValue, Attack1, Attack2, Attack3, Attack4 };
+inline constexpr int kMemberFields = 8;
+
+// One member as the party table shows it: the member's own values (list
+// entries as list indices, kNoSelection for a value without a name or a
+// layout without the field) and which of them an edit can change.
+struct MemberView {
+    int Species = kNoSelection;
+    int32_t Level = 0;
+    int32_t AiValue = 0;
+    int HeldItem = kNoSelection;
+    std::array<int, 4> Attacks{kNoSelection, kNoSelection, kNoSelection, kNoSelection};
+    bool Editable = false;         // species, level and AI value
+    bool HeldItemEditable = false; // as the held item box is enabled
+    bool AttacksEditable = false;  // as the attack boxes are enabled
+    bool CanEdit(MemberField field) const;
+};
+
 class TrainerEditor {
   public:
     TrainerEditor();
@@ -71,7 +90,10 @@ class TrainerEditor {
     // The same ROM read again after another program changed it: the tables
     // and lists follow the file, the trainer being edited keeps its edits
     // (a later save writes only the bytes they change).
-    void ReplaceRomTables(OpenedRom opened) { m_opened = std::move(opened); }
+    void ReplaceRomTables(OpenedRom opened) {
+        m_opened = std::move(opened);
+        ++m_readSerial;
+    }
     bool HasRom() const { return m_hasRom; }
     LoadedRom& Rom() { return m_opened.Rom; }
     const LoadedRom& Rom() const { return m_opened.Rom; }
@@ -172,6 +194,29 @@ class TrainerEditor {
     void SelectHeldItem(int index);
     void SelectAttack(int i, int index);
 
+    // ---- the party table: every member at once
+    // The members the table lists: those the slot bar reaches, within the party's count.
+    int PartyRows() const;
+    // Member `slot` (0-based) as the table shows it; nothing editable past PartyRows().
+    MemberView Member(int slot) const;
+    // Edits member `slot` as the boxes edit the shown member: the boxes move
+    // to it as the slot bar moves them, then the field's box rule takes
+    // `value` (a number as if typed, or a list index). False, with nothing
+    // changed, where the table has no such member or cannot edit the field.
+    bool EditMember(int slot, MemberField field, int value);
+
+    // ---- putting edits back as one step (the party table's undo)
+    // The shown trainer's edits as they stand: what a save would write and
+    // what every box shows.
+    struct EditPoint;
+    std::shared_ptr<const EditPoint> MarkEdits() const;
+    // True while the trainer shown is the one marked, read or saved as it
+    // was then, and a save would write what it would have written then.
+    bool IsAt(const EditPoint& point) const;
+    // Puts the edits and the boxes back as they were at the mark; nothing
+    // unless the trainer is still the one read then (IsAt of any mark of it).
+    void ReturnTo(const EditPoint& point);
+
     // Shows the repoint alert when the party as the boxes now have it needs a repoint.
     void UpdateRepointAlert();
     // True when a party of `partyType` with `partyCount` members needs more
@@ -235,6 +280,8 @@ class TrainerEditor {
     void SetSelectionIfListed(int& selection, int index, size_t listSize);
     void DrawSprite(int32_t number);
     void ApplyShowSlotValues(int slot, int type);
+    // The values of `slot` in layout `type` as the boxes take them.
+    MemberView ValuesOf(const PartySlot& slot, int type) const;
     // The rules that follow a change of a number box, whichever form changed it.
     void SpriteChanged();
     void PartySizeChanged();
@@ -250,6 +297,9 @@ class TrainerEditor {
     RomCommitter m_committer;
     // The trainer as the ROM held it when read or last saved, with its bytes.
     StoredTrainer m_read;
+    // Counts the times m_read was taken anew: edits marked under another
+    // count were made on another baseline.
+    uint64_t m_readSerial = 0;
     bool m_imported = false;
     OpenedRom m_opened;
     RomOpener m_opener;

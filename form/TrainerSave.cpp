@@ -148,6 +148,7 @@ Status TrainerEditor::Save(const SavePlan& plan) {
 
 void TrainerEditor::CompleteSave(const SavePlan& plan) {
     LoadedRom& rom = m_opened.Rom;
+    ++m_readSerial; // what was saved is no edit any more
     m_record = plan.Record;
     m_party = plan.PartyAfter;
     // The lists name what was written, as a new read of the ROM would show

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -80,6 +82,14 @@ void EditorPanel::UseUniformItems(QComboBox* box) {
 
 int MoveListOffset(const TrainerEditor& editor) {
     return editor.HasRom() && editor.Rom().IsJapanese() ? 1 : 0;
+}
+
+int MoveOfListRow(const TrainerEditor& editor, int row) {
+    return row < 0 ? -1 : std::max(row - MoveListOffset(editor), 0);
+}
+
+int ListRowOfMove(const TrainerEditor& editor, int move) {
+    return move < 0 ? -1 : move + MoveListOffset(editor);
 }
 
 void MarkEnabledContainer(QWidget* widget) {

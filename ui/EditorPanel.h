@@ -63,6 +63,10 @@ class EditorPanel : public QGroupBox {
 // In Japanese ROMs the attack lists start with an extra "-" standing for
 // move 0, so list position and move number differ by one there.
 int MoveListOffset(const TrainerEditor& editor);
+// The move an attack list's entry stands for, and the entry of a move (-1,
+// no selection, for either way).
+int MoveOfListRow(const TrainerEditor& editor, int row);
+int ListRowOfMove(const TrainerEditor& editor, int move);
 
 // Beside the frames, the widgets that give the controls directly inside them
 // their own enabled state (picture boxes that hold controls).

@@ -101,9 +101,8 @@ void PokemonPanel::Connect() {
     BindChoice(ui.cboAttackType, [](TrainerEditor& e, int i) { e.SelectPartyType(i); });
     int slot = 0;
     for (QComboBox* box : Attacks(ui)) {
-        BindChoice(box, [slot](TrainerEditor& e, int i) {
-            e.SelectAttack(slot, i < 0 ? i : std::max(i - MoveListOffset(e), 0));
-        });
+        BindChoice(box,
+                   [slot](TrainerEditor& e, int i) { e.SelectAttack(slot, MoveOfListRow(e, i)); });
         ++slot;
     }
     connect(ui.chkDual, &QCheckBox::toggled, this, [this](bool checked) {
@@ -112,14 +111,37 @@ void PokemonPanel::Connect() {
     connect(ui.vsbPoke, &QScrollBar::valueChanged, this,
             [this](int value) { Edit([value](TrainerEditor& e) { e.MoveSlot(value); }); });
     connect(ui.cmdRepoint, &QPushButton::clicked, this, &PokemonPanel::RepointClicked);
+
+    // The table's cells take the boxes' lists and rules; its edits are the boxes' edits.
+    ui.tblParty->Setup(
+        {ui.cboSpecies, ui.cboHeldItem, ui.cboAttack0, m_levelArrows, m_aiValueArrows});
+    ui.tblParty->Bind(Editor(), [this](const std::function<void(TrainerEditor&)>& operation) {
+        Edit(operation);
+    });
+    ui.partyRoom->installEventFilter(this);
+    PlacePartyTable();
+}
+
+bool PokemonPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ui->partyRoom && event->type() == QEvent::Resize) PlacePartyTable();
+    return EditorPanel::eventFilter(watched, event);
+}
+
+void PokemonPanel::PlacePartyTable() {
+    constexpr int kGap = 6; // below the "Attacks" frame
+    PartyTable* table = m_ui->tblParty;
+    const QRect room = m_ui->partyRoom->rect().adjusted(0, kGap, 0, 0);
+    table->setGeometry(room);
+    table->setVisible(room.height() >= table->SmallestUsefulHeight());
 }
 
 QList<QWidget*> PokemonPanel::TabChain() const {
     // Row by row, a frame as a whole.
     const Ui::PokemonPanel& ui = *m_ui;
-    return {ui.cboSpecies,      ui.txtLevel,   ui.cboHeldItem, ui.txtAIValue, ui.cboAttackType,
-            ui.txtSelectedPoke, ui.txtAmount,  ui.vsbPoke,     ui.chkDual,    ui.txtPokemonOffset,
-            ui.cmdRepoint,      ui.cboAttack0, ui.cboAttack1,  ui.cboAttack2, ui.cboAttack3};
+    return {ui.cboSpecies,    ui.txtLevel,         ui.cboHeldItem, ui.txtAIValue,
+            ui.cboAttackType, ui.txtSelectedPoke,  ui.txtAmount,   ui.vsbPoke,
+            ui.chkDual,       ui.txtPokemonOffset, ui.cmdRepoint,  ui.cboAttack0,
+            ui.cboAttack1,    ui.cboAttack2,       ui.cboAttack3,  ui.tblParty};
 }
 
 void PokemonPanel::ApplyRom() {
@@ -157,20 +179,21 @@ void PokemonPanel::Refresh() {
     ShowText(ui.txtAIValue, v.AiValue.Text());
     ui.txtAIValue->setToolTip(AiValueToolTip(v.AiValue.Number()));
     ShowIndex(ui.cboHeldItem, v.HeldItem);
-    const int offset = MoveListOffset(Editor());
     const auto attacks = Attacks(ui);
     for (size_t i = 0; i < 4; ++i)
-        ShowIndex(attacks[i], v.Attacks[i] < 0 ? -1 : v.Attacks[i] + offset);
+        ShowIndex(attacks[i], ListRowOfMove(Editor(), v.Attacks[i]));
     ui.fraAttack->setEnabled(v.AttackFrameEnabled);
     ui.lblHeldItem->setEnabled(v.HeldItemEnabled);
     ui.cboHeldItem->setEnabled(v.HeldItemEnabled);
     for (QComboBox* box : attacks)
         box->setEnabled(v.AttacksEnabled);
     ui.picAlert->setVisible(v.AlertVisible);
+    ui.tblParty->Refresh();
 }
 
 void PokemonPanel::Reset() {
     m_ui->picAlert->hide();
+    m_ui->tblParty->Clear();
     m_ui->chkDual->setChecked(false);
     m_ui->cboAttackType->setCurrentIndex(0);
     for (QLineEdit* box : findChildren<QLineEdit*>())

@@ -2,7 +2,8 @@
 // The "Pokémon Data" panel: the party member shown (species, level, held
 // item, AI value, attacks), the party's size, kind and place in the ROM,
 // and the note naming the trainers that share it, bound to the trainer
-// editor. Moving the party elsewhere is the window's: it asks by signal.
+// editor; below them, where a grown window leaves room, the whole party as
+// a table. Moving the party elsewhere is the window's: it asks by signal.
 #include "ui/EditorPanel.h"
 
 #include <QList>
@@ -53,7 +54,14 @@ class PokemonPanel : public EditorPanel {
   signals:
     void RepointClicked();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // The party table fills the room below the boxes, shown once it has the
+    // height for its captions and a member.
+    void PlacePartyTable();
+
     std::unique_ptr<Ui::PokemonPanel> m_ui;
     SpinArrows* m_levelArrows = nullptr;
     SpinArrows* m_aiValueArrows = nullptr;

@@ -248,6 +248,7 @@ TEST_F(Accessibility, ControlsAreKnownByTheirLabels) {
         {"cboAttack1", "Attack 2"},
         {"cboAttack2", "Attack 3"},
         {"cboAttack3", "Attack 4"},
+        {"tblParty", "Party"},
         {"fraAmount", "Pokémon Amount"},
         {"txtSelectedPoke", "Shown member"},
         {"txtAmount", "Pokémon Amount"},
@@ -339,6 +340,11 @@ TEST_F(Accessibility, EveryControlReadsItsName) {
         ShowPanel(panel);
         EXPECT_EQ(NameFaults(Window.get()), std::vector<std::string>{});
     }
+    // A grown window shows the party table too.
+    Window->resize(1280, 800);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Get<QWidget>("tblParty")->isVisible());
+    EXPECT_EQ(NameFaults(Window.get()), std::vector<std::string>{}) << "grown";
 }
 
 // The relocation dialogs, opened as the user opens them, once they exist.
@@ -392,6 +398,7 @@ TEST_F(Accessibility, RelocationDialogsNameTheirControls) {
 struct PanelOrder {
     const char* Panel;
     std::vector<std::string> Order; // from lstTrainers round to it
+    QSize WindowSize = {};          // the default size unless given
 };
 
 void PrintTo(const PanelOrder& order, std::ostream* out) {
@@ -402,6 +409,10 @@ class TabOrder : public Accessibility, public ::testing::WithParamInterface<Pane
 
 TEST_P(TabOrder, FollowsThePanel) {
     OpenRom();
+    if (GetParam().WindowSize.isValid()) {
+        Window->resize(GetParam().WindowSize);
+        QCoreApplication::processEvents();
+    }
     ShowPanel(GetParam().Panel);
     QWidget* list = Get<QWidget>("lstTrainers");
     EXPECT_EQ(TabWalk(list, true), GetParam().Order);
@@ -427,9 +438,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"lstTrainers", "txtIndex", "txtSearch", "cboSpecies", "txtLevel", "cboHeldItem",
                     "txtAIValue", "cboAttackType", "txtAmount", "vsbPoke", "chkDual", "cmdRepoint",
                     "cboAttack0", "cboAttack1", "cboAttack2", "cboAttack3", "cmdSwitch",
-                    "cmdReload", "cmdSave"}}),
+                    "cmdReload", "cmdSave"}},
+        // A grown window shows the party table below the attacks.
+        PanelOrder{"fraPokemon",
+                   {"lstTrainers", "txtIndex",   "txtSearch",     "cboSpecies", "txtLevel",
+                    "cboHeldItem", "txtAIValue", "cboAttackType", "txtAmount",  "vsbPoke",
+                    "chkDual",     "cmdRepoint", "cboAttack0",    "cboAttack1", "cboAttack2",
+                    "cboAttack3",  "tblParty",   "cmdSwitch",     "cmdReload",  "cmdSave"},
+                   QSize(1280, 800)}),
     [](const ::testing::TestParamInfo<PanelOrder>& info) {
-        return std::string(info.param.Panel + 3);
+        return std::string(info.param.Panel + 3) + (info.param.WindowSize.isValid() ? "Grown" : "");
     });
 
 // Alt+H, Enter opens the About box: every part named, Tab between its buttons.
