@@ -15,9 +15,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -100,7 +100,7 @@ template <class Dialog> void ScanToSuggestion(benchmark::State& state) {
     MainWindow window;
     window.show();
     window.OpenCommandLineFile({rom.Path});
-    auto* list = window.findChild<QListView*>(QStringLiteral("lstTrainers"));
+    auto* list = window.findChild<QTreeView*>(QStringLiteral("lstTrainers"));
     list->setCurrentIndex(list->model()->index(kThreeMembers, 0));
     QApplication::processEvents();
     for (auto _ : state) {
@@ -158,7 +158,7 @@ void BM_AmountOkTo0xFFFWithMove(benchmark::State& state) {
         ok->click();
 
         state.PauseTiming();
-        const auto* list = window.findChild<QListView*>(QStringLiteral("lstTrainers"));
+        const auto* list = window.findChild<QTreeView*>(QStringLiteral("lstTrainers"));
         if (list->model()->rowCount() != 0xFFF ||
             window.TrainerOffset() != rom.Layout.FreeFFOffset) {
             state.SkipWithError(prompts.Warning.empty() ? "the table was not resized"

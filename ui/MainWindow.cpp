@@ -13,6 +13,7 @@
 #include "ui/Prompts.h"
 #include "ui/ResizeTrainerTableDialog.h"
 #include "ui/TextBoxes.h"
+#include "ui/TrainerListModel.h"
 #include "ui/TrainerSearch.h"
 #include "ui/controls/NameCompleter.h"
 
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -61,14 +61,6 @@ QStringList ToStringList(const NameList& names, const QString& first = QString()
     for (size_t i = 0; i < names.size(); ++i)
         list.append(ToQString(names[i]));
     return list;
-}
-
-QStringList TrainerLines(const NameList& names) {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(names.size()));
-    for (size_t i = 0; i < names.size(); ++i)
-        lines.append(ToQString(TrainerListLine(static_cast<int32_t>(i), names[i])));
-    return lines;
 }
 
 // What the window keeps beside its widgets: the random source of "Randomize",
@@ -354,16 +346,17 @@ void MainWindow::FillLists() {
     m_speciesModel->setStringList(ToStringList(lists.Species));
     m_itemModel->setStringList(ToStringList(lists.Items));
     m_classModel->setStringList(ToStringList(lists.Classes));
-    m_trainerModel->setStringList(TrainerLines(lists.Trainers));
+    m_trainerModel->SetNames(lists.Trainers);
     m_ui->fraTrainer->ClearChoices();
     m_ui->fraPokemon->ClearChoices();
     --m_refreshing;
+    ShowTrainerSummaries();
 }
 
 void MainWindow::EmptyLists() {
     ++m_refreshing;
-    for (QStringListModel* model :
-         {m_trainerModel, m_classModel, m_speciesModel, m_itemModel, m_moveModel})
+    m_trainerModel->SetNames({});
+    for (QStringListModel* model : {m_classModel, m_speciesModel, m_itemModel, m_moveModel})
         model->setStringList({});
     --m_refreshing;
 }
@@ -450,7 +443,7 @@ Status MainWindow::SetMaxTrainer(int32_t newAmount) {
 
 void MainWindow::ReloadTrainers() {
     ++m_refreshing;
-    m_trainerModel->setStringList({});
+    m_trainerModel->SetNames({});
     --m_refreshing;
     PumpMessages();
     m_ui->lstTrainers->setUpdatesEnabled(false);
@@ -465,8 +458,9 @@ void MainWindow::ReloadTrainers() {
         return;
     }
     ++m_refreshing;
-    m_trainerModel->setStringList(TrainerLines(m_editor.Lists().Trainers));
+    m_trainerModel->SetNames(m_editor.Lists().Trainers);
     --m_refreshing;
+    ShowTrainerSummaries();
     // The shown trainer is read again from where the table now holds it.
     if (const int count = m_trainerModel->rowCount(); count > 0)
         ShowTrainer(std::clamp(m_editor.CurrentIndex(), 0, count - 1));

@@ -33,7 +33,9 @@ class MainWindow;
 
 namespace tolvane {
 
+class TrainerListModel;
 class TrainerSearch;
+class TrainerSortModel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -96,6 +98,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // A ROM file dragged from a file manager opens as File > Open would.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -108,6 +111,15 @@ class MainWindow : public QMainWindow {
     void SetupPanels();
     void SetupBottomRow();
     void BuildMenus();
+    // The splitters, the banner's size and the window's size and place, as
+    // the settings remember them (MainWindowSize.cpp).
+    void RestoreLayout();
+    void SaveLayout() const;
+    // The small banner leaves the list the height the large one takes.
+    void SetSmallBanner(bool small);
+    // The window never needs more than its screen's free area: below its
+    // default size the client area scrolls.
+    void FitToScreen();
 
     // ---- the open flow and the window states (MainWindow.cpp)
     void FailOpen(const QString& message);
@@ -138,6 +150,8 @@ class MainWindow : public QMainWindow {
     // Reads trainer `index` and shows it as the file holds it: in the panels,
     // the list and the index box, with nothing typed left to undo in the boxes.
     void ShowTrainer(int32_t index);
+    // The list's columns beyond the name, as the ROM holds them now.
+    void ShowTrainerSummaries();
     // The list's highlighted and current line and the index box show the
     // trainer the panels show, whatever moved them (a click or a key the
     // user took back by Cancel, a resize, a reload, an undo).
@@ -235,7 +249,8 @@ class MainWindow : public QMainWindow {
 
     // One model per kind of name: the four attack boxes share one, the five
     // item boxes another, each box keeping its own selection.
-    QStringListModel* m_trainerModel = nullptr;
+    TrainerListModel* m_trainerModel = nullptr;
+    TrainerSortModel* m_trainerLines = nullptr; // the list's order
     QStringListModel* m_classModel = nullptr;
     QStringListModel* m_speciesModel = nullptr;
     QStringListModel* m_itemModel = nullptr;

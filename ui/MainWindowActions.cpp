@@ -19,10 +19,10 @@
 #include "ui/Prompts.h"
 #include "ui/RepointPartyDialog.h"
 #include "ui/ResizeTrainerTableDialog.h"
+#include "ui/TrainerListModel.h"
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QStringListModel>
 
 namespace tolvane {
 
@@ -39,14 +39,12 @@ QString FailureText(const QString& action, const Error& error) {
 
 // After a save: the trainer's list line and its class's entry show the names
 // that were written (Japanese ROMs keep their names as they were read).
-void ShowSavedNames(const TrainerEditor& editor, QStringListModel* trainerModel,
+void ShowSavedNames(const TrainerEditor& editor, TrainerListModel* trainerModel,
                     TrainerPanel* trainerPanel) {
     if (editor.Rom().IsJapanese()) return;
     const int32_t index = editor.CurrentIndex();
-    if (index >= 0 && index < trainerModel->rowCount())
-        trainerModel->setData(
-            trainerModel->index(index, 0),
-            ToQString(TrainerListLine(index, editor.Lists().Trainers[static_cast<size_t>(index)])));
+    if (index >= 0 && static_cast<size_t>(index) < editor.Lists().Trainers.size())
+        trainerModel->SetName(index, editor.Lists().Trainers[static_cast<size_t>(index)]);
     trainerPanel->ShowSavedClassName();
 }
 

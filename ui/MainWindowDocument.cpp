@@ -11,10 +11,10 @@
 #include "text/Numbers.h"
 #include "text/Text.h"
 #include "ui/Prompts.h"
+#include "ui/TrainerListModel.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QListView>
 #include <QStringListModel>
 
 namespace tolvane {
@@ -78,6 +78,9 @@ MainWindow::OperationResult MainWindow::RunOperation(const std::function<Status(
 
 void MainWindow::AfterCommit() {
     UpdateTitle();
+    // A commit may change any trainer's class or party (a batch, a party
+    // shared with the saved one, a class renamed).
+    ShowTrainerSummaries();
     if (m_controller.IsOpen()) m_ui->fraPokemon->UpdateSharedNote();
 }
 
@@ -207,6 +210,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    SaveLayout();
     QMainWindow::closeEvent(event);
 }
 

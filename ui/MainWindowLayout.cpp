@@ -7,23 +7,23 @@
 #include "ui/AboutDialog.h"
 #include "ui/Accessibility.h"
 #include "ui/Pictures.h"
+#include "ui/TrainerListModel.h"
 #include "ui/TrainerSearch.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStringListModel>
-#include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace tolvane {
 
@@ -45,83 +45,16 @@ QFont WindowFont() {
     return font;
 }
 
-// Draws a trainer list line "index TAB name" with the name at one tab stop:
-// twice the font size in pixels, counted in quarters of the average character
-// width, so the three-digit index always fits before it.
-class TabStopDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    static int TabStop(const QFont& font, const QWidget* widget) {
-        const QFontMetrics metrics(font);
-        const double dpi = widget ? widget->logicalDpiY() : 96.0;
-        const double pixelSize =
-            font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
-        const int units = 2 * static_cast<int>(pixelSize + 0.5);
-        return units * metrics.averageCharWidth() / 4;
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QString line = opt.text;
-        opt.text.clear();
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-
-        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-        const qsizetype tab = line.indexOf(u'\t');
-        const bool selected = opt.state & QStyle::State_Selected;
-        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active)
-                                               ? QPalette::Active
-                                               : QPalette::Inactive;
-        painter->save();
-        painter->setFont(opt.font);
-        painter->setPen(
-            opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-        if (tab < 0) {
-            painter->drawText(area, flags, line);
-        } else {
-            painter->drawText(area, flags, line.left(tab));
-            painter->drawText(area.adjusted(TabStop(opt.font, widget), 0, 0, 0), flags,
-                              line.mid(tab + 1));
-        }
-        painter->restore();
-    }
-};
-
-// The banner continued for a wider window: each row of its right-most
-// column fades into the column's mean colour, which fills the rest (the
-// column itself, stretched, drew its arcs out into stripes).
-QPixmap WideBanner(const QPixmap& banner) {
-    QPixmap wide(std::max(banner.width(), 3840), banner.height());
-    wide.fill(Qt::transparent);
-    if (banner.isNull()) return wide;
-    const QImage edge = banner.toImage().copy(banner.width() - 1, 0, 1, banner.height());
-    int red = 0, green = 0, blue = 0;
-    for (int y = 0; y < edge.height(); ++y) {
-        const QColor c = edge.pixelColor(0, y);
-        red += c.red();
-        green += c.green();
-        blue += c.blue();
-    }
-    const int rows = std::max(edge.height(), 1);
-    const QColor mean(red / rows, green / rows, blue / rows);
-    constexpr int kFade = 96;
-    QPainter painter(&wide);
-    painter.drawPixmap(0, 0, banner);
-    painter.fillRect(banner.width(), 0, wide.width() - banner.width(), banner.height(), mean);
-    for (int y = 0; y < edge.height(); ++y) {
-        QLinearGradient fade(banner.width(), 0, banner.width() + kFade, 0);
-        fade.setColorAt(0, edge.pixelColor(0, y));
-        fade.setColorAt(1, mean);
-        painter.fillRect(banner.width(), y, kFade, 1, fade);
-    }
-    return wide;
+// The list's one tab stop, where the name stands after the three-digit
+// number: twice the font size in pixels, counted in quarters of the average
+// character width. The number's column is that wide.
+int TabStop(const QFont& font, const QWidget* widget) {
+    const QFontMetrics metrics(font);
+    const double dpi = widget ? widget->logicalDpiY() : 96.0;
+    const double pixelSize =
+        font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
+    const int units = 2 * static_cast<int>(pixelSize + 0.5);
+    return units * metrics.averageCharWidth() / 4;
 }
 
 } // namespace
@@ -135,8 +68,9 @@ void MainWindow::BuildWindow() {
     setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
 
-    m_ui->imgBanner->setPixmap(WideBanner(BannerPicture()));
-    m_trainerModel = new QStringListModel(this);
+    m_trainerModel = new TrainerListModel(this);
+    m_trainerLines = new TrainerSortModel(this);
+    m_trainerLines->setSourceModel(m_trainerModel);
     m_classModel = new QStringListModel(this);
     m_speciesModel = new QStringListModel(this);
     m_itemModel = new QStringListModel(this);
@@ -162,16 +96,47 @@ void MainWindow::BuildWindow() {
     SetTabOrder(chain);
 
     // The window opens at the size its controls were drawn for, and grows
-    // from there: the trainer list takes the height, the panels the width.
-    m_ui->client->setMinimumSize(kClientWidth, kClientHeight);
-    resize(minimumSizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // from there: the trainer list takes the height, the panels the width
+    // (the splitter between them moves it). On a screen too small for it the
+    // client area scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("clientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(takeCentralWidget());
+    setCentralWidget(scroll);
+    m_ui->splitMain->setStretchFactor(0, 0);
+    m_ui->splitMain->setStretchFactor(1, 1);
+    m_ui->splitList->setStretchFactor(0, 1);
+    m_ui->splitList->setStretchFactor(1, 0);
+    // The ROM's facts may give way to the list; the list itself stays.
+    m_ui->splitList->setCollapsible(0, false);
+    RestoreLayout();
 }
 
 void MainWindow::SetupLeftColumn() {
-    m_ui->lstTrainers->setModel(m_trainerModel);
-    m_ui->lstTrainers->setItemDelegate(new TabStopDelegate(m_ui->lstTrainers));
+    QTreeView* list = m_ui->lstTrainers;
+    list->setModel(m_trainerLines);
+    list->sortByColumn(TrainerListModel::IndexColumn, Qt::AscendingOrder);
+    // At the default size the number and the name fill the list as they
+    // always have; the other columns lie to the right, for a wider list.
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    const QFontMetrics metrics(list->font());
+    const int number = TabStop(list->font(), list);
+    const int room = list->minimumWidth() - 2 * list->frameWidth() -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    header->resizeSection(TrainerListModel::IndexColumn, number);
+    header->resizeSection(TrainerListModel::NameColumn, std::max(room - number, number));
+    header->resizeSection(TrainerListModel::ClassColumn, 13 * metrics.averageCharWidth());
+    // A number's column is as wide as its title and the sort arrow.
+    for (const int column : {TrainerListModel::PartyColumn, TrainerListModel::LevelColumn})
+        header->resizeSection(column,
+                              metrics.horizontalAdvance(
+                                  m_trainerModel->headerData(column, Qt::Horizontal).toString()) +
+                                  4 * metrics.averageCharWidth());
     m_ui->picSearch->setPixmap(SearchIcon());
     MarkEnabledContainer(m_ui->picSearch);
     // Typed text stops short of the icon over the box's right end.

@@ -6,16 +6,17 @@
 
 #include "exchange/PartyText.h"
 #include "rom/Pointers.h"
+#include "trainer/Summary.h"
 #include "ui/AiFlagsDialog.h"
 #include "ui/Prompts.h"
 #include "ui/TextBoxes.h"
+#include "ui/TrainerListModel.h"
 #include "ui/TrainerSearch.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QListView>
 #include <QPushButton>
-#include <QStringListModel>
 
 namespace tolvane {
 
@@ -32,9 +33,9 @@ void MainWindow::ShowEdit() {
 
 void MainWindow::LoadSelectedTrainer() {
     if (m_refreshing || !m_editor.HasRom()) return;
-    const QModelIndex current = m_ui->lstTrainers->currentIndex();
-    if (!current.isValid()) return;
-    if (current.row() != m_editor.CurrentIndex() && !ConfirmUnsavedEdits()) {
+    const int trainer = TrainerOfLine(m_ui->lstTrainers->currentIndex());
+    if (trainer < 0) return;
+    if (trainer != m_editor.CurrentIndex() && !ConfirmUnsavedEdits()) {
         // Cancel: the list goes back to the trainer being edited, now and
         // again once the click or key that moved it is done with the list
         // (a click goes on to highlight the line clicked).
@@ -42,7 +43,7 @@ void MainWindow::LoadSelectedTrainer() {
         QMetaObject::invokeMethod(this, &MainWindow::SelectShownTrainer, Qt::QueuedConnection);
         return;
     }
-    ShowTrainer(current.row());
+    ShowTrainer(trainer);
 }
 
 void MainWindow::ShowTrainer(int32_t index) {
@@ -58,12 +59,20 @@ void MainWindow::ShowTrainer(int32_t index) {
 void MainWindow::SelectShownTrainer() {
     const int32_t shown = m_editor.HasRom() ? m_editor.CurrentIndex() : -1;
     ++m_refreshing;
-    if (shown >= 0 && shown < m_trainerModel->rowCount())
-        m_ui->lstTrainers->setCurrentIndex(m_trainerModel->index(shown, 0));
+    if (const QModelIndex line = LineOfTrainer(m_ui->lstTrainers, shown); line.isValid())
+        m_ui->lstTrainers->setCurrentIndex(line);
     else
         m_ui->lstTrainers->selectionModel()->clear();
     --m_refreshing;
     if (m_search) m_search->ShowSelectedIndex();
+}
+
+void MainWindow::ShowTrainerSummaries() {
+    RomDocument* document = Document();
+    if (!document || !m_editor.HasRom()) return;
+    m_trainerModel->SetSummaries(
+        SummarizeTrainers(document->File(), m_editor.Rom(), m_trainerModel->rowCount()),
+        m_editor.Lists().Classes);
 }
 
 void MainWindow::ForgetPanelTyping() {

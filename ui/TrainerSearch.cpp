@@ -3,12 +3,13 @@
 #include "text/Numbers.h"
 #include "ui/QtConversions.h"
 #include "ui/TextBoxes.h"
+#include "ui/TrainerListModel.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 
 namespace tolvane {
 
@@ -87,8 +88,8 @@ void ClearPlaceholder(QLineEdit* box) {
 
 // ---- the two boxes
 
-TrainerSearch::TrainerSearch(QLineEdit* txtIndex, QLineEdit* txtSearch, QListView* lstTrainers,
-                             QObject* parent)
+TrainerSearch::TrainerSearch(QLineEdit* txtIndex, QLineEdit* txtSearch,
+                             QAbstractItemView* lstTrainers, QObject* parent)
     : QObject(parent), m_index(txtIndex), m_search(txtSearch), m_list(lstTrainers) {
     m_index->setMaxLength(3);
     BoxRules::Of(m_index)->SetKeys(KeySet::Hex);
@@ -102,12 +103,16 @@ int TrainerSearch::Count() const {
     return m_list->model() ? m_list->model()->rowCount() : 0;
 }
 
-int TrainerSearch::SelectedIndex() const {
+int TrainerSearch::SelectedPosition() const {
     const QModelIndex current = m_list->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void TrainerSearch::Select(int position) {
+int TrainerSearch::SelectedTrainer() const {
+    return TrainerOfLine(m_list->currentIndex());
+}
+
+void TrainerSearch::SelectPosition(int position) {
     m_list->setCurrentIndex(m_list->model()->index(position, 0));
 }
 
@@ -118,10 +123,10 @@ void TrainerSearch::SearchTrainers(int start, bool forward) {
     const int count = Count();
     if (!m_list->model()) return;
     for (int i = start; i >= 0 && i < count; i += forward ? 1 : -1) {
-        const QString line = m_list->model()->index(i, 0).data().toString();
-        const qsizetype tab = line.indexOf(u'\t');
-        if (line.mid(tab + 1).toUpper().startsWith(wanted)) {
-            Select(i);
+        const QString name =
+            m_list->model()->index(i, TrainerListModel::NameColumn).data().toString();
+        if (name.toUpper().startsWith(wanted)) {
+            SelectPosition(i);
             return;
         }
     }
@@ -158,11 +163,11 @@ void TrainerSearch::IndexChanged() {
         m_index->setCursorPosition(static_cast<int>(m_index->text().size()));
         return;
     }
-    Select(static_cast<int>(*n));
+    m_list->setCurrentIndex(LineOfTrainer(m_list, static_cast<int>(*n)));
 }
 
 void TrainerSearch::ShowSelectedIndex() {
-    const int selected = SelectedIndex();
+    const int selected = SelectedTrainer();
     const QString text = m_index->text();
     if (selected < 0 || text.trimmed().isEmpty() || IsShowingPlaceholder(m_index)) return;
     if (const auto n = ParseHex(text.toStdU16String()); n && *n == selected) return;
@@ -198,7 +203,7 @@ bool TrainerSearch::eventFilter(QObject* watched, QEvent* event) {
             IndexChanged();
         } else {
             const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-            const int selected = SelectedIndex();
+            const int selected = SelectedPosition();
             if (modifiers == Qt::ShiftModifier)
                 SearchTrainers(selected - 1, false);
             else

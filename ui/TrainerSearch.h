@@ -6,7 +6,7 @@
 #include <QString>
 
 class QLineEdit;
-class QListView;
+class QAbstractItemView;
 
 namespace tolvane {
 
@@ -29,14 +29,15 @@ class TrainerSearch : public QObject {
     inline static const QString kSearchPlaceholder = QStringLiteral("Start Search");
     static constexpr int kSearchLimit = 11; // a trainer name has at most 11 characters
 
-    // Takes over the boxes' events; the list's lines are "index TAB name".
-    TrainerSearch(QLineEdit* txtIndex, QLineEdit* txtSearch, QListView* lstTrainers,
+    // Takes over the boxes' events; the list shows a TrainerListModel.
+    TrainerSearch(QLineEdit* txtIndex, QLineEdit* txtSearch, QAbstractItemView* lstTrainers,
                   QObject* parent);
 
     // Selects the first trainer, from list position `start` on in the given
     // direction, whose name begins with the search box's text (upper case on
-    // both sides). No match, or a start outside the list: the selection
-    // stays, and notFound() says so.
+    // both sides). Positions follow the list's order, sorted as it is shown.
+    // No match, or a start outside the list: the selection stays, and
+    // notFound() says so.
     void SearchTrainers(int start, bool forward);
     // A number in the index box that is not the selected trainer's gives way
     // to the selected trainer's, as the box itself writes it. The placeholder
@@ -54,13 +55,15 @@ class TrainerSearch : public QObject {
   private:
     void IndexChanged();
     void SearchChanged();
-    int SelectedIndex() const;
+    // The selected line's place in the list and the trainer it shows.
+    int SelectedPosition() const;
+    int SelectedTrainer() const;
     int Count() const;
-    void Select(int position);
+    void SelectPosition(int position);
 
     QLineEdit* m_index;
     QLineEdit* m_search;
-    QListView* m_list;
+    QAbstractItemView* m_list;
     bool m_skipNextJump = false;   // set by Backspace or Delete in the index box
     bool m_skipNextSearch = false; // set by Backspace or Delete in the search box
 };

@@ -6,9 +6,9 @@
 #include "ui/ResizeTrainerTableDialog.h"
 
 #include <QAction>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include <ostream>
 
@@ -36,9 +36,6 @@ class DocumentWindow : public DialogTest {
         QTest::keyClick(Window.get(), key, modifiers);
     }
     QString ActionText(const char* action) { return Get<QAction>(action)->text().remove(u'&'); }
-    QString Line(int row) {
-        return Get<QListView>("lstTrainers")->model()->index(row, 0).data().toString();
-    }
     Shown Now() {
         return {RowCount(),
                 SelectedRow(),

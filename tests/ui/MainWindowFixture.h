@@ -13,10 +13,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,6 +85,9 @@ class MainWindowTest : public ::testing::Test {
             ++ChooserCalls;
             return ChooserAnswer;
         });
+        // Each test's window starts at its default size and layout, whatever
+        // a window of an earlier test left in the settings.
+        QSettings().remove(QStringLiteral("window"));
         Window = std::make_unique<MainWindow>();
         Window->show();
         Window->activateWindow();
@@ -146,16 +150,22 @@ class MainWindowTest : public ::testing::Test {
 
     // Selects the trainer's line in the list, as a click on it does.
     void Select(int trainer) {
-        auto* list = Get<QListView>("lstTrainers");
+        auto* list = Get<QTreeView>("lstTrainers");
         list->setCurrentIndex(list->model()->index(trainer, 0));
     }
     void Save() { QTest::mouseClick(Get<QPushButton>("cmdSave"), Qt::LeftButton); }
 
     int SelectedRow() const {
-        const QModelIndex current = Get<QListView>("lstTrainers")->currentIndex();
+        const QModelIndex current = Get<QTreeView>("lstTrainers")->currentIndex();
         return current.isValid() ? current.row() : -1;
     }
-    int RowCount() const { return Get<QListView>("lstTrainers")->model()->rowCount(); }
+    // Line `row` of the list as it shows it: the number, a TAB, the name.
+    QString Line(int row) const {
+        const QAbstractItemModel* lines = Get<QTreeView>("lstTrainers")->model();
+        return lines->index(row, 0).data().toString() + u'\t' +
+               lines->index(row, 1).data().toString();
+    }
+    int RowCount() const { return Get<QTreeView>("lstTrainers")->model()->rowCount(); }
 
     QTemporaryDir Dir;
     samples::SampleLayout Layout;

@@ -289,7 +289,8 @@ TEST_F(Accessibility, ControlsAreKnownByTheirLabels) {
                 list << node->child(i)->text(QAccessible::Name);
         return list;
     };
-    EXPECT_EQ(names(Window->menuBar()), QStringList({"File", "Edit", "Trainer", "Tools", "Help"}));
+    EXPECT_EQ(names(Window->menuBar()),
+              QStringList({"File", "Edit", "View", "Trainer", "Tools", "Help"}));
     EXPECT_EQ(names(Get<QMenu>("mnuFile")),
               QStringList({"Open ROM...", "Save ROM", "Create Patch...", "Recent ROMs", "Exit"}));
     EXPECT_EQ(names(Get<QMenu>("mnuEdit")), QStringList({"Undo", "Redo", "Copy Party as Text",
@@ -520,7 +521,7 @@ TEST_F(Accessibility, EveryMenuCommandByKeyboard) {
             action = next;
         }
     };
-    for (const Qt::Key key : {Qt::Key_F, Qt::Key_E, Qt::Key_T, Qt::Key_H}) {
+    for (const Qt::Key key : {Qt::Key_F, Qt::Key_E, Qt::Key_V, Qt::Key_T, Qt::Key_H}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         QTest::keyClick(Window.get(), key, Qt::AltModifier);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

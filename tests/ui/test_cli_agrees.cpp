@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, CliShowAgreesWithTheWindow) {
         Window = std::make_unique<MainWindow>();
         Window->show();
         Open(path);
-        auto* list = Get<QListView>("lstTrainers");
+        auto* list = Get<QTreeView>("lstTrainers");
         list->setCurrentIndex(list->model()->index(index, 0));
 
         auto opened = LoadRom(path.toStdString());
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, WindowAndApplyRefuseAndTakeTheSameTargets) {
         Window = std::make_unique<MainWindow>();
         Window->show();
         Open(windowRom);
-        auto* list = Get<QListView>("lstTrainers");
+        auto* list = Get<QTreeView>("lstTrainers");
         list->setCurrentIndex(list->model()->index(kThreeMembers, 0));
         Get<QPushButton>("cmdSwitch")->click();
         Type(Box("txtAmount"), "4");

@@ -48,7 +48,7 @@ class MainWindowTests : public MainWindowTest {
 
 TEST_F(MainWindowTests, StartState) {
     EXPECT_EQ(Window->windowTitle(), "Tolvane - Beta");
-    EXPECT_EQ(Window->centralWidget()->size(), QSize(617, 473));
+    EXPECT_EQ(Get<QWidget>("client")->size(), QSize(617, 473));
     // Where each control stands, and how the window grows: test_window_layout.cpp.
     ExpectNoRom();
     EXPECT_EQ(Box("txtSearch")->text(), "Start Search");
@@ -127,9 +127,8 @@ TEST_F(MainWindowTests, OpenShowsTrainer001) {
     EXPECT_EQ(Box("txtTrainerName")->text(), "Joe");
     EXPECT_TRUE(Box("txtTrainerName")->isEnabled());
     EXPECT_TRUE(Box("txtID")->isReadOnly());
-    const auto* list = Get<QListView>("lstTrainers");
-    EXPECT_EQ(list->model()->index(1, 0).data().toString(), "001\tJoe");
-    EXPECT_EQ(list->model()->index(0x1A, 0).data().toString(), "01A\tUlfe");
+    EXPECT_EQ(Line(1), "001\tJoe");
+    EXPECT_EQ(Line(0x1A), "01A\tUlfe");
     EXPECT_EQ(RowCount(), Layout.Profile.MaxTrainer + 1);
 
     // Every command but Undo and Redo, which wait for a change to the ROM.
@@ -265,13 +264,13 @@ TEST_F(MainWindowTests, NumberBoxes) {
     }
     // The count box accepts 0 only while a trainer without a party is shown.
     auto* amount = Window->findChild<SpinArrows*>("udAmount");
-    Get<QListView>("lstTrainers")
-        ->setCurrentIndex(Get<QListView>("lstTrainers")->model()->index(st::kEmpty, 0));
+    Get<QTreeView>("lstTrainers")
+        ->setCurrentIndex(Get<QTreeView>("lstTrainers")->model()->index(st::kEmpty, 0));
     EXPECT_EQ(amount->Min(), 0);
     EXPECT_EQ(Box("txtAmount")->text(), "0");
     EXPECT_FALSE(Get<QScrollBar>("vsbPoke")->isEnabled());
-    Get<QListView>("lstTrainers")
-        ->setCurrentIndex(Get<QListView>("lstTrainers")->model()->index(st::kJoe, 0));
+    Get<QTreeView>("lstTrainers")
+        ->setCurrentIndex(Get<QTreeView>("lstTrainers")->model()->index(st::kJoe, 0));
     EXPECT_EQ(amount->Min(), 1);
 }
 
@@ -363,8 +362,8 @@ TEST_F(MainWindowTests, MembersForTheRelocationDialogs) {
 
     // Three stored members with custom attacks take 48 bytes; six plain
     // members with items need 48 too.
-    Get<QListView>("lstTrainers")
-        ->setCurrentIndex(Get<QListView>("lstTrainers")->model()->index(st::kLongName, 0));
+    Get<QTreeView>("lstTrainers")
+        ->setCurrentIndex(Get<QTreeView>("lstTrainers")->model()->index(st::kLongName, 0));
     EXPECT_EQ(Window->PartyOldSpace(), 48);
     Type(Box("txtAmount"), "6");
     Combo("cboAttackType")->setCurrentIndex(2);
@@ -405,7 +404,7 @@ TEST_F(MainWindowTests, JapaneseRom) {
     Get<QPushButton>("cmdSwitch")->click();
     attack->setFocus();
     QTest::keyClick(attack, Qt::Key_Down);
-    const QString line = Get<QListView>("lstTrainers")->model()->index(1, 0).data().toString();
+    const QString line = Line(1);
     QTest::mouseClick(Get<QPushButton>("cmdSave"), Qt::LeftButton);
     ASSERT_TRUE(Warnings.empty());
     auto expected = before;
@@ -413,7 +412,7 @@ TEST_F(MainWindowTests, JapaneseRom) {
     PutU16(&expected[word], static_cast<uint16_t>(move + 1));
     const auto after = uitest::ReadFileBytes(path);
     EXPECT_EQ(after, expected) << uitest::Differences(expected, after);
-    EXPECT_EQ(Get<QListView>("lstTrainers")->model()->index(1, 0).data().toString(), line);
+    EXPECT_EQ(Line(1), line);
 }
 
 TEST_F(MainWindowTests, SearchByName) {
@@ -456,15 +455,15 @@ TEST_F(MainWindowTests, SearchByName) {
     EXPECT_EQ(search->text(), "bo");
 
     // On the last matching trainer Enter does nothing.
-    Get<QListView>("lstTrainers")
-        ->setCurrentIndex(Get<QListView>("lstTrainers")->model()->index(RowCount() - 1, 0));
+    Get<QTreeView>("lstTrainers")
+        ->setCurrentIndex(Get<QTreeView>("lstTrainers")->model()->index(RowCount() - 1, 0));
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(SelectedRow(), RowCount() - 1);
 
     // Backspace in an empty box: the next character does not search, the one after does.
     search->clear();
-    Get<QListView>("lstTrainers")
-        ->setCurrentIndex(Get<QListView>("lstTrainers")->model()->index(0, 0));
+    Get<QTreeView>("lstTrainers")
+        ->setCurrentIndex(Get<QTreeView>("lstTrainers")->model()->index(0, 0));
     search->setFocus();
     QTest::keyClick(search, Qt::Key_Backspace);
     QTest::keyClicks(search, "b");
@@ -528,8 +527,8 @@ TEST_F(MainWindowTests, JumpByIndex) {
     QTest::keyClicks(index, "000");
     QTest::keyClick(index, Qt::Key_Return);
     EXPECT_EQ(SelectedRow(), 0);
-    Get<QListView>("lstTrainers")
-        ->setCurrentIndex(Get<QListView>("lstTrainers")->model()->index(5, 0));
+    Get<QTreeView>("lstTrainers")
+        ->setCurrentIndex(Get<QTreeView>("lstTrainers")->model()->index(5, 0));
     QTest::keyClick(index, Qt::Key_Return);
     EXPECT_EQ(SelectedRow(), 5);
     Box("txtSearch")->setFocus();

@@ -205,14 +205,14 @@ TEST_F(SaveTest, SavedNameAndClassShowInTheLists) {
     Type(Box("txtClass"), "Ace");
     Save();
     ASSERT_TRUE(Warnings.empty());
-    EXPECT_EQ(Get<QListView>("lstTrainers")->model()->index(1, 0).data().toString(), "001\tAl");
+    EXPECT_EQ(Line(1), "001\tAl");
     EXPECT_EQ(Combo("cboTrainerClass")->itemText(3), "Ace");
     EXPECT_EQ(Combo("cboTrainerClass")->currentIndex(), 3);
     EXPECT_EQ(Box("txtClass")->text(), "Ace");
     // The lists show what was stored, as a new read of the ROM would.
     Type(Box("txtTrainerName"), QString::fromUtf8("Al\u2642"));
     Save();
-    EXPECT_EQ(Get<QListView>("lstTrainers")->model()->index(1, 0).data().toString(), "001\tAl[m]");
+    EXPECT_EQ(Line(1), "001\tAl[m]");
     Type(Box("txtTrainerName"), "Al");
     Save();
 
@@ -251,8 +251,7 @@ TEST_F(SaveTest, UnstorableCharactersRefuseTheSave) {
         ASSERT_EQ(Warnings.size(), 1u);
         EXPECT_EQ(Warnings[0].Text, c.Message);
         EXPECT_EQ(uitest::ReadFileBytes(path), before);
-        EXPECT_EQ(Get<QListView>("lstTrainers")->model()->index(1, 0).data().toString(),
-                  "001\tJoe");
+        EXPECT_EQ(Line(1), "001\tJoe");
         Type(Box(c.Box), was);
     }
 }

@@ -9,8 +9,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QListView>
 #include <QPushButton>
+#include <QTreeView>
 
 using namespace tolvane;
 using tolvane::uitest::MainWindowTest;

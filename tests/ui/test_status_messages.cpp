@@ -6,9 +6,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeView>
 
 using namespace tolvane;
 using tolvane::uitest::MainWindowTest;
@@ -20,14 +20,7 @@ class StatusTest : public MainWindowTest {
   public:
     QString Status() const { return Window->statusBar()->currentMessage(); }
     // "001 Joe", as the list shows the trainer.
-    QString Label(int trainer) const {
-        return Get<QListView>("lstTrainers")
-            ->model()
-            ->index(trainer, 0)
-            .data()
-            .toString()
-            .replace(u'\t', u' ');
-    }
+    QString Label(int trainer) const { return Line(trainer).replace(u'\t', u' '); }
 };
 
 TEST_F(StatusTest, EveryCommandSaysWhatItDid) {

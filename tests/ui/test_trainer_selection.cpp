@@ -20,7 +20,7 @@ namespace {
 
 class TrainerSelection : public DocumentWindow {
   public:
-    QListView* List() { return Get<QListView>("lstTrainers"); }
+    QTreeView* List() { return Get<QTreeView>("lstTrainers"); }
     // A click on the trainer's line, as the mouse makes it.
     void Click(int trainer) {
         const QModelIndex line = List()->model()->index(trainer, 0);
@@ -32,7 +32,7 @@ class TrainerSelection : public DocumentWindow {
     // panels and the number in the index box.
     void ExpectShown(int trainer, const QString& index) {
         EXPECT_EQ(SelectedRow(), trainer);
-        const QModelIndexList highlighted = List()->selectionModel()->selectedIndexes();
+        const QModelIndexList highlighted = List()->selectionModel()->selectedRows();
         EXPECT_EQ(highlighted.size(), 1);
         for (const QModelIndex& line : highlighted)
             EXPECT_EQ(line.row(), trainer);

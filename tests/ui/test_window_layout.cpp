@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 
@@ -123,7 +124,7 @@ constexpr int kPlay = 3;
 class WindowLayoutTest : public MainWindowTest {
   public:
     QRect InClient(const QWidget* widget) const {
-        return QRect(widget->mapTo(Window->centralWidget(), QPoint()), widget->size());
+        return QRect(widget->mapTo(Get<QWidget>("client"), QPoint()), widget->size());
     }
     void ExpectPlaced(const Place& place) const {
         const QWidget* widget = Get<QWidget>(place.Name);
@@ -150,10 +151,11 @@ class WindowLayoutTest : public MainWindowTest {
 };
 
 TEST_F(WindowLayoutTest, AtTheDefaultSizeEveryControlStandsWhereItAlwaysHas) {
-    const QWidget* client = Window->centralWidget();
+    // The client area has its default size; the window is as large as that
+    // needs where the screen has the room (else the client area scrolls).
+    const QWidget* client = Get<QWidget>("client");
     EXPECT_EQ(client->size(), QSize(MainWindow::kClientWidth, MainWindow::kClientHeight));
-    EXPECT_EQ(Window->minimumSize().isEmpty() ? Window->minimumSizeHint() : Window->minimumSize(),
-              Window->size());
+    EXPECT_EQ(Window->minimumSize(), Window->size());
     const QWidget* pokemon = Get<QWidget>("fraPokemon");
     for (const Place& place : kPlaces) {
         const QWidget* widget = Get<QWidget>(place.Name);
@@ -170,13 +172,15 @@ TEST_F(WindowLayoutTest, AtTheDefaultSizeEveryControlStandsWhereItAlwaysHas) {
 
 TEST_F(WindowLayoutTest, AGrownWindowGivesTheListTheHeightAndThePanelsTheWidth) {
     const QSize start = Window->size();
+    const QSize client = Get<QWidget>("client")->size();
     const QRect list = InClient(Get<QWidget>("lstTrainers"));
     const QRect info = InClient(Get<QWidget>("fraRomInfo"));
     const QRect panel = InClient(Get<QWidget>("fraTrainer"));
     const QRect save = InClient(Get<QWidget>("cmdSave"));
     Window->resize(1280, 800);
     QCoreApplication::processEvents();
-    const int taller = Window->height() - start.height(), wider = Window->width() - start.width();
+    const QSize grown = Get<QWidget>("client")->size();
+    const int taller = grown.height() - client.height(), wider = grown.width() - client.width();
     ASSERT_GT(taller, 0);
     ASSERT_GT(wider, 0);
 
@@ -193,8 +197,8 @@ TEST_F(WindowLayoutTest, AGrownWindowGivesTheListTheHeightAndThePanelsTheWidth) 
     const QRect amount = InClient(Get<QWidget>("fraAmount"));
     EXPECT_EQ(amount.right(), InClient(Get<QWidget>("fraPokemon")).right() - 16);
 
-    // It cannot be made smaller than the default.
-    Window->resize(400, 300);
+    // It cannot be made smaller than the default (or the screen's room).
+    Window->resize(200, 150);
     QCoreApplication::processEvents();
     EXPECT_EQ(Window->size(), start);
 }
