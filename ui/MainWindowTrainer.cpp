@@ -70,8 +70,11 @@ void MainWindow::SelectShownTrainer() {
 void MainWindow::ShowTrainerSummaries() {
     RomDocument* document = Document();
     if (!document || !m_editor.HasRom()) return;
+    // Every record and party, read through one cache of the file's blocks:
+    // the system is asked for each block once, not for each trainer.
+    CachedRomFile file(document->File());
     m_trainerModel->SetSummaries(
-        SummarizeTrainers(document->File(), m_editor.Rom(), m_trainerModel->rowCount()),
+        SummarizeTrainers(file, m_editor.Rom(), m_trainerModel->rowCount()),
         m_editor.Lists().Classes);
 }
 
